@@ -1,0 +1,17 @@
+#pragma once
+// The one process-wide random generator. Each draw advances the 32-bit state as
+// state * 134775813 + 1 (mod 2^32); a seed replays every draw exactly.
+
+#include <cstdint>
+
+extern uint32_t RandSeed;
+
+// Seeds the state from the high-resolution clock.
+void Randomize();
+
+// An integer in [0, range): the high 32 bits of range * state after the step.
+// A range of 0 or below gives 0 and still advances the state.
+int32_t Random(int32_t range);
+
+// A real in [0, 1): state * 2^-32 after the step.
+double Random();
