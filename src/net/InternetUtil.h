@@ -1,0 +1,49 @@
+#pragma once
+// The client of the internet league: one HTTP POST per command, the command scrambled
+// into the body "msg=" + EncodeQuery(command) + "msgend", the reply taken from between
+// "msg=" and "msgend" of the answer. Every failure gives an empty reply.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct THttpPost;
+
+// The version the client announces in "gamelist;".
+inline constexpr char LeagueClientVersion[] = "4.5h";
+
+// A league reply longer than this is a failure: the longest real one, a game list,
+// stays far below it.
+inline constexpr std::size_t LeagueReplyLimit = 1 << 20;
+
+// The alphabet of the scrambled text; the league server decodes with the same one.
+inline constexpr char QueryAlphabet[] = "0123456789ABCDEF";
+
+// Scrambles a command: each byte is xored with the next state of a one-byte generator
+// and written as two characters of QueryAlphabet.
+std::string EncodeQuery(std::string_view command);
+
+// Splits "scheme://host[:port]/path" (http or https) into the request's address. The
+// host part ends at the first "/" or "\"; a URL without one, or with an empty host,
+// raises EAbort("url"); any other malformed URL EAbort("InternetCrackUrl").
+void CrackLeagueUrl(const std::string& url, THttpPost& request);
+
+// Posts body to url and returns the reply body. False on any failure, status 401
+// included; never throws.
+bool HttpPost(const std::string& url, const std::string& body, std::string& reply);
+
+// Sends a command and returns the text between the first "msg=" and the first "msgend"
+// of the reply; "" on any failure or when the reply lacks that frame. Blocks the caller
+// for up to the 5-second time-outs of each step; never throws.
+std::string QueryHttp(const std::string& url, const std::string& command);
+
+// The text between the first "msg=" and the first "msgend" of a reply body; "" when
+// either is missing or nothing lies between them.
+std::string LeagueReplyText(std::string_view body);
+
+// A league name, game name or password: after trimming blanks, non-empty and only
+// Latin letters, digits, blanks and "=+-_[]".
+bool IsValidLeagueName(std::string_view text);
+
+// Diagnostics of the league client; silent in this build.
+inline void DebugLog(std::string_view) {}
