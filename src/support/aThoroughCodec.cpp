@@ -1,0 +1,435 @@
+#include "support/aThoroughCodec.h"
+
+#include <array>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr int N = 4096;                     // ring size; positions are 12 bits
+constexpr int F = 60;                       // longest match
+constexpr int THRESHOLD = 2;                // matches this short are sent as literals
+constexpr int N_CHAR = 256 - THRESHOLD + F; // literals and match lengths 3..F
+constexpr int T = 2 * N_CHAR - 1;           // nodes of the Huffman tree
+constexpr int R = T - 1;                    // its root
+constexpr uint16_t MAX_FREQ = 0x8000;
+constexpr int NIL = N;
+constexpr uint8_t Blank = 0x20;
+
+// The prefix code of a position's upper 6 bits u: lengths 3..8 bits, assigned canonically in
+// increasing order of u, kept left-aligned in a byte.
+struct TPositionCodes {
+    std::array<uint8_t, 64> Code{}, Length{};
+    // For any byte whose leading bits are the code of u: that u and the code's length.
+    std::array<uint8_t, 256> DecodeU{}, DecodeLength{};
+
+    constexpr TPositionCodes() {
+        unsigned next = 0;
+        for (unsigned u = 0; u < 64; ++u) {
+            const unsigned length = u < 1    ? 3
+                                    : u < 4  ? 4
+                                    : u < 12 ? 5
+                                    : u < 24 ? 6
+                                    : u < 48 ? 7
+                                             : 8;
+            Code[u] = static_cast<uint8_t>(next);
+            Length[u] = static_cast<uint8_t>(length);
+            const unsigned span = 1u << (8 - length);
+            for (unsigned v = next; v < next + span; ++v) {
+                DecodeU[v] = static_cast<uint8_t>(u);
+                DecodeLength[v] = static_cast<uint8_t>(length);
+            }
+            next += span;
+        }
+    }
+};
+constexpr TPositionCodes PositionCodes;
+static_assert(PositionCodes.Code[4] == 0x50 && PositionCodes.Code[12] == 0x90 &&
+              PositionCodes.Code[24] == 0xC0 && PositionCodes.Code[63] == 0xFF);
+
+// The tables of one pack or unpack, created zeroed and dropped at its end.
+struct TThoroughTables {
+    uint8_t text[N + F - 1];
+    uint16_t lson[N + 1], rson[N + 257], dad[N + 1];
+    uint16_t freq[T + 1], prnt[T + N_CHAR], son[T];
+    int matchPosition, matchLength;
+
+    void StartHuff();
+    void Reconstruct();
+    void Update(int c);
+
+    void InitTree();
+    void InsertNode(int r);
+    void DeleteNode(int p);
+};
+
+std::unique_ptr<TThoroughTables> AllocTables() {
+    try {
+        return std::make_unique<TThoroughTables>();
+    } catch (const std::bad_alloc&) {
+        throw EThoroughCodecError("ThoroughCodec : Cannot get memory for dictionary tables");
+    }
+}
+
+void TThoroughTables::StartHuff() {
+    for (int i = 0; i < N_CHAR; ++i) {
+        freq[i] = 1;
+        son[i] = static_cast<uint16_t>(i + T);
+        prnt[i + T] = static_cast<uint16_t>(i);
+    }
+    for (int i = 0, j = N_CHAR; j <= R; i += 2, ++j) {
+        freq[j] = freq[i] + freq[i + 1];
+        son[j] = static_cast<uint16_t>(i);
+        prnt[i] = prnt[i + 1] = static_cast<uint16_t>(j);
+    }
+    freq[T] = 0xFFFF;
+    prnt[R] = 0;
+}
+
+// Rebuilds the tree with halved frequencies once the root reaches MAX_FREQ.
+void TThoroughTables::Reconstruct() {
+    int j = 0;
+    for (int i = 0; i < T; ++i) {
+        if (son[i] >= T) {
+            freq[j] = static_cast<uint16_t>((freq[i] + 1) / 2);
+            son[j] = son[i];
+            ++j;
+        }
+    }
+    for (int i = 0, j = N_CHAR; j < T; i += 2, ++j) {
+        const uint16_t f = freq[i] + freq[i + 1];
+        int k = j - 1;
+        while (f < freq[k])
+            --k;
+        ++k;
+        for (int m = j; m > k; --m) {
+            freq[m] = freq[m - 1];
+            son[m] = son[m - 1];
+        }
+        freq[k] = f;
+        son[k] = static_cast<uint16_t>(i);
+    }
+    for (int i = 0; i < T; ++i) {
+        const int k = son[i];
+        if (k >= T) {
+            prnt[k] = static_cast<uint16_t>(i);
+        } else {
+            prnt[k] = prnt[k + 1] = static_cast<uint16_t>(i);
+        }
+    }
+}
+
+// Counts one more occurrence of symbol c and restores the order of the nodes by frequency.
+void TThoroughTables::Update(int c) {
+    if (freq[R] == MAX_FREQ) Reconstruct();
+    c = prnt[c + T];
+    do {
+        const unsigned k = ++freq[c];
+        int l = c + 1;
+        if (k > freq[l]) {
+            // Nodes stay sorted by frequency from c + 1 on (freq[T] is a sentinel), so the
+            // last node still below k is found by bisection.
+            int lo = l, hi = T; // freq[lo] < k <= freq[hi]
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                if (freq[mid] < k) {
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+            l = lo;
+            freq[c] = freq[l];
+            freq[l] = static_cast<uint16_t>(k);
+
+            const int i = son[c];
+            prnt[i] = static_cast<uint16_t>(l);
+            if (i < T) prnt[i + 1] = static_cast<uint16_t>(l);
+            const int j = son[l];
+            son[l] = static_cast<uint16_t>(i);
+            prnt[j] = static_cast<uint16_t>(c);
+            if (j < T) prnt[j + 1] = static_cast<uint16_t>(c);
+            son[c] = static_cast<uint16_t>(j);
+            c = l;
+        }
+        c = prnt[c];
+    } while (c != 0);
+}
+
+void TThoroughTables::InitTree() {
+    for (int i = N + 1; i <= N + 256; ++i)
+        rson[i] = NIL;
+    for (int i = 0; i < N; ++i)
+        dad[i] = NIL;
+}
+
+// Links ring position r into the tree of its first byte and records the longest earlier
+// string it shares more than THRESHOLD bytes with (the nearest one among equals).
+void TThoroughTables::InsertNode(int r) {
+    const uint8_t* key = &text[r];
+    int cmp = 1;
+    int p = N + 1 + key[0];
+    rson[r] = lson[r] = NIL;
+    matchLength = 0;
+    for (;;) {
+        if (cmp >= 0) {
+            if (rson[p] == NIL) {
+                rson[p] = static_cast<uint16_t>(r);
+                dad[r] = static_cast<uint16_t>(p);
+                return;
+            }
+            p = rson[p];
+        } else {
+            if (lson[p] == NIL) {
+                lson[p] = static_cast<uint16_t>(r);
+                dad[r] = static_cast<uint16_t>(p);
+                return;
+            }
+            p = lson[p];
+        }
+        int i = 1;
+        for (; i < F; ++i) {
+            cmp = key[i] - text[p + i];
+            if (cmp != 0) break;
+        }
+        if (i > THRESHOLD) {
+            const int position = ((r - p) & (N - 1)) - 1;
+            if (i > matchLength) {
+                matchPosition = position;
+                matchLength = i;
+                if (matchLength >= F) break;
+            } else if (i == matchLength && position < matchPosition) {
+                matchPosition = position;
+            }
+        }
+    }
+    // r holds the same F bytes as p: r takes p's place.
+    dad[r] = dad[p];
+    lson[r] = lson[p];
+    rson[r] = rson[p];
+    dad[lson[p]] = static_cast<uint16_t>(r);
+    dad[rson[p]] = static_cast<uint16_t>(r);
+    if (rson[dad[p]] == p) {
+        rson[dad[p]] = static_cast<uint16_t>(r);
+    } else {
+        lson[dad[p]] = static_cast<uint16_t>(r);
+    }
+    dad[p] = NIL;
+}
+
+void TThoroughTables::DeleteNode(int p) {
+    if (dad[p] == NIL) return;
+    int q;
+    if (rson[p] == NIL) {
+        q = lson[p];
+    } else if (lson[p] == NIL) {
+        q = rson[p];
+    } else {
+        q = lson[p];
+        if (rson[q] != NIL) {
+            do {
+                q = rson[q];
+            } while (rson[q] != NIL);
+            rson[dad[q]] = lson[q];
+            dad[lson[q]] = dad[q];
+            lson[q] = lson[p];
+            dad[lson[p]] = static_cast<uint16_t>(q);
+        }
+        rson[q] = rson[p];
+        dad[rson[p]] = static_cast<uint16_t>(q);
+    }
+    dad[q] = dad[p];
+    if (rson[dad[p]] == p) {
+        rson[dad[p]] = static_cast<uint16_t>(q);
+    } else {
+        lson[dad[p]] = static_cast<uint16_t>(q);
+    }
+    dad[p] = NIL;
+}
+
+// Most significant bit first, packed into bytes from the high bit down.
+class TBitWriter {
+  public:
+    explicit TBitWriter(const TThoroughPut& put) : Put(put) {}
+
+    // Sends the low count bits of bits (count <= 32).
+    void PutBits(uint32_t bits, int count) {
+        Buffer = Buffer << count | (bits & ((uint64_t(1) << count) - 1));
+        Pending += count;
+        while (Pending >= 8) {
+            Pending -= 8;
+            const uint8_t byte = static_cast<uint8_t>(Buffer >> Pending);
+            Put(&byte, 1);
+        }
+    }
+
+    // Pads the last partial byte with zero bits.
+    void Flush() {
+        if (Pending > 0) PutBits(0, 8 - Pending);
+    }
+
+  private:
+    const TThoroughPut& Put;
+    uint64_t Buffer = 0;
+    int Pending = 0;
+};
+
+class TBitReader {
+  public:
+    explicit TBitReader(const TThoroughGet& get) : Get(get) {}
+
+    unsigned GetBit() {
+        if (Available == 0) {
+            Buffer = NextByte();
+            Available = 8;
+        }
+        --Available;
+        return (Buffer >> Available) & 1;
+    }
+
+    unsigned GetBits(int count) {
+        unsigned value = 0;
+        for (int i = 0; i < count; ++i)
+            value = value << 1 | GetBit();
+        return value;
+    }
+
+  private:
+    uint8_t NextByte() {
+        uint8_t byte;
+        if (Get(&byte, 1) != 1) throw EThoroughCodecError("ThoroughCodec : unexpected end of data");
+        return byte;
+    }
+
+    const TThoroughGet& Get;
+    unsigned Buffer = 0;
+    int Available = 0;
+};
+
+void EncodeChar(TThoroughTables& t, TBitWriter& out, int c) {
+    // Walk from the leaf to the root: odd nodes are second children. The root adds no bit;
+    // a code's depth stays far below 32 because the root's frequency stays below MAX_FREQ.
+    uint32_t code = 0;
+    int length = 0;
+    int k = t.prnt[c + T];
+    do {
+        code |= uint32_t(k & 1) << length;
+        ++length;
+        k = t.prnt[k];
+    } while (k != R);
+    out.PutBits(code, length);
+    t.Update(c);
+}
+
+void EncodePosition(TBitWriter& out, int position) {
+    const int u = position >> 6;
+    const int length = PositionCodes.Length[u];
+    out.PutBits(PositionCodes.Code[u] >> (8 - length), length);
+    out.PutBits(position & 0x3F, 6);
+}
+
+int DecodeChar(TThoroughTables& t, TBitReader& in) {
+    int c = t.son[R];
+    while (c < T)
+        c = t.son[c + in.GetBit()];
+    c -= T;
+    t.Update(c);
+    return c;
+}
+
+int DecodePosition(TBitReader& in) {
+    const unsigned first = in.GetBits(8);
+    const int length = PositionCodes.DecodeLength[first];
+    const unsigned rest = in.GetBits(length - 2);
+    const unsigned low = (first << (length - 2) | rest) & 0x3F;
+    return PositionCodes.DecodeU[first] << 6 | low;
+}
+
+} // namespace
+
+int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet& Get) {
+    uint8_t c;
+    if (Get(&c, 1) != 1) return 0;
+
+    auto tables = AllocTables();
+    TThoroughTables& t = *tables;
+    TBitWriter out(Put);
+    t.StartHuff();
+    t.InitTree();
+    int s = 0;
+    int r = N - F;
+    for (int i = s; i < r; ++i)
+        t.text[i] = Blank;
+    int len = 0;
+    t.text[r + len++] = c;
+    while (len < F && Get(&c, 1) == 1)
+        t.text[r + len++] = c;
+    int64_t textSize = len;
+    for (int i = 1; i <= F; ++i)
+        t.InsertNode(r - i);
+    t.InsertNode(r);
+    do {
+        if (t.matchLength > len) t.matchLength = len;
+        if (t.matchLength <= THRESHOLD) {
+            t.matchLength = 1;
+            EncodeChar(t, out, t.text[r]);
+        } else {
+            EncodeChar(t, out, 255 - THRESHOLD + t.matchLength);
+            EncodePosition(out, t.matchPosition);
+        }
+        const int lastMatchLength = t.matchLength;
+        int i = 0;
+        for (; i < lastMatchLength && Get(&c, 1) == 1; ++i) {
+            t.DeleteNode(s);
+            t.text[s] = c;
+            if (s < F - 1) t.text[s + N] = c;
+            s = (s + 1) & (N - 1);
+            r = (r + 1) & (N - 1);
+            t.InsertNode(r);
+        }
+        textSize += i;
+        for (; i < lastMatchLength; ++i) {
+            t.DeleteNode(s);
+            s = (s + 1) & (N - 1);
+            r = (r + 1) & (N - 1);
+            if (--len != 0) t.InsertNode(r);
+        }
+    } while (len > 0);
+    out.Flush();
+    return textSize;
+}
+
+void TThoroughCodec::ThoroughUnpack(uint32_t UncompressedSize, const TThoroughPut& Put,
+                                    const TThoroughGet& Get) {
+    if (UncompressedSize == 0) return;
+    auto tables = AllocTables();
+    TThoroughTables& t = *tables;
+    TBitReader in(Get);
+    t.StartHuff();
+    for (int i = 0; i < N - F; ++i)
+        t.text[i] = Blank;
+    int r = N - F;
+    uint32_t count = 0;
+    while (count < UncompressedSize) {
+        const int c = DecodeChar(t, in);
+        if (c < 256) {
+            const uint8_t byte = static_cast<uint8_t>(c);
+            Put(&byte, 1);
+            t.text[r] = byte;
+            r = (r + 1) & (N - 1);
+            ++count;
+        } else {
+            const int start = (r - DecodePosition(in) - 1) & (N - 1);
+            const int length = c - 255 + THRESHOLD;
+            if (uint32_t(length) > UncompressedSize - count)
+                throw EThoroughCodecError("ThoroughCodec : match past the end of data");
+            for (int k = 0; k < length; ++k) {
+                const uint8_t byte = t.text[(start + k) & (N - 1)];
+                Put(&byte, 1);
+                t.text[r] = byte;
+                r = (r + 1) & (N - 1);
+            }
+            count += length;
+        }
+    }
+}
