@@ -1,0 +1,49 @@
+#pragma once
+// Files and paths. Paths inside the program are Windows-1251 and may separate folders with
+// "\" or "/"; the functions here accept both and produce "/". They become UTF-8 only when
+// handed to the operating system (OsFileName).
+//
+// The program was written for a file system that ignores case, and its INI file names files
+// as the user typed them. Every function that touches the file system therefore looks a
+// path up as written first and, when that does not exist, folder by folder without regard
+// to case (ResolveFileName).
+
+#include <string>
+#include <string_view>
+
+// The executable's full file name, and its folder with a trailing "/".
+std::string ExeFileName();
+std::string ExeDir();
+
+// The folder part with its trailing delimiter ("a\b\c.txt" -> "a/b/"), "" when there is none.
+std::string ExtractFilePath(std::string_view path);
+// The part after the last delimiter.
+std::string ExtractFileName(std::string_view path);
+// The extension with its dot ("c.txt" -> ".txt"), "" when the name has none.
+std::string ExtractFileExt(std::string_view path);
+// Replaces (or removes, with "") the extension: ChangeFileExt("a\prog.exe", ".INI") ->
+// "a/prog.INI".
+std::string ChangeFileExt(std::string_view path, std::string_view extension);
+std::string IncludeTrailingPathDelimiter(std::string_view path);
+std::string ExcludeTrailingPathDelimiter(std::string_view path);
+// An absolute path: a relative one is taken against the current folder; "." and ".." are
+// folded away.
+std::string ExpandFileName(std::string_view path);
+std::string GetCurrentDir();
+
+// The path with "\" turned into "/"; where the path as written does not exist, each part that
+// is missing is replaced by an entry of its folder equal to it without regard to case
+// (the first in name order when there are several). Parts that match nothing are kept as
+// written, so the result also serves to create a file in an existing folder.
+std::string ResolveFileName(std::string_view path);
+// ResolveFileName in UTF-8, for the operating system's calls.
+std::string OsFileName(std::string_view path);
+
+// True for an existing file that is not a folder.
+bool FileExists(std::string_view path);
+bool DirectoryExists(std::string_view path);
+// Creates the folder and every missing parent; true when it exists afterwards.
+bool ForceDirectories(std::string_view path);
+bool DeleteFile(std::string_view path);
+// Renames, replacing an existing file of the new name.
+bool RenameFile(std::string_view oldName, std::string_view newName);
