@@ -1,0 +1,48 @@
+// Reads arbitrary bytes as an INI file, then writes one key and checks that every other
+// value survives the rewrite unchanged.
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/Text1251.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Snapshot = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+Snapshot Read(const TIniFile& ini) {
+    Snapshot out;
+    for (const std::string& section : ini.ReadSections()) {
+        out.emplace_back(section, ini.ReadSectionValues(section));
+        for (const std::string& key : ini.ReadSection(section)) {
+            ini.ReadInteger(section, key, 0);
+            if (!ini.ValueExists(section, key)) std::abort();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = "/tmp/fuzz-ini-" + std::to_string(::getpid()) + ".INI";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    Snapshot before;
+    {
+        TIniFile ini(path);
+        before = Read(ini);
+        ini.WriteString("FuzzSection", "FuzzKey", "value");
+    }
+    TIniFile ini(path);
+    if (ini.ReadString("FuzzSection", "FuzzKey", "") != "value") std::abort();
+    for (const auto& [section, values] : before)
+        if (!SameText(section, "FuzzSection") && ini.ReadSectionValues(section) != values)
+            std::abort();
+    return 0;
+}
