@@ -1,5 +1,7 @@
 #include "platform/rtl/IniFile.h"
 
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text1251.h"
 
 #include <atomic>
@@ -10,7 +12,6 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -39,6 +40,15 @@ std::string OneLine(std::string_view s) {
     for (char& c : out)
         if (c == '\r' || c == '\n') c = ' ';
     return out;
+}
+
+// A value in one pair of matching quotes is read without them, as the system's own INI
+// reader does; WriteString stores a value as given.
+std::string Unquote(const std::string& value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
 }
 
 // One line of the file. Key lines carry their trimmed key and value; every other line
@@ -213,6 +223,20 @@ struct IniDocument {
         loaded = false;
         throw EIniFileException("Unable to write to " + fileName);
     }
+
+    // The section's keys in file order, each once, or "key=value" lines.
+    std::vector<std::string> SectionLines(const std::string& name, bool withValues) {
+        std::vector<std::string> out;
+        std::lock_guard lock(mutex);
+        Refresh();
+        if (const IniSection* s = Find(name))
+            for (std::size_t i = 0; i < s->lines.size(); ++i) {
+                const IniLine& line = s->lines[i];
+                if (!line.isKey || s->keys.at(AnsiLowerCase(line.key)) != i) continue;
+                out.push_back(withValues ? line.key + "=" + Unquote(line.value) : line.key);
+            }
+        return out;
+    }
 };
 
 namespace {
@@ -221,8 +245,7 @@ namespace {
 std::shared_ptr<IniDocument> DocumentFor(const std::string& fileName) {
     static std::mutex registryMutex;
     static std::map<std::string, std::weak_ptr<IniDocument>> registry;
-    const std::string utf8 = Cp1251ToUtf8(fileName);
-    const std::string key = PathKey(utf8);
+    const std::string key = PathKey(OsFileName(fileName));
     std::lock_guard lock(registryMutex);
     for (auto it = registry.begin(); it != registry.end();)
         it = it->second.expired() ? registry.erase(it) : std::next(it);
@@ -234,50 +257,6 @@ std::shared_ptr<IniDocument> DocumentFor(const std::string& fileName) {
         slot = doc;
     }
     return doc;
-}
-
-// A value in one pair of matching quotes is read without them, as the system's own INI
-// reader does; WriteString stores a value as given.
-std::string Unquote(const std::string& value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    return value;
-}
-
-std::optional<int32_t> ParseInteger(std::string_view s) {
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    unsigned base = 10;
-    if (!s.empty() && s.front() == '$') {
-        base = 16;
-        s.remove_prefix(1);
-    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    if (s.empty()) return std::nullopt;
-    // A hexadecimal value may use all 32 bits (FFFFFFFF is -1); a decimal one must fit.
-    const uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
-    uint64_t v = 0;
-    for (char c : s) {
-        unsigned d;
-        if (c >= '0' && c <= '9')
-            d = unsigned(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = unsigned(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = unsigned(c - 'A' + 10);
-        else
-            return std::nullopt;
-        v = v * base + d;
-        if (v > limit) return std::nullopt;
-    }
-    const uint32_t bits = static_cast<uint32_t>(negative ? 0u - v : v);
-    return static_cast<int32_t>(bits);
 }
 
 } // namespace
@@ -298,7 +277,7 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
 
 int32_t TIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
                               int32_t Default) const {
-    return ParseInteger(ReadString(Section, Ident, "")).value_or(Default);
+    return StrToIntDef(ReadString(Section, Ident, ""), Default);
 }
 
 bool TIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) const {
@@ -350,25 +329,11 @@ void TIniFile::WriteBool(const std::string& Section, const std::string& Ident, b
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const {
-    std::vector<std::string> out;
-    std::lock_guard lock(document_->mutex);
-    document_->Refresh();
-    if (const IniSection* s = document_->Find(Section))
-        for (std::size_t i = 0; i < s->lines.size(); ++i)
-            if (s->lines[i].isKey && s->keys.at(AnsiLowerCase(s->lines[i].key)) == i)
-                out.push_back(s->lines[i].key);
-    return out;
+    return document_->SectionLines(Section, false);
 }
 
 std::vector<std::string> TIniFile::ReadSectionValues(const std::string& Section) const {
-    std::vector<std::string> out;
-    std::lock_guard lock(document_->mutex);
-    document_->Refresh();
-    if (const IniSection* s = document_->Find(Section))
-        for (std::size_t i = 0; i < s->lines.size(); ++i)
-            if (s->lines[i].isKey && s->keys.at(AnsiLowerCase(s->lines[i].key)) == i)
-                out.push_back(s->lines[i].key + "=" + Unquote(s->lines[i].value));
-    return out;
+    return document_->SectionLines(Section, true);
 }
 
 std::vector<std::string> TIniFile::ReadSections() const {

@@ -18,7 +18,8 @@ struct IniDocument;
 
 class TIniFile {
   public:
-    // FileName is Windows-1251 text; a missing file reads as empty and a write creates it.
+    // FileName is a path of the program's (Windows-1251, "\" or "/", see Files.h); a missing
+    // file reads as empty and a write creates it.
     explicit TIniFile(std::string fileName);
     virtual ~TIniFile();
     TIniFile(const TIniFile&) = delete;

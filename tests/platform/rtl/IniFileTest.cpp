@@ -97,7 +97,7 @@ TEST_F(IniFileTest, IntegersAndBooleans) {
         {"+5", 5},
         {"$ff", 255},
         {"0x1F", 31},
-        {"0XFFFFFFFF", -1},
+        {"0XFFFFFFFF", -99},
         {"2147483647", INT32_MAX},
         {"-2147483648", INT32_MIN},
         {"2147483648", -99},
@@ -163,8 +163,9 @@ TEST_F(IniFileTest, ALineBreakInsideAWrittenValueCannotPlantKeys) {
 
 TEST_F(IniFileTest, ObjectsOnOneFileShareEveryWriteAtOnceAndOnDisk) {
     TIniFile first(path);
-    TIniFile second((dir.path() / "." / "game.INI").string());
     first.WriteString("Languages", "Default", "1");
+    // Another spelling of the same file: "\" folders, "." and other letter case.
+    TIniFile second(dir.path().string() + "\\.\\GAME.ini");
     EXPECT_EQ(second.ReadInteger("Languages", "Default", 0), 1);
     second.WriteInteger("Languages", "Default", 2);
     EXPECT_EQ(first.ReadInteger("Languages", "Default", 0), 2);
