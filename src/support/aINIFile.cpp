@@ -1,0 +1,58 @@
+#include "support/aINIFile.h"
+
+#include <string_view>
+
+#include "platform/rtl/Numbers.h"
+
+namespace {
+
+// Drops characters up to blank from both ends, control characters included.
+std::string_view TrimControls(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+TIniFileEx::TIniFileEx(std::string fileName) : TIniFile(std::move(fileName)) {}
+
+void TIniFileEx::SetSection(const std::string& Name) {
+    ClearSection();
+    Section = Name;
+}
+
+void TIniFileEx::ClearSection() {
+    Section.clear();
+}
+
+std::string TIniFileEx::ReadValue(const std::string& Ident, int K) const {
+    const std::string value = ReadString(Section, Ident, "");
+    return K != 0 ? GetElement(value, K) : value;
+}
+
+std::string TIniFileEx::GetElement(const std::string& S, int K) const {
+    if (K == 0) return "";
+    std::size_t start = 0;
+    std::size_t stop = S.size();
+    std::size_t separators = 0;
+    for (std::size_t pos = 0; pos < S.size() && !Separator.empty(); ++pos) {
+        if (S[pos] != Separator[0]) continue;
+        if (K > 0 && ++separators == static_cast<std::size_t>(K)) {
+            stop = pos;
+            break;
+        }
+        start = pos + 1;
+    }
+    return std::string(TrimControls(std::string_view(S).substr(start, stop - start)));
+}
+
+int32_t TIniFileEx::ReadIntValue(const std::string& Ident, int K) const {
+    return StrToInt(ReadValue(Ident, K));
+}
+
+int32_t TIniFileEx::ReadIntValueAt(int N, int K) const {
+    return ReadIntValue(IntToStr(N), K);
+}
