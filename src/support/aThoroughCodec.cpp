@@ -297,7 +297,7 @@ class TBitReader {
   private:
     uint8_t NextByte() {
         uint8_t byte;
-        if (Get(&byte, 1) != 1) throw EThoroughCodecError("ThoroughCodec : unexpected end of data");
+        if (Get(&byte, 1) != 1) throw EThoroughDataError("ThoroughCodec : unexpected end of data");
         return byte;
     }
 
@@ -422,7 +422,7 @@ void TThoroughCodec::ThoroughUnpack(uint32_t UncompressedSize, const TThoroughPu
             const int start = (r - DecodePosition(in) - 1) & (N - 1);
             const int length = c - 255 + THRESHOLD;
             if (uint32_t(length) > UncompressedSize - count)
-                throw EThoroughCodecError("ThoroughCodec : match past the end of data");
+                throw EThoroughDataError("ThoroughCodec : match past the end of data");
             for (int k = 0; k < length; ++k) {
                 const uint8_t byte = t.text[(start + k) & (N - 1)];
                 Put(&byte, 1);

@@ -14,6 +14,8 @@
 #include <functional>
 
 TAV_EXCEPTION_CLASS(EThoroughCodecError, Exception);
+// Coded input that cannot be decoded.
+TAV_EXCEPTION_CLASS(EThoroughDataError, EThoroughCodecError);
 
 // Fills Buffer with up to Count bytes and returns how many it gave; 0 at the end of input.
 using TThoroughGet = std::function<int(uint8_t* Buffer, int Count)>;
@@ -27,7 +29,7 @@ class TThoroughCodec {
     int64_t ThoroughPack(const TThoroughPut& Put, const TThoroughGet& Get);
 
     // Decodes exactly UncompressedSize bytes and reads no further. Input that ends before
-    // them, or a match reaching past them, raises EThoroughCodecError; nothing is put past
+    // them, or a match reaching past them, raises EThoroughDataError; nothing is put past
     // UncompressedSize bytes.
     void ThoroughUnpack(uint32_t UncompressedSize, const TThoroughPut& Put,
                         const TThoroughGet& Get);
