@@ -26,6 +26,14 @@ class TBorrowedStream {
     TgMemoryStream Stream;
 };
 
+// Good mode from one stream to the other.
+void Connect(TCompressor& compressor, TStream& input, TStream& output) {
+    compressor.InputStream = &input;
+    compressor.OutputStream = &output;
+    compressor.CompressMode = TCompressMode::Good;
+    compressor.UseStream = true;
+}
+
 void ShowMessageBox(const std::string& text) {
     if (CompressMessageBox) CompressMessageBox(text);
 }
@@ -41,10 +49,7 @@ void CompressMessage(const void* Buffer, int32_t Length, void*& Packet, int32_t&
     const uint8_t envelope[EnvelopeSize] = {};
     output.WriteBuffer(envelope, EnvelopeSize);
 
-    compressor.InputStream = &input.Stream;
-    compressor.OutputStream = &output;
-    compressor.CompressMode = TCompressMode::Good;
-    compressor.UseStream = true;
+    Connect(compressor, input.Stream, output);
     compressor.Compress();
 
     const int64_t size = output.Size();
@@ -67,10 +72,7 @@ void DecompressMessage(const void* Packet, int32_t PacketSize, void*& Buffer, in
         uint8_t envelope[EnvelopeSize];
         if (input.Stream.Read(envelope, EnvelopeSize) != EnvelopeSize)
             throw ECompressorError("Compressor : Error reading from input stream !");
-        compressor.InputStream = &input.Stream;
-        compressor.OutputStream = &output;
-        compressor.CompressMode = TCompressMode::Good;
-        compressor.UseStream = true;
+        Connect(compressor, input.Stream, output);
         compressor.Decompress();
         // The size is at most the compressor's limit, far below 2 GB.
         Size = int32_t(output.Size());
