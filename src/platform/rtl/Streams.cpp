@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int64_t TStream::Size() {
@@ -177,6 +178,13 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
         flags = O_RDWR;
     fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd_ < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrnoText());
+    // A folder opens for reading here but has no bytes to give; refuse it as a file.
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(EISDIR));
+    }
 }
 
 TFileStream::~TFileStream() {

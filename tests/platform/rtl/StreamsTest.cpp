@@ -163,6 +163,7 @@ TEST(FileStream, FailuresNameTheFile) {
     } catch (const EFOpenError& e) {
         EXPECT_NE(e.Message.find(missing), std::string::npos) << e.Message;
     }
+    EXPECT_THROW(TFileStream(dir.path().string(), fmOpenRead), EFOpenError) << "a folder";
     const std::string noFolder = dir.file("no/such/folder.dat");
     try {
         TFileStream f(noFolder, fmCreate);
