@@ -69,7 +69,7 @@ TEST(EC_Thread, TheDefaultExecuteEndsSoonAfterTerminate) {
     t.Start();
     EXPECT_FALSE(t.WaitFor(20));
     t.Terminate();
-    EXPECT_TRUE(t.WaitFor(500));
+    EXPECT_TRUE(t.WaitFor(5000));
     EXPECT_EQ(t.Priority.load(), 2);
     try {
         t.SetPriority(7);

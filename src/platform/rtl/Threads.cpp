@@ -195,12 +195,16 @@ int32_t TThread::WaitFor() {
     const std::thread::id id = thread_.get_id();
     if (id == std::this_thread::get_id()) throw EThread("A thread cannot wait for itself");
     while (!finished_) {
+        // Synchronize calls only: they are what threads block on, and their exceptions go
+        // back to their callers, never out of here. Inside a running call only the waited-for
+        // thread's own; posted calls wait for the next pump.
         if (IsMainThread()) {
-            const auto own = std::find_if(gQueue.begin(), gQueue.end(),
-                                          [&](const QueuedCall& c) { return c.requester == id; });
-            if (own != gQueue.end()) {
-                QueuedCall call = std::move(*own);
-                gQueue.erase(own);
+            const auto next = std::find_if(gQueue.begin(), gQueue.end(), [&](const QueuedCall& c) {
+                return c.done && (!gCallRunning || c.requester == id);
+            });
+            if (next != gQueue.end()) {
+                QueuedCall call = std::move(*next);
+                gQueue.erase(next);
                 RunCall(lock, std::move(call));
                 continue;
             }

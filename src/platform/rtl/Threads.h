@@ -10,9 +10,11 @@
 // Calls never nest: while one runs, a pump started from inside it (a modal loop, a
 // ProcessMessages) runs none of the others; they wait until the running call has returned.
 // A call can therefore never find itself re-entered half-way, at the price that a thread
-// waiting in Synchronize waits for the whole running call. The one exception is
-// TThread::WaitFor on the main thread: it runs the Synchronize calls of the thread it waits
-// for (its OnTerminate among them), because that thread could not end otherwise.
+// waiting in Synchronize waits for the whole running call.
+//
+// TThread::WaitFor on the main thread runs the Synchronize calls queued meanwhile (a
+// thread's OnTerminate among them), since the thread waited for may need them to end;
+// inside a running call it runs only that thread's own, the one exception to the rule above.
 
 #include "platform/rtl/Exceptions.h"
 
@@ -37,9 +39,9 @@ void Synchronize(const TThreadMethod& Method);
 void QueueCall(TThreadMethod Method);
 
 // Runs the calls that are queued, waiting up to TimeoutMs for the first one when none is;
-// returns true when it ran any. Calls queued meanwhile wait for the next pump. An exception
-// a posted call raises leaves through here (the calls behind it stay queued). Main thread
-// only: anywhere else it raises EThread.
+// returns true when it ran any. Inside a running call it returns false at once. Calls queued
+// meanwhile wait for the next pump. An exception a posted call raises leaves through here (the
+// calls behind it stay queued). Main thread only: anywhere else it raises EThread.
 bool CheckSynchronize(int TimeoutMs = 0);
 
 // Called, on the queuing thread, whenever a call is queued, so that a message loop asleep
@@ -69,7 +71,7 @@ class TThread {
     // True once Execute has returned and OnTerminate has run.
     bool Finished() const;
     // Waits until the thread has finished and returns ReturnValue; at once when it was
-    // never started. On the main thread it runs this thread's queued calls meanwhile.
+    // never started. On the main thread it runs queued Synchronize calls meanwhile.
     // Raises EThread when a thread waits for itself.
     int32_t WaitFor();
 

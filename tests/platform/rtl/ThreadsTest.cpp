@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -176,6 +177,37 @@ TEST(TThread, WaitForInsideARunningCallStillRunsTheThreadsSynchronize) {
     });
     CheckSynchronize(1000);
     EXPECT_TRUE(waited);
+}
+
+class LambdaThread : public TThread {
+  public:
+    explicit LambdaThread(std::function<void()> body) : body_(std::move(body)) {}
+    ~LambdaThread() override { WaitFor(); }
+
+  protected:
+    void Execute() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+TEST(TThread, WaitForOnTheMainThreadRunsOtherThreadsSynchronizeButNoPostedCall) {
+    std::vector<int> order;
+    LambdaThread b([&] {
+        QueueCall([&] { throw std::runtime_error("posted by b"); });
+        Synchronize([&] { order.push_back(1); });
+    });
+    // a ends only after b, which needs the main thread: a chain that WaitFor must untie.
+    LambdaThread a([&] {
+        b.WaitFor();
+        Synchronize([&] { order.push_back(2); });
+    });
+    b.Start();
+    a.Start();
+    a.WaitFor();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_THROW(CheckSynchronize(), std::runtime_error);
+    EXPECT_FALSE(CheckSynchronize());
 }
 
 TEST(TThread, FreeOnTerminateDeletesTheObjectAfterOnTerminate) {
