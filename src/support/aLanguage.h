@@ -1,0 +1,51 @@
+#pragma once
+// The language file: the game's INI file beside the executable. It lists the languages,
+// each a section that maps text numbers to texts and names the language's pictures, intro
+// texts, tactic data file and help file. Every window asks it for its texts by number,
+// always with a default, so the program also runs on an INI file without texts. It is also
+// the common INI accessor through which other units read and write their own sections.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/StringList.h"
+
+class TLanguageFile : public TIniFile {
+  public:
+    // Reads the list of languages; an INI file that lists none ends the program with exit
+    // code 7 before anything is shown.
+    explicit TLanguageFile(std::string fileName);
+
+    // Text number Id of the current language, or Default when it has none; every "|" of the
+    // result becomes a line break (CR LF).
+    std::string ReadText(int Id, const std::string& Default) const;
+    // The same without the line-break conversion, for texts whose "|" the caller splits.
+    std::string ReadTextRaw(int Id, const std::string& Default) const;
+    // Fills Lines with intro block K; leaves them as they were when the block is not given.
+    void LoadIntro(int K, TStrings& Lines) const;
+    // Picture K of the language (key "Image", "Image2", ...) with the executable's folder in
+    // front, or "" when the language names none.
+    std::string ReadImageFile(int K) const;
+    // The tactic data file with the executable's folder in front, or "" without the key.
+    std::string ReadDataFileName() const;
+    std::string ReadHelpFileName() const;
+    // Makes language I current and stores the choice; an I outside the list does nothing.
+    void SetLanguage(int I);
+
+    std::string Section;  // the current language's section, "" while none is selected
+    TStringList Titles;   // every language's "Title", in list order
+    TStringList Sections; // every language's section name, same order
+    int32_t Index = 0;
+
+  private:
+    void LoadLanguages();
+    std::string ReadFileKey(const std::string& Ident, const std::string& Default) const;
+};
+
+// The one language object of the process; the title window creates and frees it.
+extern TLanguageFile* Language;
+
+// Opens the INI file named after the executable, in the executable's folder.
+void CreateLanguage();
+void FreeLanguage();
