@@ -1,0 +1,70 @@
+#pragma once
+// TGraphic: the base of every picture kind (bitmaps; the kit adds GIF images) as the
+// picture container holds them.
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class TCanvas;
+
+TAV_EXCEPTION_CLASS(EInvalidGraphic, Exception);
+TAV_EXCEPTION_CLASS(EInvalidGraphicOperation, Exception);
+
+class TGraphic {
+  public:
+    TGraphic() = default;
+    TGraphic(const TGraphic&) = delete;
+    TGraphic& operator=(const TGraphic&) = delete;
+    virtual ~TGraphic() = default;
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual bool Empty() const = 0;
+
+    // Draws the picture stretched into the rectangle of the canvas, leaving its transparent
+    // pixels alone when Transparent is on.
+    virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
+
+    bool Transparent() const { return transparent_; }
+    virtual void SetTransparent(bool value);
+
+    // The file's bytes; a file the picture kind cannot read raises EInvalidGraphic.
+    virtual void LoadFromMemory(std::span<const uint8_t> data) = 0;
+    virtual std::vector<uint8_t> SaveToMemory() const = 0;
+    // File names are Windows-1251; a file that cannot be opened or written raises
+    // EFOpenError or EFCreateError.
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName) const;
+
+    // Copies another picture into this one. The base asks the source to convert itself
+    // (AssignTo) and raises EConvertError when it cannot.
+    virtual void Assign(const TGraphic& source);
+    // Converts this picture into another kind; false when it cannot.
+    virtual bool AssignTo(TGraphic& dest) const;
+    // A new, empty picture of the same kind.
+    virtual std::unique_ptr<TGraphic> NewEmpty() const = 0;
+    virtual const char* ClassName() const = 0;
+
+    std::function<void()> OnChange;
+
+  protected:
+    void Changed() {
+        if (OnChange) OnChange();
+    }
+
+  private:
+    bool transparent_ = false;
+};
+
+// Reads a whole file named in Windows-1251; raises EFOpenError when it cannot.
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
+// Writes a whole file through a temporary name, so a failed write keeps the old file;
+// raises EFCreateError when it cannot.
+void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> data);
