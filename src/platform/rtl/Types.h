@@ -21,9 +21,20 @@ struct TRect {
     bool operator==(const TRect&) const = default;
 };
 
+// A width and height, as text measurement gives it.
+struct TSize {
+    int32_t cx = 0;
+    int32_t cy = 0;
+    bool operator==(const TSize&) const = default;
+};
+
 constexpr TPoint Point(int32_t X, int32_t Y) {
     return {X, Y};
 }
 constexpr TRect Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
     return {Left, Top, Right, Bottom};
+}
+// The rectangle of a given width and height whose top-left corner is (Left, Top).
+constexpr TRect Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+    return {Left, Top, int32_t(int64_t(Left) + Width), int32_t(int64_t(Top) + Height)};
 }
