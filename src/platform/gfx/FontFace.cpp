@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -51,7 +52,12 @@ struct FontFile {
 };
 
 FontFile FindFontFile(const std::string& name, bool bold, bool italic) {
-    static bool ready = FcInit() == FcTrue;
+    // The configuration lives until the process ends and is released then.
+    static bool ready = [] {
+        if (FcInit() != FcTrue) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
     if (!ready) throw Exception("The font configuration cannot be read");
     FcPattern* pattern = FcPatternCreate();
     const std::string family = FamilyFor(name);
