@@ -126,3 +126,9 @@ std::string AnsiLowerCase(std::string_view s);
 // Case-insensitive comparison in the Windows-1251 alphabet: <0, 0 or >0.
 int AnsiCompareText(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
+
+// Without the leading and/or trailing characters of codes 0..32 (blanks and control
+// characters).
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);

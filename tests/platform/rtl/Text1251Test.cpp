@@ -32,3 +32,13 @@ TEST(Text1251, CaseMappingCoversCyrillic) {
     EXPECT_LT(AnsiCompareText("абв"_cp, "АБГ"_cp), 0);
     EXPECT_GT(AnsiCompareText("абвг"_cp, "АБВ"_cp), 0);
 }
+
+TEST(Text1251, TrimDropsBlanksAndControlCharacters) {
+    EXPECT_EQ(Trim(" \t\r\n a b \x01"), "a b");
+    EXPECT_EQ(Trim(std::string("\0 x\0", 4)), "x");
+    EXPECT_EQ(Trim(" \t "), "");
+    EXPECT_EQ(("\u00A0"_cp)[0], char(0xA0));
+    EXPECT_EQ(Trim("\u00A0я\u00A0"_cp), "\u00A0я\u00A0"_cp) << "a no-break space is text";
+    EXPECT_EQ(TrimLeft("  a  "), "a  ");
+    EXPECT_EQ(TrimRight("  a  "), "  a");
+}
