@@ -10,7 +10,7 @@
 
 namespace {
 
-// 2^63 is exact in long double; every value strictly inside (-2^63 - 1, 2^63) converts.
+// 2^63 is exact in long double; whole values in [-2^63, 2^63) fit in int64_t.
 constexpr long double kTwo63 = 9223372036854775808.0L;
 
 int64_t ToInt64(long double whole, long double original) {
