@@ -1,0 +1,661 @@
+#include "game/aSquares.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Numbers.h"
+#include "platform/rtl/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+TCustomSquares::TCustomSquares(uint8_t width, uint8_t height, uint8_t wrap, uint8_t regions)
+    : FWidth(width), FHeight(height), FWrap(wrap), FOwner((size_t(height) + 2) * RowStride),
+      FSame(FOwner.size()), FMark(FOwner.size()), FWork(FOwner.size()), FRegionCount(regions),
+      FRegions(regions), FBorders(size_t(regions) * (size_t(regions) + 1), 0) {
+    if (regions == NoSquare)
+        throw EInvalidOperation("TCustomSquares.Create. regions=" + std::to_string(regions));
+    ClearCells();
+}
+
+uint8_t TCustomSquares::ExistingNeighbours(TBytePoint p) const {
+    return uint8_t(HasLeft(p) + HasUp(p) + HasRight(p) + HasDown(p));
+}
+
+void TCustomSquares::Reset() {
+    for (auto& region : FRegions) {
+        region.Squares = {};
+        region.NeighbourCount = 0;
+    }
+    std::fill(FBorders.begin(), FBorders.end(), 0);
+    ClearCells();
+    if (OnReset) OnReset(this);
+}
+
+// Every square's same-owner count is its number of existing neighbours, all owned by
+// nobody like itself (4 inside, 3 on an edge, 2 in a corner of a map without wrap).
+void TCustomSquares::ClearCells() {
+    std::fill(FOwner.begin(), FOwner.end(), NoSquare);
+    std::fill(FSame.begin(), FSame.end(), 0);
+    std::fill(FMark.begin(), FMark.end(), 0);
+    std::fill(FWork.begin(), FWork.end(), 0);
+    for (int c = 0; c < FWidth; ++c)
+        for (int r = 0; r < FHeight; ++r) {
+            const TBytePoint p = SquarePoint(uint8_t(c), uint8_t(r));
+            FOwner[Index(p)] = 0;
+            FSame[Index(p)] = ExistingNeighbours(p);
+        }
+}
+
+void TCustomSquares::ClearMap() {
+    for (int c = 0; c < FWidth; ++c)
+        for (int r = 0; r < FHeight; ++r) {
+            const TBytePoint p = SquarePoint(uint8_t(c), uint8_t(r));
+            FOwner[Index(p)] = 0;
+            FSame[Index(p)] = ExistingNeighbours(p);
+            FWork[Index(p)] = 0;
+        }
+}
+
+void TCustomSquares::ResetRegionBorders() {
+    for (auto& region : FRegions) {
+        region.Squares.clear();
+        region.NeighbourCount = 0;
+    }
+    std::fill(FBorders.begin(), FBorders.end(), 0);
+}
+
+void TCustomSquares::Recount() {
+    RecountNeighbours();
+    RebuildRegionLists();
+}
+
+void TCustomSquares::RecountNeighbours() {
+    for (int r = 1; r <= FRegionCount; ++r) {
+        const uint16_t* borders = Borders(uint8_t(r));
+        int32_t count = 0;
+        for (int b = 1; b <= FRegionCount; ++b)
+            if (b != r && borders[b - 1] != 0) ++count;
+        FRegions[r - 1].NeighbourCount = count;
+    }
+}
+
+// Lists come out in reading order: row by row, each row from column 0.
+void TCustomSquares::RebuildRegionLists() {
+    for (auto& region : FRegions)
+        region.Squares.clear();
+    for (int r = 0; r < FHeight; ++r)
+        for (int c = 0; c < FWidth; ++c) {
+            const TBytePoint p = SquarePoint(uint8_t(c), uint8_t(r));
+            const uint8_t owner = FOwner[Index(p)];
+            if (owner >= 1 && owner <= FRegionCount) FRegions[owner - 1].Squares.push_back(p);
+        }
+}
+
+void TCustomSquares::RememberOwners() {
+    for (int r = 0; r < FHeight; ++r)
+        for (int c = 0; c < FWidth; ++c) {
+            const size_t i = Index(SquarePoint(uint8_t(c), uint8_t(r)));
+            FMark[i] = FOwner[i];
+        }
+}
+
+uint8_t TCustomSquares::GetOwner(TBytePoint p) const {
+    if (SquareColumn(p) >= FWidth || SquareRow(p) >= FHeight) return 0;
+    return FOwner[Index(p)];
+}
+
+TBytePoint TCustomSquares::LeftOf(TBytePoint p) const {
+    const uint8_t c = SquareColumn(p);
+    if (c > 0) return p - 1;
+    if (FWrap == 1) return SquarePoint(uint8_t(FWidth - 1), SquareRow(p));
+    return p;
+}
+
+TBytePoint TCustomSquares::RightOf(TBytePoint p) const {
+    const uint8_t c = SquareColumn(p);
+    if (c + 1 < FWidth) return p + 1;
+    if (FWrap == 1) return SquarePoint(0, SquareRow(p));
+    return p;
+}
+
+bool TCustomSquares::IsBorderLeft(TBytePoint p) const {
+    return HasLeft(p) && GetOwner(LeftOf(p)) != GetOwner(p);
+}
+bool TCustomSquares::IsBorderUp(TBytePoint p) const {
+    return HasUp(p) && GetOwner(UpOf(p)) != GetOwner(p);
+}
+bool TCustomSquares::IsBorderRight(TBytePoint p) const {
+    return HasRight(p) && GetOwner(RightOf(p)) != GetOwner(p);
+}
+bool TCustomSquares::IsBorderDown(TBytePoint p) const {
+    return HasDown(p) && GetOwner(DownOf(p)) != GetOwner(p);
+}
+
+uint8_t TCustomSquares::CountNeighboursOwnedBy(TBytePoint p, uint8_t region) const {
+    if (region == NoSquare) return 0;
+    size_t n[4];
+    NeighbourCells(Index(p), n);
+    return uint8_t((FOwner[n[0]] == region) + (FOwner[n[1]] == region) + (FOwner[n[2]] == region) +
+                   (FOwner[n[3]] == region));
+}
+
+void TCustomSquares::SetOwner(TBytePoint p, uint8_t region) {
+    if (region > FRegionCount)
+        throw EListError("TCustomSquares.SetOwner. region=" + std::to_string(region));
+    const size_t i = Index(p);
+    const uint8_t old = FOwner[i];
+    if (region == old) return;
+    FOwner[i] = region;
+    uint8_t same = 0;
+    // Owners of the existing neighbours, each once with its number of common edges; the
+    // border lengths are then changed once per owner rather than once per edge.
+    uint8_t owners[4];
+    uint8_t edges[4];
+    int distinct = 0;
+    int outer = 0;
+    size_t n[4];
+    NeighbourCells(i, n);
+    for (const size_t k : n) {
+        const uint8_t o = FOwner[k];
+        if (o == NoSquare) {
+            ++outer;
+            continue;
+        }
+        if (o == region) {
+            ++FSame[k];
+            ++same;
+        } else if (o == old) {
+            --FSame[k];
+        }
+        if (o == 0) continue;
+        int j = 0;
+        while (j < distinct && owners[j] != o)
+            ++j;
+        if (j == distinct) {
+            owners[distinct] = o;
+            edges[distinct++] = 0;
+        }
+        ++edges[j];
+    }
+    if (old != 0) {
+        uint16_t* borders = Borders(old);
+        borders[FRegionCount] = uint16_t(borders[FRegionCount] - outer);
+        for (int j = 0; j < distinct; ++j) {
+            borders[owners[j] - 1] = uint16_t(borders[owners[j] - 1] - edges[j]);
+            uint16_t& back = Borders(owners[j])[old - 1];
+            back = uint16_t(back - edges[j]);
+        }
+    }
+    if (region != 0) {
+        uint16_t* borders = Borders(region);
+        borders[FRegionCount] = uint16_t(borders[FRegionCount] + outer);
+        for (int j = 0; j < distinct; ++j) {
+            borders[owners[j] - 1] = uint16_t(borders[owners[j] - 1] + edges[j]);
+            uint16_t& back = Borders(owners[j])[region - 1];
+            back = uint16_t(back + edges[j]);
+        }
+    }
+    FSame[i] = same;
+    if (OnSquareChange) OnSquareChange(this, p);
+}
+
+TRegionRec& TCustomSquares::Region(uint8_t r, const char* operation) {
+    if (r < 1 || r > FRegionCount)
+        throw EListError(std::string("TCustomSquares.") + operation +
+                         ". region=" + std::to_string(r));
+    return FRegions[r - 1];
+}
+
+const TRegionRec& TCustomSquares::Region(uint8_t r, const char* operation) const {
+    return const_cast<TCustomSquares*>(this)->Region(r, operation);
+}
+
+uint16_t TCustomSquares::RegionSize(uint8_t r) const {
+    return uint16_t(Region(r, "RegionSize").Squares.size());
+}
+
+uint16_t TCustomSquares::NeighbourCount(uint8_t r) const {
+    return uint16_t(Region(r, "NeighbourCount").NeighbourCount);
+}
+
+bool TCustomSquares::AreNeighbours(uint8_t a, uint8_t b) const {
+    Region(a, "AreNeighbours");
+    Region(b, "AreNeighbours");
+    return a != b && Borders(a)[b - 1] != 0;
+}
+
+uint16_t TCustomSquares::BorderLength(uint8_t a, uint8_t b) const {
+    Region(a, "BorderLength");
+    Region(b, "BorderLength");
+    return Borders(a)[b - 1];
+}
+
+uint16_t TCustomSquares::EdgeLength(uint8_t r) const {
+    Region(r, "EdgeLength");
+    return Borders(r)[FRegionCount];
+}
+
+const std::vector<TBytePoint>& TCustomSquares::RegionSquares(uint8_t r) const {
+    return Region(r, "RegionSquares").Squares;
+}
+
+TSquareRect TCustomSquares::RegionBounds(uint8_t r) const {
+    const auto& squares = Region(r, "RegionBounds").Squares;
+    if (squares.empty()) return {};
+    uint8_t left = 255, top = 255, right = 0, bottom = 0;
+    for (const TBytePoint p : squares) {
+        left = std::min(left, SquareColumn(p));
+        top = std::min(top, SquareRow(p));
+        right = std::max(right, SquareColumn(p));
+        bottom = std::max(bottom, SquareRow(p));
+    }
+    return {left, top, uint8_t(right + 1), uint8_t(bottom + 1)};
+}
+
+// The longest first run of the region's squares over the rows of its bounds; ties keep
+// the upper row.
+void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
+                                       uint8_t& length) const {
+    const TSquareRect bounds = RegionBounds(r);
+    column = bounds.Left;
+    row = bounds.Top;
+    length = 0;
+    for (int y = bounds.Top; y < bounds.Bottom; ++y) {
+        int x = 0;
+        while (x < FWidth && GetOwner(SquarePoint(uint8_t(x), uint8_t(y))) != r)
+            ++x;
+        const int start = x;
+        while (x < FWidth && GetOwner(SquarePoint(uint8_t(x), uint8_t(y))) == r)
+            ++x;
+        if (x - start > length) {
+            column = uint8_t(start);
+            row = uint8_t(y);
+            length = uint8_t(x - start);
+        }
+    }
+}
+
+// Moves up to count squares of region from into region to, peeling from at the common
+// border inwards. Each wave queues the giver's squares next to the taker's frontier by
+// their same-owner count and gives the most exposed ones first.
+void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
+    TRegionRec& giver = Region(from, "TransferSquares");
+    TRegionRec& taker = Region(to, "TransferSquares");
+    if (count <= 0 || !AreNeighbours(from, to)) return;
+
+    // The frontier: the taker's squares next to the giver, then every square taken, in
+    // that order. A frontier square without a neighbour of the giver can never get one
+    // again during the transfer, so it leaves the list instead of being scanned in every
+    // later wave; the order of the squares that stay is the frontier's.
+    FFrontier.clear();
+    for (const TBytePoint p : taker.Squares)
+        if (FSame[Index(p)] < 4 && CountNeighboursOwnedBy(p, from) > 0) FFrontier.push_back(p);
+    if (FFrontier.empty()) return;
+    FTaken.clear();
+    for (const TBytePoint p : giver.Squares)
+        FWork[Index(p)] = 0;
+
+    for (;;) {
+        size_t read[4] = {0, 0, 0, 0};
+        for (auto& bucket : FBuckets)
+            bucket.clear();
+        int total = 0;
+        int weak = 0;
+        size_t kept = 0;
+        for (size_t i = 0; i < FFrontier.size(); ++i) {
+            const TBytePoint p = FFrontier[i];
+            size_t n[4];
+            NeighbourCells(Index(p), n);
+            bool bordersGiver = false;
+            // Left, up, down, right: not the order of SetOwner.
+            for (const int d : {0, 1, 3, 2}) {
+                const size_t c = n[d];
+                if (FOwner[c] != from) continue;
+                bordersGiver = true;
+                if (FWork[c] != 0) continue;
+                // A queued square borders a frontier square of the taker, so it has at
+                // most three neighbours of its own.
+                const uint8_t k = std::min<uint8_t>(FSame[c], 3);
+                FWork[c] = 1;
+                if (k <= 1) ++weak;
+                FBuckets[k].push_back(PointOf(c));
+                ++total;
+            }
+            if (bordersGiver) FFrontier[kept++] = p;
+        }
+        FFrontier.resize(kept);
+        if (total == 0) break;
+        const int enabledBuckets = weak > 0 ? 2 : 4;
+        for (int k = 0; k < enabledBuckets; ++k)
+            while (count > 0 && read[k] < FBuckets[k].size()) {
+                const TBytePoint p = FBuckets[k][read[k]++];
+                SetOwner(p, to);
+                --count;
+                FFrontier.push_back(p);
+                FTaken.push_back(p);
+            }
+        if (count <= 0) break;
+        for (const auto& bucket : FBuckets)
+            for (const TBytePoint p : bucket)
+                FWork[Index(p)] = 0;
+    }
+
+    taker.Squares.insert(taker.Squares.end(), FTaken.begin(), FTaken.end());
+    std::erase_if(giver.Squares, [&](TBytePoint p) { return FOwner[Index(p)] != from; });
+    RecountNeighbours();
+}
+
+int32_t SquareDistance(TBytePoint p, TBytePoint q) {
+    const int dc = int(SquareColumn(p)) - int(SquareColumn(q));
+    const int dr = int(SquareRow(p)) - int(SquareRow(q));
+    return int32_t(Round(std::sqrt((long double)(dc * dc + dr * dr))));
+}
+
+bool TSquares::FindNeighbourOwnedBy(TBytePoint p, uint8_t region, TBytePoint& neighbour) {
+    // Directions 0 left, 1 up, 2 right, 3 down, tried cyclically from a random one.
+    const int first = Random(4);
+    size_t n[4];
+    NeighbourCells(Index(p), n);
+    for (int i = 0; i < 4; ++i) {
+        const size_t k = n[(first + i) % 4];
+        if (FOwner[k] == NoSquare) continue;
+        neighbour = PointOf(k);
+        if (FOwner[k] == region) return true;
+    }
+    return false;
+}
+
+void TSquares::Generate() {
+    if (FRegionCount == 0 || size_t(FWidth) * FHeight < FRegionCount)
+        throw EInvalidOperation("TSquares.Generate. regions=" + std::to_string(FRegionCount) +
+                                " squares=" + std::to_string(size_t(FWidth) * FHeight));
+    Reset();
+    InitGenerator();
+    InitRegionLists();
+    PlaceSeeds();
+    GrowRegions();
+    RecountNeighbours();
+    TrimOversized();
+    for (const int percent : {5, 75, 55, 15, 5})
+        ShuffleBorders(percent);
+    BalanceRegions();
+    FreeGenerator();
+    RememberOwners();
+}
+
+void TSquares::InitGenerator() {
+    TMakeData& m = MakeData;
+    const int c = FRegionCount;
+    m.Total = uint16_t(FWidth * FHeight);
+    m.Targets.assign(c, uint16_t(m.Total / c));
+    // The start region is drawn even when the remainder is 0, so that the draws that
+    // follow do not depend on the map's area.
+    int r = Random(c);
+    for (int i = 0; i < m.Total % c; ++i) {
+        ++m.Targets[r];
+        r = (r + 1) % c;
+    }
+    m.Spacing = FWidth / c + 4;
+    m.Margin = 0;
+    m.SeedTries = 50;
+    m.Passes = 80;
+    m.Restarts = 0;
+    m.Busy.assign(c, 0);
+    m.Cursors.assign(c, 0);
+}
+
+void TSquares::InitRegionLists() {
+    for (int r = 0; r < FRegionCount; ++r) {
+        TRegionRec& region = FRegions[r];
+        region.NeighbourCount = 0;
+        region.Squares.clear();
+        region.Squares.reserve(MakeData.Targets[r]);
+    }
+    std::fill(FBorders.begin(), FBorders.end(), 0);
+}
+
+bool TSquares::SeedIsFarEnough(TBytePoint candidate, uint8_t placed) const {
+    for (int r = 0; r < placed; ++r)
+        if (SquareDistance(candidate, FRegions[r].Squares[0]) < MakeData.Spacing) return false;
+    return true;
+}
+
+// One seeding round: candidates on every other column and row of the range fixed by m0,
+// rx and ry, each checked against the margin and the spacing. Returns whether every region
+// got its seed; a failed round takes its seeds back.
+bool TSquares::TryPlaceSeeds(int32_t m0, int32_t rx, int32_t ry) {
+    TMakeData& m = MakeData;
+    int k = 1;
+    int tries = 1;
+    while (k <= FRegionCount && tries <= m.SeedTries) {
+        // Column drawn first, then row.
+        const auto column = uint8_t(Random(rx) * 2 + m0 - 1);
+        const auto row = uint8_t(Random(ry) * 2 + m0 - 1);
+        const TBytePoint candidate = SquarePoint(column, row);
+        if (GetOwner(candidate) == 0 && column > m.Margin && row > m.Margin &&
+            FWidth - column > m.Margin && FHeight - row > m.Margin &&
+            SeedIsFarEnough(candidate, uint8_t(k - 1))) {
+            SetOwner(candidate, uint8_t(k));
+            FRegions[k - 1].Squares.assign(1, candidate);
+            tries = 1;
+            ++k;
+        }
+        ++tries;
+    }
+    m.Spacing = std::max(m.Spacing - 1, 3);
+    m.Margin = std::max(m.Margin - 1, 2);
+    if (k > FRegionCount) return true;
+    ++m.Restarts;
+    for (int r = 1; r < k; ++r) {
+        SetOwner(FRegions[r - 1].Squares[0], 0);
+        FRegions[r - 1].Squares.clear();
+    }
+    return false;
+}
+
+// Seeds on free squares without spacing or margin, for maps where the seeding rounds
+// cannot succeed. Each seed is the Random(free squares)-th free square in reading order.
+void TSquares::PlaceSeedsAnywhere() {
+    int free = int(FWidth) * FHeight;
+    for (int k = 1; k <= FRegionCount; ++k, --free) {
+        int skip = Random(free);
+        for (int r = 0; r < FHeight; ++r)
+            for (int c = 0; c < FWidth; ++c) {
+                const TBytePoint p = SquarePoint(uint8_t(c), uint8_t(r));
+                if (GetOwner(p) != 0 || skip-- > 0) continue;
+                SetOwner(p, uint8_t(k));
+                FRegions[k - 1].Squares.assign(1, p);
+                r = FHeight;
+                break;
+            }
+    }
+}
+
+void TSquares::PlaceSeeds() {
+    // Rounds that may fail once spacing and margin stand at their least values, before the
+    // seeds go to any free squares. No map of 50 to 100 squares a side with 2 to 20 regions
+    // comes near it; smaller maps or more regions could otherwise fail round after round.
+    constexpr int RoundsAtLeast = 200;
+    TMakeData& m = MakeData;
+    std::fill(FBorders.begin(), FBorders.end(), 0);
+    const int c = FRegionCount;
+    const int d = c <= 5 ? 4 : c <= 9 ? 2 : 1;
+    const int m0 = FWidth / c / d + (d == 1 ? 1 : 0);
+    m.Margin = m0;
+    const int rx = (FWidth - 2 * m0) / 2;
+    const int ry = (FHeight - 2 * m0) / 2;
+    int roundsLeft = RoundsAtLeast;
+    while (!TryPlaceSeeds(m0, rx, ry)) {
+        if (m.Spacing == 3 && m.Margin == 2 && --roundsLeft == 0) {
+            PlaceSeedsAnywhere();
+            return;
+        }
+    }
+}
+
+// One square per region per round, each region growing from the first of its squares
+// (from its cursor on) that has a free neighbour, until no region can grow.
+void TSquares::GrowRegions() {
+    TMakeData& m = MakeData;
+    bool done = false;
+    while (!done) {
+        done = true;
+        for (int r = 0; r < FRegionCount; ++r) {
+            if (m.Busy[r] != 0) continue;
+            m.Busy[r] = 1;
+            TRegionRec& region = FRegions[r];
+            for (size_t i = m.Cursors[r]; i < region.Squares.size(); ++i) {
+                TBytePoint free = 0;
+                if (FindNeighbourOwnedBy(region.Squares[i], 0, free)) {
+                    SetOwner(free, uint8_t(r + 1));
+                    region.Squares.push_back(free);
+                    m.Busy[r] = 0;
+                    break;
+                }
+                m.Cursors[r] = uint16_t(i);
+            }
+            if (m.Busy[r] == 0) done = false;
+        }
+    }
+}
+
+// Gives the excess of the largest oversized region to its smallest neighbour that has not
+// yet received from this trimming; when there is none, every region may receive again.
+void TSquares::TrimOversized() {
+    const TMakeData& m = MakeData;
+    std::vector<uint8_t> used(FRegionCount, 0);
+    for (int pass = 0; pass < m.Passes; ++pass) {
+        int big = 0;
+        for (int r = 1; r <= FRegionCount; ++r) {
+            const int size = RegionSize(uint8_t(r));
+            if (size > m.Targets[r - 1] && (big == 0 || size > RegionSize(uint8_t(big)))) big = r;
+        }
+        if (big == 0) return;
+        int nb = 0;
+        for (int r = 1; r <= FRegionCount; ++r)
+            if (used[r - 1] == 0 && AreNeighbours(uint8_t(big), uint8_t(r)) &&
+                (nb == 0 || RegionSize(uint8_t(r)) < RegionSize(uint8_t(nb))))
+                nb = r;
+        if (nb != 0) {
+            used[big - 1] = 1;
+            TransferSquares(uint8_t(big), uint8_t(nb),
+                            RegionSize(uint8_t(big)) - m.Targets[big - 1]);
+        } else {
+            std::fill(used.begin(), used.end(), 0);
+        }
+    }
+}
+
+// Redraws every common border by moving the given share of a region's size to each
+// neighbour and the same number back.
+void TSquares::ShuffleBorders(int32_t percent) {
+    const long double share = std::clamp(percent, 0, 100) / 100.0L;
+    for (int a = 1; a <= FRegionCount; ++a)
+        for (int b = 1; b <= FRegionCount; ++b) {
+            if (!AreNeighbours(uint8_t(a), uint8_t(b))) continue;
+            const int size = RegionSize(uint8_t(a));
+            const auto k = int32_t(Trunc(size * share));
+            TransferSquares(uint8_t(a), uint8_t(b), k);
+            if (RegionSize(uint8_t(a)) == size - k) {
+                const int size2 = RegionSize(uint8_t(b));
+                TransferSquares(uint8_t(b), uint8_t(a), k);
+                if (RegionSize(uint8_t(b)) != size2 - k) TrimOversized();
+            } else {
+                TrimOversized();
+            }
+        }
+}
+
+// Quicksort of region numbers by size, largest first, with the middle element as pivot;
+// the order of equal sizes follows from this exact scheme.
+void TSquares::SortRegionsBySize(std::vector<uint8_t>& order, int l, int r) const {
+    const auto size = [&](int i) { return int(FRegions[order[i] - 1].Squares.size()); };
+    int i = l;
+    do {
+        i = l;
+        int j = r;
+        const int pivot = size((l + r) / 2);
+        do {
+            while (size(i) > pivot)
+                ++i;
+            while (size(j) < pivot)
+                --j;
+            if (i <= j) {
+                std::swap(order[i], order[j]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (l < j) SortRegionsBySize(order, l, j);
+        l = i;
+    } while (i < r);
+}
+
+// Each pass carries the surplus of the largest region along a chain of neighbours, each
+// step into the least connected neighbour not yet on the chain, until it is absorbed.
+void TSquares::BalanceRegions() {
+    struct TRegs {
+        int32_t Planned = 0;
+        int32_t Target = 0;
+        int32_t Neighbours = 0;
+        int32_t Deficit = 0;
+    };
+    struct TRoute {
+        int32_t From = 0;
+        int32_t To = 0;
+        int32_t Amount = 0;
+    };
+    const int c = FRegionCount;
+    const int total = MakeData.Total;
+    std::vector<TRegs> regs(c + 1);
+    std::vector<uint8_t> order(c);
+    for (int r = 0; r < c; ++r)
+        order[r] = uint8_t(r + 1);
+    SortRegionsBySize(order, 0, c - 1);
+    for (int i = 0; i < c; ++i)
+        regs[order[i]].Target = total / c + (i < total % c ? 1 : 0);
+
+    std::vector<TRoute> route;
+    std::vector<uint8_t> visited(c + 1);
+    for (int pass = 0; pass < MakeData.Passes; ++pass) {
+        for (int r = 1; r <= c; ++r) {
+            regs[r].Planned = RegionSize(uint8_t(r));
+            regs[r].Neighbours = NeighbourCount(uint8_t(r));
+            regs[r].Deficit = regs[r].Target - regs[r].Planned;
+        }
+        // The order left by the previous sort is sorted again.
+        SortRegionsBySize(order, 0, c - 1);
+        route.clear();
+        std::fill(visited.begin(), visited.end(), 0);
+        int cur = order[0];
+        visited[cur] = 1;
+        for (int step = 0; step < c; ++step) {
+            int best = 0;
+            for (int r = 1; r <= c; ++r)
+                if (visited[r] == 0 && AreNeighbours(uint8_t(cur), uint8_t(r)) &&
+                    (best == 0 || regs[r].Neighbours < regs[best].Neighbours))
+                    best = r;
+            if (best == 0) break;
+            const int amount = regs[cur].Deficit < 0 ? -regs[cur].Deficit : 0;
+            route.push_back({cur, best, amount});
+            regs[cur].Planned -= amount;
+            regs[cur].Deficit = 0;
+            regs[best].Planned += amount;
+            regs[best].Deficit = regs[best].Target - regs[best].Planned;
+            visited[best] = 1;
+            cur = best;
+        }
+        for (const TRoute& step : route)
+            if (step.Amount > 0) TransferSquares(uint8_t(step.From), uint8_t(step.To), step.Amount);
+        bool balanced = true;
+        for (int r = 1; r <= c; ++r)
+            if (regs[r].Planned != regs[r].Target) balanced = false;
+        if (balanced) return;
+    }
+}
+
+void TSquares::FreeGenerator() {
+    MakeData.Targets = {};
+    MakeData.Busy = {};
+    MakeData.Cursors = {};
+}
