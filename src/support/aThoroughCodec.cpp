@@ -1,6 +1,9 @@
 #include "support/aThoroughCodec.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -49,8 +52,11 @@ static_assert(PositionCodes.Code[4] == 0x50 && PositionCodes.Code[12] == 0x90 &&
 
 // The tables of one pack or unpack, created zeroed and dropped at its end.
 struct TThoroughTables {
-    uint8_t text[N + F - 1];
-    uint16_t lson[N + 1], rson[N + 257], dad[N + 1];
+    // The ring and a copy of its first F - 1 bytes, then slack for wide compares.
+    uint8_t text[N + 64 + 1];
+    // Match-tree links: links[x][0] is the left son of x, links[x][1] the right one;
+    // the right sons of N + 1 + c are the roots of the trees of strings starting with c.
+    uint16_t links[N + 257][2], dad[N + 1];
     uint16_t freq[T + 1], prnt[T + N_CHAR], son[T];
     int matchPosition, matchLength;
 
@@ -58,6 +64,8 @@ struct TThoroughTables {
     void Reconstruct();
     void Update(int c);
 
+    uint16_t& lson(int x) { return links[x][0]; }
+    uint16_t& rson(int x) { return links[x][1]; }
     void InitTree();
     void InsertNode(int r);
     void DeleteNode(int p);
@@ -128,8 +136,13 @@ void TThoroughTables::Update(int c) {
         int l = c + 1;
         if (k > freq[l]) {
             // Nodes stay sorted by frequency from c + 1 on (freq[T] is a sentinel), so the
-            // last node still below k is found by bisection.
-            int lo = l, hi = T; // freq[lo] < k <= freq[hi]
+            // last node still below k is found by galloping, then bisection.
+            int lo = l, step = 1; // freq[lo] < k
+            while (lo + step < T && freq[lo + step] < k) {
+                lo += step;
+                step *= 2;
+            }
+            int hi = std::min(lo + step, T); // k <= freq[hi]
             while (hi - lo > 1) {
                 const int mid = (lo + hi) / 2;
                 if (freq[mid] < k) {
@@ -158,40 +171,50 @@ void TThoroughTables::Update(int c) {
 
 void TThoroughTables::InitTree() {
     for (int i = N + 1; i <= N + 256; ++i)
-        rson[i] = NIL;
+        rson(i) = NIL;
     for (int i = 0; i < N; ++i)
         dad[i] = NIL;
+}
+
+// The length of the common prefix of two F-byte strings that share their first byte, and
+// whether a sorts at or after b; compared eight bytes at a time, both may be read up to 64
+// bytes past their first.
+int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow) {
+    static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
+    for (int i = 1; i < F; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            const int shift = std::countr_zero(x ^ y) & ~7;
+            const int at = i + shift / 8;
+            if (at >= F) break;
+            notBelow = ((x >> shift) & 0xFF) > ((y >> shift) & 0xFF);
+            return at;
+        }
+    }
+    notBelow = 1;
+    return F;
 }
 
 // Links ring position r into the tree of its first byte and records the longest earlier
 // string it shares more than THRESHOLD bytes with (the nearest one among equals).
 void TThoroughTables::InsertNode(int r) {
     const uint8_t* key = &text[r];
-    int cmp = 1;
+    int right = 1;
     int p = N + 1 + key[0];
-    rson[r] = lson[r] = NIL;
+    lson(r) = rson(r) = NIL;
     matchLength = 0;
     for (;;) {
-        if (cmp >= 0) {
-            if (rson[p] == NIL) {
-                rson[p] = static_cast<uint16_t>(r);
-                dad[r] = static_cast<uint16_t>(p);
-                return;
-            }
-            p = rson[p];
-        } else {
-            if (lson[p] == NIL) {
-                lson[p] = static_cast<uint16_t>(r);
-                dad[r] = static_cast<uint16_t>(p);
-                return;
-            }
-            p = lson[p];
+        const int next = links[p][right];
+        if (next == NIL) {
+            links[p][right] = static_cast<uint16_t>(r);
+            dad[r] = static_cast<uint16_t>(p);
+            return;
         }
-        int i = 1;
-        for (; i < F; ++i) {
-            cmp = key[i] - text[p + i];
-            if (cmp != 0) break;
-        }
+        p = next;
+        // Equal strings go right.
+        const int i = CommonLength(key, &text[p], right);
         if (i > THRESHOLD) {
             const int position = ((r - p) & (N - 1)) - 1;
             if (i > matchLength) {
@@ -205,45 +228,37 @@ void TThoroughTables::InsertNode(int r) {
     }
     // r holds the same F bytes as p: r takes p's place.
     dad[r] = dad[p];
-    lson[r] = lson[p];
-    rson[r] = rson[p];
-    dad[lson[p]] = static_cast<uint16_t>(r);
-    dad[rson[p]] = static_cast<uint16_t>(r);
-    if (rson[dad[p]] == p) {
-        rson[dad[p]] = static_cast<uint16_t>(r);
-    } else {
-        lson[dad[p]] = static_cast<uint16_t>(r);
-    }
+    lson(r) = lson(p);
+    rson(r) = rson(p);
+    dad[lson(p)] = static_cast<uint16_t>(r);
+    dad[rson(p)] = static_cast<uint16_t>(r);
+    links[dad[p]][rson(dad[p]) == p] = static_cast<uint16_t>(r);
     dad[p] = NIL;
 }
 
 void TThoroughTables::DeleteNode(int p) {
     if (dad[p] == NIL) return;
     int q;
-    if (rson[p] == NIL) {
-        q = lson[p];
-    } else if (lson[p] == NIL) {
-        q = rson[p];
+    if (rson(p) == NIL) {
+        q = lson(p);
+    } else if (lson(p) == NIL) {
+        q = rson(p);
     } else {
-        q = lson[p];
-        if (rson[q] != NIL) {
+        q = lson(p);
+        if (rson(q) != NIL) {
             do {
-                q = rson[q];
-            } while (rson[q] != NIL);
-            rson[dad[q]] = lson[q];
-            dad[lson[q]] = dad[q];
-            lson[q] = lson[p];
-            dad[lson[p]] = static_cast<uint16_t>(q);
+                q = rson(q);
+            } while (rson(q) != NIL);
+            rson(dad[q]) = lson(q);
+            dad[lson(q)] = dad[q];
+            lson(q) = lson(p);
+            dad[lson(p)] = static_cast<uint16_t>(q);
         }
-        rson[q] = rson[p];
-        dad[rson[p]] = static_cast<uint16_t>(q);
+        rson(q) = rson(p);
+        dad[rson(p)] = static_cast<uint16_t>(q);
     }
     dad[q] = dad[p];
-    if (rson[dad[p]] == p) {
-        rson[dad[p]] = static_cast<uint16_t>(q);
-    } else {
-        lson[dad[p]] = static_cast<uint16_t>(q);
-    }
+    links[dad[p]][rson(dad[p]) == p] = static_cast<uint16_t>(q);
     dad[p] = NIL;
 }
 
