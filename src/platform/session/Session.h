@@ -1,0 +1,138 @@
+#pragma once
+// The session transport: providers, sessions found by application GUID, players with ids,
+// and guaranteed in-order messages between every pair of players. Every player of a session
+// links directly to every other; the oldest player is the host, who admits newcomers and
+// answers searches, and the next oldest takes over when it leaves.
+//
+// Received messages and notices go to the session's callback, called on the session's own
+// delivery thread one at a time, in order; a message sent to one's own id is delivered on the
+// sender's thread before Send returns. The callback must not wait for a thread that may be
+// closing the session.
+
+#include "platform/session/SessionFrame.h"
+#include "platform/session/SessionNetwork.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TSessionProviderInfo {
+    std::string Name;
+    TSessionGuid Guid;
+};
+
+// The providers in the order offered: TCP/IP, then the in-process one (for tests).
+const std::vector<TSessionProviderInfo>& SessionProviders();
+
+constexpr uint16_t kDefaultSessionPort = 47650;
+
+struct TSessionOptions {
+    uint16_t Port = 0;      // where the host listens and answers searches; 0: the default
+    int HeartbeatMs = 2000; // a link that has sent nothing this long sends a heartbeat
+    int TimeoutMs = 10000;  // a link silent this long is lost; also the limit of a handshake
+    int SearchMs = 2000;    // how long a broadcast search collects replies
+    std::vector<std::string> BroadcastAddresses; // blank-address searches; empty: all
+};
+
+struct TSessionInfo {
+    std::string Name;
+    TSessionGuid Instance;
+};
+
+struct TSessionPlayer {
+    uint32_t Id = 0;
+    std::string Name;
+};
+
+enum class TSessionEventKind {
+    Message,      // Player sent Data
+    AddPlayer,    // Player (Name) joined, before any message of it
+    DeletePlayer, // Player left, after its last message; Reason tells how
+    SessionLost,  // this player was cut off or kicked; nothing follows
+    HostChanged,  // this player (Player) has become the host
+};
+
+struct TSessionEvent {
+    TSessionEventKind Kind = TSessionEventKind::Message;
+    uint32_t Player = 0;
+    std::string Name;
+    std::vector<uint8_t> Data;
+    std::string Reason;
+};
+
+using TSessionCallback = std::function<void(const TSessionEvent&)>;
+
+class TSessionCore;
+
+// One local player in one open session.
+class TSession {
+  public:
+    ~TSession();
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
+
+    uint32_t LocalId() const;
+    const std::string& Name() const;
+    const TSessionGuid& Instance() const;
+    // The players present at entry, the local one first; later changes come as notices.
+    const std::vector<TSessionPlayer>& PlayersAtEntry() const { return entry_; }
+    bool IsHost() const;
+
+    // Sends to one player, to every other player (0), or to oneself (delivered at once).
+    // False when the session is over or the player is unknown. Raises ESessionError for a
+    // message under 4 bytes or over kMaxMessageSize.
+    bool Send(uint32_t to, const void* data, size_t size);
+    // Removes another player from the session: every other player gets DeletePlayer, the
+    // removed one SessionLost. False when the player is unknown or is the local one.
+    bool DestroyPlayer(uint32_t id);
+    // Says goodbye to everyone and ends the session; undelivered notices are dropped. Safe to
+    // call at any time and from the callback.
+    void Close();
+    // Drops every link without a goodbye, as a process that dies would; tests use it to play
+    // that part.
+    void Abandon();
+
+  private:
+    friend class TSessionConnection;
+    TSession(std::shared_ptr<TSessionCore> core, std::vector<TSessionPlayer> entry);
+    void Stop(bool goodbye);
+
+    std::shared_ptr<TSessionCore> core_;
+    std::vector<TSessionPlayer> entry_;
+};
+
+// A provider made ready for a host address (blank: search by broadcast) and options.
+class TSessionConnection {
+  public:
+    // Raises ESessionError "Provider not found" for an unknown provider GUID.
+    TSessionConnection(const TSessionGuid& provider, std::string hostName,
+                       TSessionOptions options = {});
+
+    // Sessions of the application open to newcomers, in the order found.
+    std::vector<TSessionInfo> EnumSessions(const TSessionGuid& application);
+    // A new session with this player as its host. maxPlayers 0 means the transport's limit.
+    std::unique_ptr<TSession> Create(const TSessionGuid& application, const std::string& name,
+                                     uint32_t maxPlayers, const std::string& playerName,
+                                     TSessionCallback callback);
+    // Joins a session found by EnumSessions (searched for again when not found before).
+    std::unique_ptr<TSession> Join(const TSessionGuid& application, const TSessionGuid& instance,
+                                   const std::string& playerName, TSessionCallback callback);
+    // The names of a session's players, without joining and unseen by them.
+    std::vector<std::string> PeekPlayers(const TSessionGuid& application,
+                                         const TSessionGuid& instance);
+
+  private:
+    struct TFound {
+        TSessionInfo Info;
+        TSessionEndpoint Host;
+    };
+    TSessionEndpoint FindHost(const TSessionGuid& application, const TSessionGuid& instance);
+    uint16_t Port() const { return options_.Port ? options_.Port : kDefaultSessionPort; }
+
+    std::shared_ptr<TSessionNetwork> network_;
+    std::string hostName_;
+    TSessionOptions options_;
+    std::vector<TFound> found_;
+};

@@ -1,0 +1,160 @@
+#include "platform/session/SessionFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TSessionGuid Guid(uint8_t seed) {
+    TSessionGuid g;
+    for (size_t i = 0; i < g.size(); ++i)
+        g[i] = uint8_t(seed + i);
+    return g;
+}
+
+std::vector<TFrame> EveryKind() {
+    std::vector<TFrame> frames;
+    auto add = [&](TFrameKind kind) -> TFrame& {
+        frames.emplace_back();
+        frames.back().Kind = kind;
+        return frames.back();
+    };
+    TFrame& join = add(TFrameKind::Join);
+    join.Application = Guid(1), join.Instance = Guid(40), join.Port = 4321;
+    join.Name = "\xC8\xE3\xF0\xEE\xEA";
+    TFrame& peek = add(TFrameKind::Peek);
+    peek.Application = Guid(2), peek.Instance = Guid(3);
+    TFrame& accept = add(TFrameKind::Accept);
+    accept.Instance = Guid(9), accept.Name = "Tavrion", accept.MaxPlayers = 20;
+    accept.Id = 3, accept.HostId = 1, accept.NextId = 4;
+    accept.Players = {{1, 0x7F000001, 47650, "A"}, {2, 0xC0000202, 40001, ""}};
+    add(TFrameKind::Refuse).Reason = TRefuseReason::Full;
+    add(TFrameKind::PeekReply).Players = {{0, 0, 0, "A"}, {0, 0, 0, std::string(1023, 'x')}};
+    TFrame& hello = add(TFrameKind::Hello);
+    hello.Instance = Guid(5), hello.Id = 7;
+    TFrame& added = add(TFrameKind::PlayerAdded);
+    added.Players = {{8, 0x7F000001, 1234, "B"}}, added.NextId = 9;
+    add(TFrameKind::Message).Data = {1, 0, 0, 0, 200, 201};
+    add(TFrameKind::Heartbeat);
+    add(TFrameKind::Goodbye);
+    add(TFrameKind::Kick).Id = 0xFFFFFFFF;
+    add(TFrameKind::Search).Application = Guid(6);
+    TFrame& reply = add(TFrameKind::SearchReply);
+    reply.Application = Guid(6), reply.Instance = Guid(7), reply.Port = 47650, reply.Name = "S";
+    return frames;
+}
+
+bool SameFrame(const TFrame& a, const TFrame& b) {
+    if (a.Players.size() != b.Players.size()) return false;
+    for (size_t i = 0; i < a.Players.size(); ++i) {
+        const auto &p = a.Players[i], &q = b.Players[i];
+        if (p.Id != q.Id || p.Ip != q.Ip || p.Port != q.Port || p.Name != q.Name) return false;
+    }
+    return a.Kind == b.Kind && a.Application == b.Application && a.Instance == b.Instance &&
+           a.Id == b.Id && a.HostId == b.HostId && a.NextId == b.NextId &&
+           a.MaxPlayers == b.MaxPlayers && a.Port == b.Port && a.Reason == b.Reason &&
+           a.Name == b.Name && a.Data == b.Data;
+}
+
+TEST(SessionFrame, EveryKindSurvivesAStreamCutAnywhere) {
+    std::vector<uint8_t> stream;
+    const auto frames = EveryKind();
+    for (const auto& f : frames)
+        EncodeFrame(f, stream);
+    for (size_t step : {size_t(1), size_t(7), stream.size()}) {
+        TFrameReader reader;
+        std::vector<TFrame> got;
+        std::vector<uint8_t> body;
+        for (size_t pos = 0; pos < stream.size(); pos += step) {
+            reader.Feed(stream.data() + pos, std::min(step, stream.size() - pos));
+            while (reader.Next(body)) {
+                TFrame f;
+                std::string error;
+                ASSERT_TRUE(DecodeFrame(body.data(), body.size(), f, error)) << error;
+                got.push_back(f);
+            }
+        }
+        ASSERT_EQ(got.size(), frames.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(SameFrame(got[i], frames[i])) << "frame " << i << ", step " << step;
+        EXPECT_EQ(reader.Buffered(), 0u);
+    }
+}
+
+TEST(SessionFrame, LongNamesAreCutToTheWireLimit) {
+    TFrame join;
+    join.Kind = TFrameKind::Join;
+    join.Name = std::string(5000, 'n');
+    std::vector<uint8_t> out;
+    EncodeFrame(join, out);
+    TFrame back;
+    std::string error;
+    ASSERT_TRUE(DecodeFrame(out.data() + 4, out.size() - 4, back, error)) << error;
+    EXPECT_EQ(back.Name, std::string(kMaxNameLength, 'n'));
+}
+
+TEST(SessionFrame, ReaderRefusesLengthsOutOfBounds) {
+    for (uint32_t length : {0u, uint32_t(kMaxFrameBody + 1), 0xFFFFFFFFu}) {
+        TFrameReader reader;
+        uint8_t header[4];
+        std::memcpy(header, &length, 4);
+        reader.Feed(header, 4);
+        std::vector<uint8_t> body;
+        EXPECT_FALSE(reader.Next(body));
+        EXPECT_EQ(reader.Error(), "a frame length of " + std::to_string(length));
+        reader.Feed(header, 4);
+        EXPECT_FALSE(reader.Next(body)); // a broken stream stays broken
+    }
+}
+
+std::vector<uint8_t> Body(const TFrame& f) {
+    std::vector<uint8_t> out;
+    EncodeFrame(f, out);
+    return {out.begin() + 4, out.end()};
+}
+
+TEST(SessionFrame, DecodeRefusesMalformedBodies) {
+    const auto frames = EveryKind();
+    auto accept = Body(frames[2]);
+    auto tooManyPlayers = accept;
+    const size_t countAt = 1 + 16 + 2 + 7 + 16;
+    tooManyPlayers[countAt] = 0x01, tooManyPlayers[countAt + 1] = 0x01; // 257
+    auto longName = Body(frames[0]);
+    const size_t nameAt = 1 + 4 + 32 + 2;
+    longName[nameAt] = 0x00, longName[nameAt + 1] = 0x04; // 1024
+    auto badMagic = Body(frames[5]);
+    badMagic[1] ^= 0xFF;
+    auto zeroId = Body(frames[10]);
+    zeroId[1] = zeroId[2] = zeroId[3] = zeroId[4] = 0;
+    auto trailing = Body(frames[8]);
+    trailing.push_back(0);
+    auto truncated = accept;
+    truncated.pop_back();
+
+    const struct {
+        const char* Label;
+        std::vector<uint8_t> Bytes;
+        std::string Error;
+    } cases[] = {
+        {"empty", {}, "an empty frame"},
+        {"kind 0", {0}, "an unknown frame kind 0"},
+        {"kind 14", {14, 1, 2}, "an unknown frame kind 14"},
+        {"too many players", tooManyPlayers, "a count of 257 players"},
+        {"long name", longName, "a name of 1024 bytes"},
+        {"stranger", badMagic, "not a session peer"},
+        {"id 0", zeroId, "a player id of 0"},
+        {"trailing", trailing, "1 bytes too many"},
+        {"truncated", truncated, "a truncated frame"},
+        {"short message", {uint8_t(TFrameKind::Message), 1, 2, 3}, "a message of 3 bytes"},
+        {"refusal 9", {uint8_t(TFrameKind::Refuse), 9}, "an unknown refusal 9"},
+    };
+    for (const auto& c : cases) {
+        TFrame f;
+        std::string error;
+        EXPECT_FALSE(DecodeFrame(c.Bytes.data(), c.Bytes.size(), f, error)) << c.Label;
+        EXPECT_EQ(error, c.Error) << c.Label;
+    }
+}
+
+} // namespace

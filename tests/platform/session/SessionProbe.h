@@ -1,0 +1,106 @@
+#pragma once
+// A session player for tests: records every event its callback gets and waits for them.
+
+#include "platform/session/Session.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace session_test {
+
+inline const TSessionGuid kApp = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x30, 0, 0, 0, 0};
+
+// A port that no other process of the suite holds right now, for both TCP and UDP.
+inline uint16_t FreePort() {
+    for (;;) {
+        const int t = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        socklen_t len = sizeof a;
+        bind(t, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        getsockname(t, reinterpret_cast<sockaddr*>(&a), &len);
+        const int u = socket(AF_INET, SOCK_DGRAM, 0);
+        const bool udpFree = bind(u, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(u);
+        close(t);
+        if (udpFree) return ntohs(a.sin_port);
+    }
+}
+
+class TProbe {
+  public:
+    // The session goes first: its delivery thread calls into the probe.
+    ~TProbe() { Session.reset(); }
+
+    TSessionCallback Callback() {
+        return [this](const TSessionEvent& e) {
+            std::lock_guard g(lock_);
+            events_.push_back(e);
+            changed_.notify_all();
+        };
+    }
+
+    // Waits until pred holds over the events so far; false after the time limit.
+    bool WaitFor(const std::function<bool(const std::vector<TSessionEvent>&)>& pred,
+                 int ms = 8000) {
+        std::unique_lock l(lock_);
+        return changed_.wait_for(l, std::chrono::milliseconds(ms), [&] { return pred(events_); });
+    }
+    bool WaitCount(TSessionEventKind kind, size_t n, int ms = 8000) {
+        return WaitFor([&](const auto&) { return Count(kind) >= n; }, ms);
+    }
+    bool WaitEvent(TSessionEventKind kind, uint32_t player, int ms = 8000) {
+        return WaitFor([&](const auto& ev) { return Find(ev, kind, player) >= 0; }, ms);
+    }
+
+    std::vector<TSessionEvent> Events() {
+        std::lock_guard g(lock_);
+        return events_;
+    }
+    size_t Count(TSessionEventKind kind) const {
+        size_t n = 0;
+        for (const auto& e : events_)
+            n += e.Kind == kind;
+        return n;
+    }
+    static int Find(const std::vector<TSessionEvent>& ev, TSessionEventKind kind, uint32_t player) {
+        for (size_t i = 0; i < ev.size(); ++i)
+            if (ev[i].Kind == kind && ev[i].Player == player) return int(i);
+        return -1;
+    }
+    static size_t CountFrom(const std::vector<TSessionEvent>& ev, uint32_t player) {
+        size_t n = 0;
+        for (const auto& e : ev)
+            n += e.Kind == TSessionEventKind::Message && e.Player == player;
+        return n;
+    }
+    bool WaitMessages(uint32_t from, size_t n, int ms = 8000) {
+        return WaitFor([&](const auto& ev) { return CountFrom(ev, from) >= n; }, ms);
+    }
+    // The messages received from one player, as their bytes.
+    std::vector<std::vector<uint8_t>> MessagesFrom(uint32_t player) {
+        std::lock_guard g(lock_);
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& e : events_)
+            if (e.Kind == TSessionEventKind::Message && e.Player == player) out.push_back(e.Data);
+        return out;
+    }
+
+    std::unique_ptr<TSession> Session;
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<TSessionEvent> events_;
+};
+
+} // namespace session_test

@@ -1,0 +1,313 @@
+#include "SessionProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <thread>
+
+using namespace session_test;
+using Kind = TSessionEventKind;
+
+namespace {
+
+std::vector<uint8_t> Numbered(uint32_t n, size_t size = 8) {
+    std::vector<uint8_t> m(size);
+    for (size_t i = 0; i < size; ++i)
+        m[i] = uint8_t((n >> (8 * (i % 4))) + i / 4);
+    return m;
+}
+
+struct TProviderCase {
+    const char* Label;
+    size_t ProviderIndex;
+};
+
+class SessionTest : public ::testing::TestWithParam<TProviderCase> {
+  protected:
+    void SetUp() override {
+        options.Port = FreePort();
+        options.HeartbeatMs = 100;
+        options.TimeoutMs = 1500;
+        options.SearchMs = 300;
+        options.BroadcastAddresses = {"127.255.255.255"};
+    }
+
+    TSessionConnection Connection(const std::string& host = "127.0.0.1") {
+        return TSessionConnection(SessionProviders().at(GetParam().ProviderIndex).Guid, host,
+                                  options);
+    }
+    void Create(TProbe& p, const std::string& player, uint32_t maxPlayers = 20) {
+        p.Session = Connection().Create(kApp, "Tavrion", maxPlayers, player, p.Callback());
+    }
+    void Join(TProbe& p, const std::string& player, const TSessionGuid& instance) {
+        p.Session = Connection().Join(kApp, instance, player, p.Callback());
+    }
+    // A creator and two more, each having seen all the others arrive.
+    void ThreePlayers(TProbe& a, TProbe& b, TProbe& c) {
+        Create(a, "Alpha");
+        Join(b, "Beta", a.Session->Instance());
+        Join(c, "Gamma", a.Session->Instance());
+        ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 2));
+        ASSERT_TRUE(b.WaitCount(Kind::AddPlayer, 1));
+        // Links between joiners come up asynchronously; a round of messages proves them.
+        for (TProbe* p : {&a, &b, &c}) {
+            const auto m = Numbered(p->Session->LocalId());
+            p->Session->Send(0, m.data(), m.size());
+        }
+        for (TProbe* p : {&a, &b, &c})
+            ASSERT_TRUE(p->WaitCount(Kind::Message, 2));
+    }
+
+    TSessionOptions options;
+};
+
+TEST_P(SessionTest, PlayersJoinAndLeaveWithNoticesInOrder) {
+    TProbe a, b, c;
+    Create(a, "Alpha");
+    EXPECT_TRUE(a.Session->IsHost());
+    Join(b, "Beta", a.Session->Instance());
+    Join(c, "\xC3\xE0\xEC\xEC\xE0", a.Session->Instance()); // Windows-1251 text
+    EXPECT_FALSE(c.Session->IsHost());
+    EXPECT_EQ(c.Session->Name(), "Tavrion");
+
+    const uint32_t ida = a.Session->LocalId(), idb = b.Session->LocalId(),
+                   idc = c.Session->LocalId();
+    EXPECT_EQ(std::set<uint32_t>({ida, idb, idc, 0}).size(), 4u);
+
+    const auto& entry = c.Session->PlayersAtEntry();
+    ASSERT_EQ(entry.size(), 3u);
+    EXPECT_EQ(entry[0].Id, idc);
+    EXPECT_EQ(entry[0].Name, "\xC3\xE0\xEC\xEC\xE0");
+    EXPECT_EQ(entry[1].Name, "Alpha");
+    EXPECT_EQ(entry[2].Name, "Beta");
+
+    ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 2));
+    ASSERT_TRUE(b.WaitEvent(Kind::AddPlayer, idc));
+    auto ea = a.Events();
+    EXPECT_EQ(ea[0].Player, idb);
+    EXPECT_EQ(ea[1].Player, idc);
+    EXPECT_EQ(ea[1].Name, "\xC3\xE0\xEC\xEC\xE0");
+
+    // Gamma speaks at once and leaves: every player hears it before the departure.
+    const auto hello = Numbered(7);
+    c.Session->Send(0, hello.data(), hello.size());
+    c.Session->Close();
+    for (TProbe* p : {&a, &b}) {
+        ASSERT_TRUE(p->WaitEvent(Kind::DeletePlayer, idc));
+        const auto ev = p->Events();
+        const int added = TProbe::Find(ev, Kind::AddPlayer, idc);
+        const int said = TProbe::Find(ev, Kind::Message, idc);
+        const int left = TProbe::Find(ev, Kind::DeletePlayer, idc);
+        EXPECT_TRUE(added < said && said < left) << added << " " << said << " " << left;
+        EXPECT_EQ(ev[size_t(left)].Reason, "left the session");
+        EXPECT_EQ(p->MessagesFrom(idc), std::vector<std::vector<uint8_t>>{hello});
+    }
+    EXPECT_TRUE(c.Events().empty()); // no notices for the players present at entry
+    EXPECT_FALSE(c.Session->Send(ida, hello.data(), hello.size()));
+}
+
+TEST_P(SessionTest, SendingToOneselfDeliversBeforeSendReturns) {
+    TProbe a;
+    std::atomic<bool> inside{false};
+    std::thread::id deliveredOn;
+    a.Session = Connection().Create(kApp, "Solo", 20, "", [&](const TSessionEvent& e) {
+        if (e.Kind == Kind::Message) {
+            inside = true;
+            deliveredOn = std::this_thread::get_id();
+        }
+    });
+    const auto m = Numbered(1);
+    EXPECT_TRUE(a.Session->Send(a.Session->LocalId(), m.data(), m.size()));
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+
+    EXPECT_FALSE(a.Session->Send(a.Session->LocalId() + 50, m.data(), m.size()));
+    try {
+        a.Session->Send(0, m.data(), 3);
+        FAIL() << "a 3-byte message was sent";
+    } catch (const ESessionError& e) {
+        EXPECT_STREQ(e.what(), "The message form is illegal");
+    }
+}
+
+TEST_P(SessionTest, MessagesArriveWholeAndInOrderUnderLoad) {
+    TProbe a, b, c;
+    ThreePlayers(a, b, c);
+    const uint32_t ida = a.Session->LocalId(), idb = b.Session->LocalId();
+
+    // Beta mixes sends to everyone and to Alpha alone, with a 200 KB message in the middle.
+    constexpr int kCount = 3000;
+    std::vector<uint8_t> big(200 * 1024);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i * 31 + 7);
+    std::vector<std::vector<uint8_t>> toA, toC;
+    for (int i = 0; i < kCount; ++i) {
+        const auto m = i == kCount / 2 ? big : Numbered(uint32_t(i), 4 + i % 40);
+        const bool all = i % 3 != 0;
+        ASSERT_TRUE(b.Session->Send(all ? 0 : ida, m.data(), m.size()));
+        toA.push_back(m);
+        if (all) toC.push_back(m);
+    }
+    const size_t before = 2; // the round of ThreePlayers
+    ASSERT_TRUE(a.WaitCount(Kind::Message, before + toA.size(), 15000));
+    ASSERT_TRUE(c.WaitCount(Kind::Message, before + toC.size(), 15000));
+    auto gotA = a.MessagesFrom(idb);
+    auto gotC = c.MessagesFrom(idb);
+    gotA.erase(gotA.begin());
+    gotC.erase(gotC.begin());
+    EXPECT_TRUE(gotA == toA);
+    EXPECT_TRUE(gotC == toC);
+}
+
+TEST_P(SessionTest, CreatorLeavesAndTheOldestRemainingPlayerHosts) {
+    TProbe a, b, c;
+    ThreePlayers(a, b, c);
+    const uint32_t ida = a.Session->LocalId(), idb = b.Session->LocalId(),
+                   idc = c.Session->LocalId();
+    a.Session->Close();
+    ASSERT_TRUE(b.WaitEvent(Kind::HostChanged, idb));
+    ASSERT_TRUE(c.WaitEvent(Kind::DeletePlayer, ida));
+    EXPECT_TRUE(b.Session->IsHost());
+    EXPECT_FALSE(c.Session->IsHost());
+    EXPECT_EQ(c.Count(Kind::HostChanged), 0u);
+
+    // The two go on talking.
+    for (uint32_t i = 0; i < 50; ++i) {
+        const auto m = Numbered(i);
+        ASSERT_TRUE(b.Session->Send(idc, m.data(), m.size()));
+        ASSERT_TRUE(c.Session->Send(idb, m.data(), m.size()));
+    }
+    ASSERT_TRUE(b.WaitMessages(idc, 51));
+    ASSERT_TRUE(c.WaitMessages(idb, 51));
+
+    // The new host answers searches and admits newcomers, with an id never used before.
+    TProbe d;
+    auto conn = Connection("");
+    std::vector<TSessionInfo> found;
+    for (int i = 0; i < 20 && found.empty(); ++i)
+        found = conn.EnumSessions(kApp);
+    ASSERT_EQ(found.size(), 1u);
+    d.Session = conn.Join(kApp, found[0].Instance, "Delta", d.Callback());
+    EXPECT_TRUE(std::set<uint32_t>({ida, idb, idc}).count(d.Session->LocalId()) == 0);
+    ASSERT_TRUE(c.WaitEvent(Kind::AddPlayer, d.Session->LocalId()));
+    const auto m = Numbered(99);
+    ASSERT_TRUE(d.Session->Send(0, m.data(), m.size()));
+    ASSERT_TRUE(c.WaitMessages(d.Session->LocalId(), 1));
+    ASSERT_TRUE(b.WaitMessages(d.Session->LocalId(), 1));
+}
+
+TEST_P(SessionTest, APlayerThatDiesWithoutAGoodbyeIsDeleted) {
+    TProbe a, b, c;
+    ThreePlayers(a, b, c);
+    const uint32_t idc = c.Session->LocalId();
+    c.Session->Abandon();
+    for (TProbe* p : {&a, &b}) {
+        ASSERT_TRUE(p->WaitEvent(Kind::DeletePlayer, idc, 3000));
+        const auto ev = p->Events();
+        EXPECT_EQ(ev[size_t(TProbe::Find(ev, Kind::DeletePlayer, idc))].Reason,
+                  "closed its link without a goodbye");
+    }
+}
+
+TEST_P(SessionTest, ASilentPlayerIsDroppedByHeartbeatAndLosesTheSession) {
+    TProbe a, b, c;
+    Create(a, "Alpha");
+    Join(b, "Beta", a.Session->Instance());
+    options.HeartbeatMs = 1000000; // Gamma never sends a heartbeat
+    options.TimeoutMs = 100000;
+    Join(c, "Gamma", a.Session->Instance());
+    const uint32_t idc = c.Session->LocalId();
+    const auto start = std::chrono::steady_clock::now();
+    // The first to notice drops Gamma, which then closes its other link.
+    std::set<std::string> reasons;
+    for (TProbe* p : {&a, &b}) {
+        ASSERT_TRUE(p->WaitEvent(Kind::DeletePlayer, idc, 5000));
+        const auto ev = p->Events();
+        reasons.insert(ev[size_t(TProbe::Find(ev, Kind::DeletePlayer, idc))].Reason);
+    }
+    EXPECT_TRUE(reasons.count("fell silent"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+    ASSERT_TRUE(c.WaitCount(Kind::SessionLost, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(c.Count(Kind::SessionLost), 1u);
+    EXPECT_EQ(a.Count(Kind::DeletePlayer), 1u);
+}
+
+TEST_P(SessionTest, AKickedPlayerLosesTheSessionAndTheOthersDeleteIt) {
+    TProbe a, b, c;
+    ThreePlayers(a, b, c);
+    const uint32_t idc = c.Session->LocalId();
+    EXPECT_FALSE(a.Session->DestroyPlayer(a.Session->LocalId()));
+    ASSERT_TRUE(a.Session->DestroyPlayer(idc));
+    for (TProbe* p : {&a, &b})
+        ASSERT_TRUE(p->WaitEvent(Kind::DeletePlayer, idc));
+    ASSERT_TRUE(c.WaitCount(Kind::SessionLost, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(c.Count(Kind::SessionLost), 1u);
+    EXPECT_EQ(c.Count(Kind::DeletePlayer), 0u);
+    EXPECT_EQ(b.Count(Kind::DeletePlayer), 1u);
+    const auto m = Numbered(1);
+    EXPECT_FALSE(c.Session->Send(0, m.data(), m.size()));
+    EXPECT_FALSE(a.Session->Send(idc, m.data(), m.size()));
+}
+
+TEST_P(SessionTest, SearchFindsOpenSessionsAndPeekListsPlayersUnseen) {
+    TProbe a, b;
+    Create(a, "Alpha");
+    Join(b, "Beta", a.Session->Instance());
+    ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 1));
+
+    for (const std::string host : {"127.0.0.1", ""}) {
+        auto conn = Connection(host);
+        const auto found = conn.EnumSessions(kApp);
+        ASSERT_EQ(found.size(), 1u) << "host '" << host << "'";
+        EXPECT_EQ(found[0].Name, "Tavrion");
+        EXPECT_EQ(found[0].Instance, a.Session->Instance());
+        EXPECT_EQ(conn.PeekPlayers(kApp, found[0].Instance),
+                  (std::vector<std::string>{"Alpha", "Beta"}));
+    }
+    TSessionGuid other = kApp;
+    other[0] = 1;
+    EXPECT_TRUE(Connection().EnumSessions(other).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(a.Events().size(), 1u); // the peeks gave no notice
+    EXPECT_EQ(b.Events().size(), 0u);
+}
+
+TEST_P(SessionTest, AFullSessionIsNotListedAndRefusesNewcomers) {
+    TProbe a, b, c;
+    Create(a, "Alpha", 2);
+    auto conn = Connection();
+    ASSERT_EQ(conn.EnumSessions(kApp).size(), 1u);
+    Join(b, "Beta", a.Session->Instance());
+    EXPECT_TRUE(Connection().EnumSessions(kApp).empty());
+    try {
+        c.Session = conn.Join(kApp, a.Session->Instance(), "Gamma", c.Callback());
+        FAIL() << "joined a full session";
+    } catch (const ESessionError& e) {
+        EXPECT_STREQ(e.what(), "The session is full");
+    }
+    TSessionGuid unknown{};
+    EXPECT_THROW(Connection().Join(kApp, unknown, "Gamma", c.Callback()), ESessionError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, SessionTest,
+                         ::testing::Values(TProviderCase{"Tcp", 0}, TProviderCase{"InProcess", 1}),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+TEST(SessionProviders, OfferTcpIpAndInProcess) {
+    const auto& providers = SessionProviders();
+    ASSERT_EQ(providers.size(), 2u);
+    EXPECT_NE(providers[0].Name.find("TCP/IP"), std::string::npos);
+    EXPECT_NE(providers[0].Guid, providers[1].Guid);
+    try {
+        TSessionConnection(TSessionGuid{}, "");
+        FAIL() << "an unknown provider was accepted";
+    } catch (const ESessionError& e) {
+        EXPECT_STREQ(e.what(), "Provider not found");
+    }
+}
+
+} // namespace
