@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,51 @@ std::string QueryHttp(const std::string& url, const std::string& command) {
         return LeagueReplyText(text);
     } catch (...) {
         return "";
+    }
+}
+
+TQueryHttpThread::TQueryHttpThread(std::string url, std::string command)
+    : Url(std::move(url)), Command(std::move(command)) {
+    FreeOnTerminate = true;
+}
+
+TQueryHttpThread::~TQueryHttpThread() {
+    Terminate();
+    WaitFor(-1);
+}
+
+void TQueryHttpThread::Execute() {
+    QueryHttp(Url, Command);
+}
+
+void QueryHttpAsync(const std::string& url, const std::string& command) {
+    auto* thread = new TQueryHttpThread(url, command);
+    try {
+        thread->Start();
+    } catch (const std::exception& e) {
+        // No thread to be had: the command is lost, as any failed league request is.
+        DebugLog(e.what());
+        delete thread;
+    }
+}
+
+TGUID NewGUID() {
+    try {
+        return CreateGUID();
+    } catch (const std::exception&) {
+        throw Exception("NewGUID");
+    }
+}
+
+std::string GUIDToStr(const TGUID& guid) {
+    return GUIDToPlainString(guid);
+}
+
+TGUID StrToGUID(const std::string& text) {
+    try {
+        return StringToGUID("{" + text + "}");
+    } catch (const std::exception&) {
+        throw Exception("StrToGUID(" + text + ")");
     }
 }
 

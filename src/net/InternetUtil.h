@@ -3,6 +3,9 @@
 // into the body "msg=" + EncodeQuery(command) + "msgend", the reply taken from between
 // "msg=" and "msgend" of the answer. Every failure gives an empty reply.
 
+#include "platform/rtl/Guid.h"
+#include "support/EC_Thread.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -40,6 +43,30 @@ std::string QueryHttp(const std::string& url, const std::string& command);
 // The text between the first "msg=" and the first "msgend" of a reply body; "" when
 // either is missing or nothing lies between them.
 std::string LeagueReplyText(std::string_view body);
+
+// Sends a command on a thread of its own and drops the reply; returns at once.
+void QueryHttpAsync(const std::string& url, const std::string& command);
+
+// The thread of QueryHttpAsync; it frees itself when the request has ended.
+class TQueryHttpThread : public TThreadEC {
+  public:
+    TQueryHttpThread(std::string url, std::string command);
+    ~TQueryHttpThread() override;
+
+  protected:
+    void Execute() override;
+
+  private:
+    std::string Url;
+    std::string Command;
+};
+
+// A fresh random GUID; raises Exception("NewGUID") when the system gives none.
+TGUID NewGUID();
+// The league's text form: 36 upper-case characters, no braces.
+std::string GUIDToStr(const TGUID& guid);
+// Reads the league's text form; anything else raises Exception("StrToGUID(" + text + ")").
+TGUID StrToGUID(const std::string& text);
 
 // A league name, game name or password: after trimming blanks, non-empty and only
 // Latin letters, digits, blanks and "=+-_[]".

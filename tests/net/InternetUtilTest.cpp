@@ -82,6 +82,34 @@ TEST(IsValidLeagueNameTest, Table) {
         EXPECT_EQ(IsValidLeagueName(c.text), c.valid) << c.text;
 }
 
+TEST(LeagueGuidTest, TextFormRoundTrips) {
+    const TGUID a = NewGUID();
+    const TGUID b = NewGUID();
+    EXPECT_NE(a, b);
+    const std::string text = GUIDToStr(a);
+    ASSERT_EQ(text.size(), 36u);
+    EXPECT_EQ(text.find_first_not_of("0123456789ABCDEF-"), std::string::npos) << text;
+    EXPECT_EQ(StrToGUID(text), a);
+
+    const TGUID known = StrToGUID("01234567-89ab-CDEF-0011-223344556677");
+    EXPECT_EQ(known.D1, 0x01234567u);
+    EXPECT_EQ(known.D4[7], 0x77);
+    EXPECT_EQ(GUIDToStr(known), "01234567-89AB-CDEF-0011-223344556677");
+}
+
+TEST(LeagueGuidTest, MalformedTextRaisesNamingIt) {
+    for (const std::string text :
+         {"", "{01234567-89AB-CDEF-0011-223344556677}", "01234567-89AB-CDEF-0011-22334455667",
+          "0123456789AB-CDEF-0011-2233-44556677", "01234567-89AB-CDEF-0011-22334455667G"}) {
+        try {
+            StrToGUID(text);
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "StrToGUID(" + text + ")");
+        }
+    }
+}
+
 TEST(CrackLeagueUrlTest, SplitsAddress) {
     const struct {
         std::string url, scheme, host;
@@ -263,4 +291,17 @@ TEST_F(LeagueTest, StalledServerTimesOutInAboutFiveSeconds) {
     EXPECT_GT(elapsed, 4.0);
     EXPECT_LT(elapsed, 8.0);
     EXPECT_EQ(server.Commands(), (std::vector<std::string>{"gamelist;4.5h"}));
+}
+
+TEST_F(LeagueTest, AsyncQueryReturnsAtOnceAndStillSends) {
+    server.SetMode(LeagueServer::Mode::Stall);
+    const std::string command = "gameupdate;GUID1;10.0.0.7;5;Russian";
+    const auto start = Clock::now();
+    QueryHttpAsync(server.Url(), command);
+    EXPECT_LT(SecondsSince(start), 0.5);
+    ASSERT_TRUE(server.WaitForCommands(1, std::chrono::seconds(5)));
+    EXPECT_EQ(server.Commands(), (std::vector<std::string>{command}));
+    // Let the stalled request finish, so that its thread has ended before the test does.
+    server.SetMode(LeagueServer::Mode::Normal);
+    EXPECT_TRUE(server.WaitForFinished(1, std::chrono::seconds(5)));
 }

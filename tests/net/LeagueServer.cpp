@@ -158,6 +158,11 @@ bool LeagueServer::WaitForCommands(std::size_t count, std::chrono::milliseconds 
     return changed_.wait_for(lock, timeout, [&] { return commands_.size() >= count; });
 }
 
+bool LeagueServer::WaitForFinished(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return finished_ >= count; });
+}
+
 std::vector<LeagueServer::Request> LeagueServer::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -260,6 +265,11 @@ void LeagueServer::Serve(int socket) {
     std::string rest;
     while (ReadMore(socket, rest, stopping_) && rest.size() < HeaderLimit) {
     }
+    {
+        std::lock_guard lock(mutex_);
+        ++finished_;
+    }
+    changed_.notify_all();
 }
 
 LeagueServer::Game* LeagueServer::FindGame(const std::string& guid) {

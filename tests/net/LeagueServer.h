@@ -50,6 +50,8 @@ class LeagueServer {
     std::vector<std::string> Commands() const;
     bool WaitForCommands(std::size_t count, std::chrono::milliseconds timeout) const;
     std::vector<Request> Requests() const;
+    // Waits until count answers have been sent and their clients have hung up.
+    bool WaitForFinished(std::size_t count, std::chrono::milliseconds timeout) const;
 
     // The league's state, for checking and for setting up.
     void AddPlayer(const std::string& name, const std::string& password, double rating);
@@ -83,6 +85,7 @@ class LeagueServer {
     std::string rawReply_;
     std::vector<std::string> commands_;
     std::vector<Request> requests_;
+    std::size_t finished_ = 0;
     std::vector<Player> players_;
     std::vector<Game> games_;
     std::vector<std::vector<std::string>> results_;
