@@ -3,19 +3,7 @@
 #include <string_view>
 
 #include "platform/rtl/Numbers.h"
-
-namespace {
-
-// Drops characters up to blank from both ends, control characters included.
-std::string_view TrimControls(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
+#include "platform/rtl/Text1251.h"
 
 TIniFileEx::TIniFileEx(std::string fileName) : TIniFile(std::move(fileName)) {}
 
@@ -46,7 +34,7 @@ std::string TIniFileEx::GetElement(const std::string& S, int K) const {
         }
         start = pos + 1;
     }
-    return std::string(TrimControls(std::string_view(S).substr(start, stop - start)));
+    return Trim(std::string_view(S).substr(start, stop - start));
 }
 
 int32_t TIniFileEx::ReadIntValue(const std::string& Ident, int K) const {
