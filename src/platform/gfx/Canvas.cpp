@@ -586,20 +586,15 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
 namespace {
 
 // The pixels of the ellipse inscribed in [l, r) x [t, b) on row y, as [x0, x1); empty when
-// x0 >= x1. The curve passes through the centres of the box's extreme pixels.
+// x0 >= x1. A pixel belongs to the ellipse when its centre does.
 std::pair<int64_t, int64_t> EllipseSpan(int64_t l, int64_t t, int64_t r, int64_t b, int64_t y) {
     if (r <= l || b <= t || y < t || y >= b) return {0, 0};
-    const double cx = (l + r - 1) / 2.0, cy = (t + b - 1) / 2.0;
-    const double rx = (r - l - 1) / 2.0, ry = (b - t - 1) / 2.0;
-    double half = rx;
-    if (ry > 0) {
-        const double dy = (y - cy) / ry;
-        const double q = 1.0 - dy * dy;
-        if (q < -1e-9) return {0, 0};
-        half = rx * std::sqrt(std::max(0.0, q));
-    }
-    const int64_t x0 = int64_t(std::ceil(cx - half - 1e-9));
-    const int64_t x1 = int64_t(std::floor(cx + half + 1e-9)) + 1;
+    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+    const double rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+    const double dy = (y + 0.5 - cy) / ry;
+    const double half = rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+    const int64_t x0 = int64_t(std::ceil(cx - half - 0.5 - 1e-9));
+    const int64_t x1 = int64_t(std::floor(cx + half - 0.5 + 1e-9)) + 1;
     return {x0, x1};
 }
 

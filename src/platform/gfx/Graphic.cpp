@@ -1,16 +1,32 @@
 #include "platform/gfx/Graphic.h"
 
-#include "platform/rtl/Text1251.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+namespace {
+
+std::vector<uint8_t> ReadRest(TStream& stream) {
+    const int64_t count = stream.Size() - stream.Position();
+    std::vector<uint8_t> data(size_t(count > 0 ? count : 0));
+    stream.ReadBuffer(data.data(), int64_t(data.size()));
+    return data;
+}
+
+} // namespace
 
 void TGraphic::SetTransparent(bool value) {
     if (transparent_ == value) return;
     transparent_ = value;
     Changed();
+}
+
+void TGraphic::LoadFromStream(TStream& stream) {
+    LoadFromMemory(ReadRest(stream));
+}
+
+void TGraphic::SaveToStream(TStream& stream) const {
+    const std::vector<uint8_t> data = SaveToMemory();
+    stream.WriteBuffer(data.data(), int64_t(data.size()));
 }
 
 void TGraphic::LoadFromFile(const std::string& fileName) {
@@ -33,32 +49,21 @@ bool TGraphic::AssignTo(TGraphic&) const {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-    std::ifstream in(std::filesystem::path(Cp1251ToUtf8(fileName)), std::ios::binary);
-    if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-    if (in.bad()) throw EFOpenError("Cannot read file \"" + fileName + "\"");
-    return data;
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    return ReadRest(stream);
 }
 
 void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> data) {
-    const std::filesystem::path target(Cp1251ToUtf8(fileName));
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-        if (!out || !out.flush()) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            throw EFCreateError("Cannot create file \"" + fileName + "\"");
-        }
+    const std::string temp = fileName + ".tmp";
+    try {
+        TFileStream stream(temp, fmCreate);
+        stream.WriteBuffer(data.data(), int64_t(data.size()));
+    } catch (const Exception&) {
+        DeleteFile(temp);
+        throw;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
+    if (!RenameFile(temp, fileName)) {
+        DeleteFile(temp);
         throw EFCreateError("Cannot create file \"" + fileName + "\"");
     }
 }

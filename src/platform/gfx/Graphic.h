@@ -13,6 +13,7 @@
 #include <vector>
 
 class TCanvas;
+class TStream;
 
 TAV_EXCEPTION_CLASS(EInvalidGraphic, Exception);
 TAV_EXCEPTION_CLASS(EInvalidGraphicOperation, Exception);
@@ -38,8 +39,11 @@ class TGraphic {
     // The file's bytes; a file the picture kind cannot read raises EInvalidGraphic.
     virtual void LoadFromMemory(std::span<const uint8_t> data) = 0;
     virtual std::vector<uint8_t> SaveToMemory() const = 0;
-    // File names are Windows-1251; a file that cannot be opened or written raises
-    // EFOpenError or EFCreateError.
+    // Reads the stream from its position to its end.
+    void LoadFromStream(TStream& stream);
+    void SaveToStream(TStream& stream) const;
+    // File names as TFileStream takes them; a file that cannot be opened or written raises
+    // EFOpenError or EFCreateError, and a failed save keeps the old file.
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName) const;
 
@@ -63,8 +67,8 @@ class TGraphic {
     bool transparent_ = false;
 };
 
-// Reads a whole file named in Windows-1251; raises EFOpenError when it cannot.
+// Reads a whole file; raises EFOpenError when it cannot.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // Writes a whole file through a temporary name, so a failed write keeps the old file;
-// raises EFCreateError when it cannot.
+// raises EFCreateError or EWriteError when it cannot.
 void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> data);

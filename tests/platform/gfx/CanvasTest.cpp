@@ -75,8 +75,16 @@ TEST(Canvas, ShapesExcludeTheirRightAndBottomEdges) {
         {
             "Ellipse",
             [](TCanvas& c) { c.Ellipse(0, 0, 5, 5); },
-            "..#...|.#r#..|#rrr#.|.#r#..|..#...",
+            ".###..|#rrr#.|#rrr#.|#rrr#.|.###..",
         },
+        {"Ellipse, even size", [](TCanvas& c) { c.Ellipse(0, 0, 4, 4); },
+         ".##...|#rr#..|#rr#..|.##...|......"},
+        {"Ellipse without pen stops one short",
+         [](TCanvas& c) {
+             c.Pen.SetStyle(psClear);
+             c.Ellipse(0, 0, 5, 5);
+         },
+         ".rr...|rrrr..|rrrr..|.rr...|......"},
         {"Polyline",
          [](TCanvas& c) {
              const TPoint p[] = {{0, 0}, {4, 0}, {4, 2}};

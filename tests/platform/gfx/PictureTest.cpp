@@ -3,6 +3,7 @@
 #include "common/TempDir.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PngWriter.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Text1251.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +122,24 @@ TEST(Picture, PngHoldsThePixels) {
     SavePngToFile(*bmp, dir.file("shot.png"));
     EXPECT_EQ(ReadWholeFile(dir.file("shot.png")), png);
     EXPECT_THROW(EncodePng(TBitmap()), EInvalidGraphicOperation);
+}
+
+TEST(Picture, GraphicsReadAndWriteStreams) {
+    auto bmp = FromArt("rg|by");
+    TMemoryStream stream;
+    stream.WriteBuffer("xyz", 3);
+    bmp->SaveToStream(stream);
+    stream.SetPosition(3);
+    TBitmap back;
+    back.LoadFromStream(stream);
+    EXPECT_EQ(Art(back), "rg|by");
+    EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+TEST(Picture, FileNamesAreFoundWithoutRegardToCase) {
+    testing_support::TempDir dir;
+    FromArt("rg")->SaveToFile(Utf8ToCp1251(dir.file("Карта.Bmp")));
+    TPicture picture;
+    picture.LoadFromFile(Utf8ToCp1251(dir.path().string()) + "\\карта.BMP"_cp);
+    EXPECT_EQ(Art(*picture.Bitmap()), "rg");
 }
