@@ -1,6 +1,7 @@
 #include "support/aFastCodec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -13,10 +14,73 @@ constexpr unsigned MaxCopy = 18;
 constexpr unsigned MinRun = 16;
 constexpr unsigned MaxRun = 4095;
 constexpr unsigned ItemsPerWord = 16;
+constexpr uint16_t NoPosition = 0xFFFF;
 
 void PutBigEndian16(uint8_t* p, unsigned value) {
     p[0] = static_cast<uint8_t>(value >> 8);
     p[1] = static_cast<uint8_t>(value);
+}
+
+// How many leading bytes of a and b agree, at most limit; reads no further than limit bytes.
+inline unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned limit) {
+    static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
+    unsigned length = 0;
+    while (length + 8 <= limit) {
+        uint64_t x, y;
+        std::memcpy(&x, a + length, 8);
+        std::memcpy(&y, b + length, 8);
+        if (x != y) return length + unsigned(std::countr_zero(x ^ y)) / 8;
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length])
+        ++length;
+    return length;
+}
+
+// How many bytes from s on equal s[0], at most limit; any count below MinRun comes back as 1,
+// as such runs are not coded. Reads no further than limit bytes.
+inline unsigned RunLength(const uint8_t* s, unsigned limit) {
+    if (limit < MinRun) return 1;
+    uint64_t low, high;
+    std::memcpy(&low, s, 8);
+    std::memcpy(&high, s + 8, 8);
+    const uint64_t pattern = s[0] * 0x0101010101010101u;
+    if (((low ^ pattern) | (high ^ pattern)) != 0) return 1;
+    // Each further byte equal to the one before it continues the run.
+    return MinRun + CommonLength(s + MinRun, s + MinRun - 1, limit - MinRun);
+}
+
+// The hash probe at x (x + 2 < sourceSize), recording x in the table.
+inline bool Probe(uint16_t* hash, const uint8_t* source, unsigned x, unsigned sourceSize,
+                  unsigned& position, unsigned& length) {
+    const uint32_t key = ((uint32_t(source[x]) << 4 ^ source[x + 1]) << 4) ^ source[x + 2];
+    const unsigned h = ((key * 40543u) >> 4) & (HashSize - 1);
+    const unsigned p = hash[h];
+    hash[h] = static_cast<uint16_t>(x);
+    if (p == NoPosition) return false;
+    length = CommonLength(source + x, source + p, std::min<unsigned>(MaxCopy, sourceSize - x));
+    position = p;
+    // One test for both conditions: far positions are common and hard to predict.
+    return (x - p <= MaxDistance) & (length >= MinCopy);
+}
+
+// Copies length bytes to out from distance bytes back; overlapping copies repeat the pattern.
+// Bytes up to room past out may be overwritten with scratch, which later items replace.
+inline void Copy(uint8_t* out, unsigned distance, unsigned length, unsigned room) {
+    static_assert(MaxCopy <= 24);
+    const uint8_t* from = out - distance;
+    if (distance >= 8 && room >= 24) {
+        // Three words cover the longest copy. Each word read lies before the word being
+        // written, so it is already final where it matters.
+        for (unsigned i = 0; i < 24; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, from + i, 8);
+            std::memcpy(out + i, &word, 8);
+        }
+    } else {
+        for (unsigned i = 0; i < length; ++i)
+            out[i] = from[i];
+    }
 }
 
 [[noreturn]] void CorruptBlock() {
@@ -35,17 +99,9 @@ TFastCodec::TFastCodec() {
 
 bool TFastCodec::FindMatch(const uint8_t* Source, uint16_t X, uint16_t SourceSize,
                            uint16_t& Position, uint16_t& Length) {
-    const uint32_t key = ((uint32_t(Source[X]) << 4 ^ Source[X + 1]) << 4) ^ Source[X + 2];
-    const unsigned h = ((key * 40543u) >> 4) & (HashSize - 1);
-    const uint16_t p = Hash[h];
-    Hash[h] = X;
-    if (p == NoPosition || unsigned(X - p) > MaxDistance) return false;
-    const unsigned limit = std::min<unsigned>(MaxCopy, SourceSize - X);
-    unsigned length = 0;
-    while (length < limit && Source[X + length] == Source[p + length])
-        ++length;
-    if (length < MinCopy) return false;
-    Position = p;
+    unsigned position, length;
+    if (!Probe(Hash.data(), Source, X, SourceSize, position, length)) return false;
+    Position = static_cast<uint16_t>(position);
     Length = static_cast<uint16_t>(length);
     return true;
 }
@@ -53,6 +109,7 @@ bool TFastCodec::FindMatch(const uint8_t* Source, uint16_t X, uint16_t SourceSiz
 uint16_t TFastCodec::CompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_t SourceSize) {
     if (SourceSize > MaxBlockSize) throw EFastCodecError("FastCodec : block too large");
     std::fill(Hash.begin(), Hash.end(), NoPosition);
+    uint16_t* const hash = Hash.data();
 
     Dest[0] = FlagCompressed;
     unsigned commandAt = 1;
@@ -69,11 +126,8 @@ uint16_t TFastCodec::CompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_
             command = 0;
         }
         const uint8_t b = Source[x];
-        const unsigned runLimit = std::min<unsigned>(MaxRun, SourceSize - x);
-        unsigned run = 1;
-        while (run < runLimit && Source[x + run] == b)
-            ++run;
-        uint16_t position, length;
+        const unsigned run = RunLength(Source + x, std::min<unsigned>(MaxRun, SourceSize - x));
+        unsigned position, length;
         if (run >= MinRun) {
             Dest[y] = 0;
             PutBigEndian16(Dest + y + 1, run - MinRun);
@@ -81,8 +135,7 @@ uint16_t TFastCodec::CompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_
             y += 4;
             x += run;
             command = command << 1 | 1;
-        } else if (x + 2 < SourceSize &&
-                   FindMatch(Source, static_cast<uint16_t>(x), SourceSize, position, length)) {
+        } else if (x + 2 < SourceSize && Probe(hash, Source, x, SourceSize, position, length)) {
             PutBigEndian16(Dest + y, (x - position) << 4 | (length - MinCopy));
             y += 2;
             x += length;
@@ -127,36 +180,38 @@ uint16_t TFastCodec::DecompressBlock(const uint8_t* Source, uint8_t* Dest, uint1
             y += 2;
             bitsLeft = ItemsPerWord;
         }
-        if (command & 0x8000) {
-            if (y + 2 > SourceSize) CorruptBlock();
-            const unsigned distance = unsigned(Source[y]) << 4 | Source[y + 1] >> 4;
-            if (distance != 0) {
-                const unsigned length = (Source[y + 1] & 15) + MinCopy;
-                if (distance > x || length > unsigned(DestSize - x)) CorruptBlock();
-                uint8_t* out = Dest + x;
-                const uint8_t* from = out - distance;
-                if (distance >= length) {
-                    std::memcpy(out, from, length);
-                } else {
-                    for (unsigned i = 0; i < length; ++i)
-                        out[i] = from[i];
-                }
-                x += length;
-                y += 2;
-            } else {
-                if (y + 4 > SourceSize) CorruptBlock();
-                const unsigned count = (unsigned(Source[y + 1]) << 8 | Source[y + 2]) + MinRun;
-                if (count > unsigned(DestSize - x)) CorruptBlock();
-                std::memset(Dest + x, Source[y + 3], count);
-                x += count;
-                y += 4;
-            }
+        if (bitsLeft >= 8 && (command & 0xFF00) == 0 && y + 8 <= SourceSize && x + 8 <= DestSize) {
+            // Eight literals in a row.
+            std::memcpy(Dest + x, Source + y, 8);
+            x += 8;
+            y += 8;
+            command = (command << 8) & 0xFFFF;
+            bitsLeft -= 8;
         } else {
-            if (x >= DestSize) CorruptBlock();
-            Dest[x++] = Source[y++];
+            if (command & 0x8000) {
+                if (y + 2 > SourceSize) CorruptBlock();
+                const unsigned distance = unsigned(Source[y]) << 4 | Source[y + 1] >> 4;
+                if (distance != 0) {
+                    const unsigned length = (Source[y + 1] & 15) + MinCopy;
+                    if (distance > x || length > unsigned(DestSize - x)) CorruptBlock();
+                    Copy(Dest + x, distance, length, DestSize - x);
+                    x += length;
+                    y += 2;
+                } else {
+                    if (y + 4 > SourceSize) CorruptBlock();
+                    const unsigned count = (unsigned(Source[y + 1]) << 8 | Source[y + 2]) + MinRun;
+                    if (count > unsigned(DestSize - x)) CorruptBlock();
+                    std::memset(Dest + x, Source[y + 3], count);
+                    x += count;
+                    y += 4;
+                }
+            } else {
+                if (x >= DestSize) CorruptBlock();
+                Dest[x++] = Source[y++];
+            }
+            command = (command << 1) & 0xFFFF;
+            --bitsLeft;
         }
-        command = (command << 1) & 0xFFFF;
-        --bitsLeft;
         if (y >= SourceSize) return static_cast<uint16_t>(x);
     }
 }

@@ -44,8 +44,6 @@ class TFastCodec {
                    uint16_t& Length);
 
   private:
-    static constexpr uint16_t NoPosition = 0xFFFF;
-
-    // Last input position seen for each of 4096 hash values of three bytes.
+    // Last input position seen for each of 4096 hash values of three bytes; 0xFFFF for none.
     std::vector<uint16_t> Hash;
 };

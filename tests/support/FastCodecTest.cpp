@@ -92,6 +92,8 @@ TEST(FastCodec, RoundTripsEveryKindOfBlock) {
             const Bytes coded = Code(codec, block);
             EXPECT_LE(coded.size(), size + 1);
             EXPECT_EQ(Decode(codec, coded), block);
+            // An output with no room to spare.
+            EXPECT_EQ(Decode(codec, coded, static_cast<uint16_t>(size)), block);
         }
     }
 }
