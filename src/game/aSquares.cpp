@@ -147,18 +147,15 @@ void TCustomSquares::SetOwner(TBytePoint p, uint8_t region) {
     if (region == old) return;
     FOwner[i] = region;
     uint8_t same = 0;
-    // Owners of the existing neighbours, each once with its number of common edges; the
-    // border lengths are then changed once per owner rather than once per edge.
-    uint8_t owners[4];
-    uint8_t edges[4];
-    int distinct = 0;
-    int outer = 0;
+    uint16_t* oldBorders = old != 0 ? Borders(old) : nullptr;
+    uint16_t* newBorders = region != 0 ? Borders(region) : nullptr;
     size_t n[4];
     NeighbourCells(i, n);
     for (const size_t k : n) {
         const uint8_t o = FOwner[k];
         if (o == NoSquare) {
-            ++outer;
+            if (oldBorders) --oldBorders[FRegionCount];
+            if (newBorders) ++newBorders[FRegionCount];
             continue;
         }
         if (o == region) {
@@ -168,31 +165,14 @@ void TCustomSquares::SetOwner(TBytePoint p, uint8_t region) {
             --FSame[k];
         }
         if (o == 0) continue;
-        int j = 0;
-        while (j < distinct && owners[j] != o)
-            ++j;
-        if (j == distinct) {
-            owners[distinct] = o;
-            edges[distinct++] = 0;
+        uint16_t* otherBorders = Borders(o);
+        if (oldBorders) {
+            --oldBorders[o - 1];
+            --otherBorders[old - 1];
         }
-        ++edges[j];
-    }
-    if (old != 0) {
-        uint16_t* borders = Borders(old);
-        borders[FRegionCount] = uint16_t(borders[FRegionCount] - outer);
-        for (int j = 0; j < distinct; ++j) {
-            borders[owners[j] - 1] = uint16_t(borders[owners[j] - 1] - edges[j]);
-            uint16_t& back = Borders(owners[j])[old - 1];
-            back = uint16_t(back - edges[j]);
-        }
-    }
-    if (region != 0) {
-        uint16_t* borders = Borders(region);
-        borders[FRegionCount] = uint16_t(borders[FRegionCount] + outer);
-        for (int j = 0; j < distinct; ++j) {
-            borders[owners[j] - 1] = uint16_t(borders[owners[j] - 1] + edges[j]);
-            uint16_t& back = Borders(owners[j])[region - 1];
-            back = uint16_t(back + edges[j]);
+        if (newBorders) {
+            ++newBorders[o - 1];
+            ++otherBorders[region - 1];
         }
     }
     FSame[i] = same;
