@@ -1,5 +1,6 @@
 #pragma once
-// TBitmap: a picture of 32-bit pixels (0x00BBGGRR, rows top to bottom) with its own canvas.
+// TBitmap: a picture of 32-bit pixels (0x00BBGGRR, rows top to bottom, no padding) with its
+// own canvas. In memory a pixel is the bytes red, green, blue, 0 on a little-endian machine.
 // A monochrome bitmap holds only black (0) and white (1) pixels; blits between it and
 // colour surfaces convert as the canvas describes. Loads and saves BMP files.
 

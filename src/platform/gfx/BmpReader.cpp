@@ -74,14 +74,10 @@ Header ReadHeader(std::span<const uint8_t> d) {
         h.colours = used;
         h.tableAt = size;
         if (h.compression == 3) {
-            if (size == 40) {
-                h.tableAt += 12;
-                for (int i = 0; i < 3; ++i)
-                    h.masks[i] = Get32(d, 40 + size_t(i) * 4);
-            } else {
-                for (int i = 0; i < 3; ++i)
-                    h.masks[i] = Get32(d, 40 + size_t(i) * 4);
-            }
+            // A 40-byte header is followed by the three masks; longer ones hold them.
+            for (int i = 0; i < 3; ++i)
+                h.masks[i] = Get32(d, 40 + size_t(i) * 4);
+            if (size == 40) h.tableAt += 12;
         }
     } else {
         Invalid();

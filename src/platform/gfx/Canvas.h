@@ -183,8 +183,6 @@ class TCanvas {
     void ThickSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color);
     void BrushSpan(int y, int x0, int x1, TPenMode mode);
     void PenSpan(int y, int x0, int x1, uint32_t color, TPenMode mode);
-    void FillSpans(const TRect& clip, int top, std::span<const std::pair<int, int>> spans, bool pen,
-                   uint32_t penColor, TPenMode mode);
     void DrawTextLine(TPoint at, std::string_view text, int underlineIndex, const TRect& clip,
                       bool opaque, std::span<const int> tabStops, int tabOrigin, int defaultTab);
     void Blit(const TRect& dest, const Surface& source, const TRect& sourceRect, TCopyMode rop,

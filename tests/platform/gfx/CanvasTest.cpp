@@ -128,6 +128,32 @@ TEST(Canvas, WidePenPaintsEachPixelOnce) {
     EXPECT_EQ(Art(*bmp), Art(*White(12, 7)));
 }
 
+TEST(Canvas, WidePenOutlinesAreCentredOnTheThinOutline) {
+    auto bmp = White(11, 11);
+    TCanvas& c = *bmp->Canvas();
+    c.Brush.SetColor(clRed);
+    c.Pen.SetWidth(3);
+    c.Rectangle(2, 2, 9, 9);
+    EXPECT_EQ(Art(*bmp), "...........|.#########.|.#########.|.#########.|.###rrr###.|.###rrr###.|"
+                         ".###rrr###.|.#########.|.#########.|.#########.|...........");
+    auto inside = White(8, 8);
+    inside->Canvas()->Pen.SetWidth(2);
+    inside->Canvas()->Pen.SetStyle(psInsideFrame);
+    inside->Canvas()->Rectangle(1, 1, 7, 7);
+    EXPECT_EQ(Art(*inside),
+              "........|.######.|.######.|.##..##.|.##..##.|.######.|.######.|........");
+    // An XOR ellipse of a wide pen touches each pixel once: drawing it twice leaves nothing.
+    auto ring = White(20, 20);
+    ring->Canvas()->Pen.SetWidth(4);
+    ring->Canvas()->Pen.SetMode(pmNot);
+    ring->Canvas()->Brush.SetStyle(bsClear);
+    ring->Canvas()->Ellipse(2, 2, 18, 18);
+    EXPECT_NE(Art(*ring), Art(*White(20, 20)));
+    EXPECT_EQ(ring->ScanLine(10)[10], 0xFFFFFFu);
+    ring->Canvas()->Ellipse(2, 2, 18, 18);
+    EXPECT_EQ(Art(*ring), Art(*White(20, 20)));
+}
+
 TEST(Canvas, PenModesCombineWithWhatIsThere) {
     auto bmp = White(4, 1);
     TCanvas& c = *bmp->Canvas();

@@ -3,6 +3,7 @@
 #include "platform/rtl/Text1251.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -250,4 +251,26 @@ TEST(Text, TabbedTextAdvancesToTheStops) {
     const TSize drawn = bmp->Canvas()->TabbedTextOut(0, 0, "a\tb", one, 0);
     EXPECT_EQ(drawn.cx, 50 + c.TextWidth("b"));
     EXPECT_GE(Ink(*bmp).Right, 50);
+}
+
+TEST(Text, ThreadsShareTheGlyphCache) {
+    // Several threads render the same new face at once; each must see what one thread alone
+    // draws.
+    const std::string text = "Съешь же ещё этих мягких булок"_cp;
+    auto draw = [&] {
+        auto bmp = Sheet(300, 30);
+        bmp->Canvas()->Font.SetHeight(-17);
+        bmp->Canvas()->Font.SetStyle(fsItalic);
+        bmp->Canvas()->TextOut(1, 1, text);
+        return PixelsOf(*bmp);
+    };
+    std::vector<std::vector<uint32_t>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& r : results)
+        threads.emplace_back([&r, &draw] { r = draw(); });
+    for (auto& t : threads)
+        t.join();
+    const std::vector<uint32_t> alone = draw();
+    for (const auto& r : results)
+        EXPECT_EQ(r, alone);
 }
