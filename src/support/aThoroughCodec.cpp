@@ -204,28 +204,37 @@ void TThoroughTables::InsertNode(int r) {
     int right = 1;
     int p = N + 1 + key[0];
     lson(r) = rson(r) = NIL;
-    matchLength = 0;
+    int length = 0, position = 0;
+    // Both sons of p are fetched before the comparison decides between them, so the walk
+    // down does not wait for the comparison and then for the fetch.
+    static_assert(std::endian::native == std::endian::little, "the left son is the low half");
+    uint32_t sons = uint32_t(rson(p)) << 16;
     for (;;) {
-        const int next = links[p][right];
+        const int next = (sons >> (16 * right)) & 0xFFFF;
         if (next == NIL) {
             links[p][right] = static_cast<uint16_t>(r);
             dad[r] = static_cast<uint16_t>(p);
+            matchLength = length;
+            matchPosition = position;
             return;
         }
         p = next;
+        std::memcpy(&sons, links[p], sizeof sons);
         // Equal strings go right.
         const int i = CommonLength(key, &text[p], right);
         if (i > THRESHOLD) {
-            const int position = ((r - p) & (N - 1)) - 1;
-            if (i > matchLength) {
-                matchPosition = position;
-                matchLength = i;
-                if (matchLength >= F) break;
-            } else if (i == matchLength && position < matchPosition) {
-                matchPosition = position;
+            const int at = ((r - p) & (N - 1)) - 1;
+            if (i > length) {
+                position = at;
+                length = i;
+                if (length >= F) break;
+            } else if (i == length && at < position) {
+                position = at;
             }
         }
     }
+    matchLength = length;
+    matchPosition = position;
     // r holds the same F bytes as p: r takes p's place.
     dad[r] = dad[p];
     lson(r) = lson(p);
