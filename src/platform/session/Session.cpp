@@ -12,7 +12,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <random>
 #include <set>
 #include <thread>
 
@@ -20,10 +19,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr TSessionGuid kTcpProvider = {0x6C, 0x1B, 0x3E, 0x52, 0x94, 0x0D, 0x4A, 0x71,
-                                       0xB8, 0x25, 0x3F, 0x60, 0xD2, 0x47, 0x9A, 0x11};
-constexpr TSessionGuid kInProcessProvider = {0x6C, 0x1B, 0x3E, 0x52, 0x94, 0x0D, 0x4A, 0x71,
-                                             0xB8, 0x25, 0x3F, 0x60, 0xD2, 0x47, 0x9A, 0x12};
+constexpr TGUID kTcpProvider = {
+    0x6C1B3E52, 0x940D, 0x4A71, {0xB8, 0x25, 0x3F, 0x60, 0xD2, 0x47, 0x9A, 0x11}};
+constexpr TGUID kInProcessProvider = {
+    0x6C1B3E52, 0x940D, 0x4A71, {0xB8, 0x25, 0x3F, 0x60, 0xD2, 0x47, 0x9A, 0x12}};
 
 int Elapsed(Clock::time_point since, Clock::time_point now) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count());
@@ -79,14 +78,6 @@ std::vector<uint8_t> Exchange(int fd, const std::vector<uint8_t>& out, TFrameRea
     }
 }
 
-TSessionGuid NewInstanceGuid() {
-    std::random_device rd;
-    TSessionGuid g;
-    for (auto& b : g)
-        b = uint8_t(rd());
-    return g;
-}
-
 } // namespace
 
 const std::vector<TSessionProviderInfo>& SessionProviders() {
@@ -106,6 +97,7 @@ struct TLink {
     int Fd = -1;
     TRole Role = Greeting;
     bool Connecting = false;
+    bool Shut = false; // a closing link has sent everything and waits for the far end to close
     uint32_t Player = 0;
     uint32_t PeerIp = 0;
     TFrameReader Reader;
@@ -131,8 +123,8 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
 
     std::shared_ptr<TSessionNetwork> Net;
     TSessionOptions Options;
-    TSessionGuid Application{};
-    TSessionGuid InstanceGuid{};
+    TGUID Application{};
+    TGUID InstanceGuid{};
     std::string SessionName;
     uint32_t MaxPlayers = kMaxSessionPlayers;
     uint16_t SearchPort = 0;
@@ -140,7 +132,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
 
     mutable std::mutex M;
     TState State = Running;
-    bool Goodbye = true;
+    bool GoodbyeSaid = false;
     uint32_t LocalId = 0;
     uint32_t HostId = 0;
     uint32_t NextId = 1;
@@ -297,13 +289,28 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
     void Lose(const std::string& reason) {
         Post({TSessionEventKind::SessionLost, 0, {}, {}, reason});
         State = Ended;
-        Goodbye = false;
     }
 
     void LinkFailed(TLink* link, const std::string& reason) {
         const uint32_t player = link->Role == TLink::Joined ? link->Player : 0;
         Drop(link);
         if (player) RemovePeer(player, reason);
+    }
+
+    // Removes a player and tells it so on its own link, should it still read: it then knows
+    // it lost the session rather than seeing the others leave one by one.
+    void Expel(uint32_t id, const std::string& reason) {
+        const auto it = Peers.find(id);
+        if (it == Peers.end()) return;
+        if (TLink* link = it->second.Link; link && link->Role == TLink::Joined) {
+            TFrame kick;
+            kick.Kind = TFrameKind::Kick;
+            kick.Id = id;
+            Queue(link, Encoded(kick));
+            Retire(link);
+            it->second.Link = nullptr;
+        }
+        RemovePeer(id, reason);
     }
 
     uint32_t NewId() {
@@ -383,7 +390,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         peer.Link = link;
         Queue(link, peer.Pending);
         peer.Pending.clear();
-        if (State == Leaving) {
+        if (GoodbyeSaid) {
             Retire(link);
             Peers.erase(it);
         }
@@ -416,7 +423,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         if (victim == LocalId) return Lose("removed from the session");
         NextId = std::max(NextId, victim + 1);
         if (Peers.count(victim))
-            RemovePeer(victim, "removed from the session");
+            Expel(victim, "removed from the session");
         else
             Gone.insert(victim);
     }
@@ -511,7 +518,24 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         }
         link->Out.clear();
         link->OutPos = 0;
-        if (link->Role == TLink::Closing) Drop(link);
+        // Closing at once could reset the connection over bytes the far end sent meanwhile,
+        // and a reset may discard what it has not read yet: the goodbye among them.
+        if (link->Role == TLink::Closing && !link->Shut) {
+            shutdown(link->Fd, SHUT_WR);
+            link->Shut = true;
+        }
+    }
+
+    // Reads and discards until the far end of a closing link closes too.
+    void Drain(TLink* link) {
+        uint8_t buf[4096];
+        for (;;) {
+            const ssize_t n = recv(link->Fd, buf, sizeof buf, 0);
+            if (n > 0) continue;
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) Drop(link);
+            return;
+        }
     }
 
     void Timers(Clock::time_point now) {
@@ -521,14 +545,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
             if (link->Fd < 0) continue;
             if (link->Role == TLink::Joined && !link->Connecting) {
                 if (Elapsed(link->LastRecv, now) >= timeout) {
-                    // It may only be slow: tell it that it was dropped, should it ever read.
-                    TFrame kick;
-                    kick.Kind = TFrameKind::Kick;
-                    kick.Id = link->Player;
-                    const uint32_t player = link->Player;
-                    Queue(link, Encoded(kick));
-                    Retire(link);
-                    RemovePeer(player, "fell silent");
+                    Expel(link->Player, "fell silent");
                 } else if (!link->Unsent() && Elapsed(link->LastSend, now) >= Options.HeartbeatMs) {
                     TFrame beat;
                     beat.Kind = TFrameKind::Heartbeat;
@@ -554,6 +571,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
     // Every player hears the goodbye after all that was sent to it. A player whose link has
     // not come yet still gets its link accepted, until the time to leave is up.
     void SayGoodbye() {
+        GoodbyeSaid = true;
         TFrame bye;
         bye.Kind = TFrameKind::Goodbye;
         const auto bytes = Encoded(bye);
@@ -603,7 +621,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
             std::vector<TLink*> polled;
             for (auto& l : Links) {
                 if (l->Fd < 0) continue;
-                short events = l->Role == TLink::Closing ? 0 : POLLIN;
+                short events = l->Role != TLink::Closing || l->Shut ? POLLIN : 0;
                 if (l->Connecting || l->Unsent()) events |= POLLOUT;
                 fds.push_back({l->Fd, events, 0});
                 polled.push_back(l.get());
@@ -634,8 +652,9 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
                 if (link->Fd >= 0 && link->Role != TLink::Closing &&
                     (ev & (POLLIN | POLLERR | POLLHUP)))
                     Read(link, now);
-                if (link->Fd >= 0 && link->Role == TLink::Closing && (ev & (POLLERR | POLLHUP)))
-                    Drop(link);
+                if (link->Fd >= 0 && link->Role == TLink::Closing &&
+                    (ev & (POLLIN | POLLERR | POLLHUP)))
+                    Drain(link);
             }
             if (State == Running) Timers(now);
             // Links that have something to send try at once rather than after the next poll.
@@ -671,7 +690,7 @@ uint32_t TSession::LocalId() const {
 const std::string& TSession::Name() const {
     return core_->SessionName;
 }
-const TSessionGuid& TSession::Instance() const {
+const TGUID& TSession::Instance() const {
     return core_->InstanceGuid;
 }
 
@@ -722,13 +741,8 @@ bool TSession::DestroyPlayer(uint32_t id) {
         kick.Id = id;
         const auto bytes = Encoded(kick);
         for (auto& [pid, p] : c.Peers)
-            c.QueueTo(p, bytes);
-        // The removed player's link stays open until the news has gone out on it.
-        if (TLink* link = it->second.Link) {
-            c.Retire(link);
-            it->second.Link = nullptr;
-        }
-        c.RemovePeer(id, "removed from the session");
+            if (pid != id) c.QueueTo(p, bytes);
+        c.Expel(id, "removed from the session");
     }
     c.WakeUp();
     return true;
@@ -767,7 +781,7 @@ void TSession::Stop(bool goodbye) {
 
 // ---------------------------------------------------------------------------------------
 
-TSessionConnection::TSessionConnection(const TSessionGuid& provider, std::string hostName,
+TSessionConnection::TSessionConnection(const TGUID& provider, std::string hostName,
                                        TSessionOptions options)
     : hostName_(std::move(hostName)), options_(std::move(options)) {
     if (provider == kTcpProvider)
@@ -778,7 +792,7 @@ TSessionConnection::TSessionConnection(const TSessionGuid& provider, std::string
         throw ESessionError("Provider not found");
 }
 
-std::vector<TSessionInfo> TSessionConnection::EnumSessions(const TSessionGuid& application) {
+std::vector<TSessionInfo> TSessionConnection::EnumSessions(const TGUID& application) {
     found_.clear();
     TFrame query;
     query.Kind = TFrameKind::Search;
@@ -801,8 +815,7 @@ std::vector<TSessionInfo> TSessionConnection::EnumSessions(const TSessionGuid& a
     return result;
 }
 
-TSessionEndpoint TSessionConnection::FindHost(const TSessionGuid& application,
-                                              const TSessionGuid& instance) {
+TSessionEndpoint TSessionConnection::FindHost(const TGUID& application, const TGUID& instance) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& f : found_)
             if (f.Info.Instance == instance) return f.Host;
@@ -811,7 +824,7 @@ TSessionEndpoint TSessionConnection::FindHost(const TSessionGuid& application,
     throw ESessionError("Session not found");
 }
 
-std::unique_ptr<TSession> TSessionConnection::Create(const TSessionGuid& application,
+std::unique_ptr<TSession> TSessionConnection::Create(const TGUID& application,
                                                      const std::string& name, uint32_t maxPlayers,
                                                      const std::string& playerName,
                                                      TSessionCallback callback) {
@@ -819,7 +832,7 @@ std::unique_ptr<TSession> TSessionConnection::Create(const TSessionGuid& applica
     core->Net = network_;
     core->Options = options_;
     core->Application = application;
-    core->InstanceGuid = NewInstanceGuid();
+    core->InstanceGuid = CreateGUID();
     core->SessionName = name.substr(0, kMaxNameLength);
     core->MaxPlayers = maxPlayers == 0 || maxPlayers > kMaxSessionPlayers
                            ? uint32_t(kMaxSessionPlayers)
@@ -837,8 +850,7 @@ std::unique_ptr<TSession> TSessionConnection::Create(const TSessionGuid& applica
     return std::unique_ptr<TSession>(new TSession(core, {{core->LocalId, core->LocalName}}));
 }
 
-std::unique_ptr<TSession> TSessionConnection::Join(const TSessionGuid& application,
-                                                   const TSessionGuid& instance,
+std::unique_ptr<TSession> TSessionConnection::Join(const TGUID& application, const TGUID& instance,
                                                    const std::string& playerName,
                                                    TSessionCallback callback) {
     const TSessionEndpoint host = FindHost(application, instance);
@@ -909,8 +921,8 @@ std::unique_ptr<TSession> TSessionConnection::Join(const TSessionGuid& applicati
     return std::unique_ptr<TSession>(new TSession(core, std::move(entry)));
 }
 
-std::vector<std::string> TSessionConnection::PeekPlayers(const TSessionGuid& application,
-                                                         const TSessionGuid& instance) {
+std::vector<std::string> TSessionConnection::PeekPlayers(const TGUID& application,
+                                                         const TGUID& instance) {
     const TSessionEndpoint host = FindHost(application, instance);
     const int fd = network_->Connect(host);
     if (fd < 0) throw ESessionError("Cannot reach the session host");

@@ -20,7 +20,7 @@
 
 struct TSessionProviderInfo {
     std::string Name;
-    TSessionGuid Guid;
+    TGUID Guid;
 };
 
 // The providers in the order offered: TCP/IP, then the in-process one (for tests).
@@ -38,7 +38,7 @@ struct TSessionOptions {
 
 struct TSessionInfo {
     std::string Name;
-    TSessionGuid Instance;
+    TGUID Instance;
 };
 
 struct TSessionPlayer {
@@ -75,7 +75,7 @@ class TSession {
 
     uint32_t LocalId() const;
     const std::string& Name() const;
-    const TSessionGuid& Instance() const;
+    const TGUID& Instance() const;
     // The players present at entry, the local one first; later changes come as notices.
     const std::vector<TSessionPlayer>& PlayersAtEntry() const { return entry_; }
     bool IsHost() const;
@@ -107,28 +107,26 @@ class TSession {
 class TSessionConnection {
   public:
     // Raises ESessionError "Provider not found" for an unknown provider GUID.
-    TSessionConnection(const TSessionGuid& provider, std::string hostName,
-                       TSessionOptions options = {});
+    TSessionConnection(const TGUID& provider, std::string hostName, TSessionOptions options = {});
 
     // Sessions of the application open to newcomers, in the order found.
-    std::vector<TSessionInfo> EnumSessions(const TSessionGuid& application);
+    std::vector<TSessionInfo> EnumSessions(const TGUID& application);
     // A new session with this player as its host. maxPlayers 0 means the transport's limit.
-    std::unique_ptr<TSession> Create(const TSessionGuid& application, const std::string& name,
+    std::unique_ptr<TSession> Create(const TGUID& application, const std::string& name,
                                      uint32_t maxPlayers, const std::string& playerName,
                                      TSessionCallback callback);
     // Joins a session found by EnumSessions (searched for again when not found before).
-    std::unique_ptr<TSession> Join(const TSessionGuid& application, const TSessionGuid& instance,
+    std::unique_ptr<TSession> Join(const TGUID& application, const TGUID& instance,
                                    const std::string& playerName, TSessionCallback callback);
     // The names of a session's players, without joining and unseen by them.
-    std::vector<std::string> PeekPlayers(const TSessionGuid& application,
-                                         const TSessionGuid& instance);
+    std::vector<std::string> PeekPlayers(const TGUID& application, const TGUID& instance);
 
   private:
     struct TFound {
         TSessionInfo Info;
         TSessionEndpoint Host;
     };
-    TSessionEndpoint FindHost(const TSessionGuid& application, const TSessionGuid& instance);
+    TSessionEndpoint FindHost(const TGUID& application, const TGUID& instance);
     uint16_t Port() const { return options_.Port ? options_.Port : kDefaultSessionPort; }
 
     std::shared_ptr<TSessionNetwork> network_;

@@ -16,7 +16,10 @@ class TWriter {
         for (int i = 0; i < 4; ++i)
             out_.push_back(uint8_t(v >> (8 * i)));
     }
-    void Guid(const TSessionGuid& g) { out_.insert(out_.end(), g.begin(), g.end()); }
+    void Guid(const TGUID& g) {
+        const auto bytes = GUIDToBytes(g);
+        out_.insert(out_.end(), bytes.begin(), bytes.end());
+    }
     // Names longer than the wire allows are cut, as the caller's own buffer would cut them.
     void Name(const std::string& s) {
         const size_t n = s.size() < kMaxNameLength ? s.size() : kMaxNameLength;
@@ -55,9 +58,9 @@ class TReader {
         pos_ += 4;
         return true;
     }
-    bool Guid(TSessionGuid& g) {
+    bool Guid(TGUID& g) {
         if (!Need(16)) return false;
-        std::memcpy(g.data(), p_ + pos_, 16);
+        g = GUIDFromBytes({p_ + pos_, 16});
         pos_ += 16;
         return true;
     }

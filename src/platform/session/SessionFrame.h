@@ -4,13 +4,13 @@
 // datagram is exactly one frame. Everything read from a peer goes through TFrameReader and
 // DecodeFrame, which refuse any length, count, name or kind out of bounds.
 
+#include "platform/rtl/Guid.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-using TSessionGuid = std::array<uint8_t, 16>;
 
 enum class TFrameKind : uint8_t {
     Join = 1,    // a newcomer asks the host for a place
@@ -48,8 +48,8 @@ struct TWirePlayer {
 // A decoded frame: the fields its kind carries are set, the others stay zero.
 struct TFrame {
     TFrameKind Kind = TFrameKind::Heartbeat;
-    TSessionGuid Application{};
-    TSessionGuid Instance{};
+    TGUID Application{};
+    TGUID Instance{};
     uint32_t Id = 0; // Join/Accept: the newcomer's id; Hello: the sender; Kick: the victim
     uint32_t HostId = 0;
     uint32_t NextId = 0;

@@ -6,11 +6,11 @@
 
 namespace {
 
-TSessionGuid Guid(uint8_t seed) {
-    TSessionGuid g;
-    for (size_t i = 0; i < g.size(); ++i)
-        g[i] = uint8_t(seed + i);
-    return g;
+TGUID Guid(uint8_t seed) {
+    std::array<uint8_t, 16> bytes;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(seed + i);
+    return GUIDFromBytes(bytes);
 }
 
 std::vector<TFrame> EveryKind() {

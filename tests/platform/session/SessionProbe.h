@@ -17,7 +17,7 @@
 
 namespace session_test {
 
-inline const TSessionGuid kApp = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x30, 0, 0, 0, 0};
+inline const TGUID kApp = StringToGUID("{00000000-0000-0000-0000-123000000000}");
 
 // A port that no other process of the suite holds right now, for both TCP and UDP.
 inline uint16_t FreePort() {

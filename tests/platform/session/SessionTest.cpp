@@ -41,7 +41,7 @@ class SessionTest : public ::testing::TestWithParam<TProviderCase> {
     void Create(TProbe& p, const std::string& player, uint32_t maxPlayers = 20) {
         p.Session = Connection().Create(kApp, "Tavrion", maxPlayers, player, p.Callback());
     }
-    void Join(TProbe& p, const std::string& player, const TSessionGuid& instance) {
+    void Join(TProbe& p, const std::string& player, const TGUID& instance) {
         p.Session = Connection().Join(kApp, instance, player, p.Callback());
     }
     // A creator and two more, each having seen all the others arrive.
@@ -268,8 +268,8 @@ TEST_P(SessionTest, SearchFindsOpenSessionsAndPeekListsPlayersUnseen) {
         EXPECT_EQ(conn.PeekPlayers(kApp, found[0].Instance),
                   (std::vector<std::string>{"Alpha", "Beta"}));
     }
-    TSessionGuid other = kApp;
-    other[0] = 1;
+    TGUID other = kApp;
+    other.D1 = 1;
     EXPECT_TRUE(Connection().EnumSessions(other).empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(a.Events().size(), 1u); // the peeks gave no notice
@@ -289,7 +289,7 @@ TEST_P(SessionTest, AFullSessionIsNotListedAndRefusesNewcomers) {
     } catch (const ESessionError& e) {
         EXPECT_STREQ(e.what(), "The session is full");
     }
-    TSessionGuid unknown{};
+    TGUID unknown{};
     EXPECT_THROW(Connection().Join(kApp, unknown, "Gamma", c.Callback()), ESessionError);
 }
 
@@ -303,7 +303,7 @@ TEST(SessionProviders, OfferTcpIpAndInProcess) {
     EXPECT_NE(providers[0].Name.find("TCP/IP"), std::string::npos);
     EXPECT_NE(providers[0].Guid, providers[1].Guid);
     try {
-        TSessionConnection(TSessionGuid{}, "");
+        TSessionConnection(TGUID{}, "");
         FAIL() << "an unknown provider was accepted";
     } catch (const ESessionError& e) {
         EXPECT_STREQ(e.what(), "Provider not found");
