@@ -44,4 +44,14 @@ BENCHMARK(CanvasRepaint)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
+// Copying a whole 640 x 480 back buffer, as a double-buffered window does on every paint.
+void CanvasCopyBackBuffer(benchmark::State& state) {
+    TBitmap source(640, 480), dest(640, 480);
+    for (auto _ : state) {
+        dest.Canvas()->Draw(0, 0, source);
+        benchmark::DoNotOptimize(dest.Pixels());
+    }
+}
+BENCHMARK(CanvasCopyBackBuffer)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -1050,6 +1050,8 @@ void TCanvas::Blit(const TRect& dest, const Surface& source, const TRect& source
         return HatchAt(brushStyle, x, y) ? brushColor : (~brushColor & kWhite);
     };
     const bool plainCopy = code == 0xCC && !keyed && !srcMono && !dstMono;
+    // An unstretched copy whose source columns all exist moves whole rows.
+    const bool rowCopy = plainCopy && sw == dw && cols.front() >= 0 && cols.back() >= 0;
     for (int y = d.Top; y < d.Bottom; ++y) {
         uint32_t* row = bitmap_->Row(y);
         const uint32_t* srcRow = nullptr;
@@ -1057,6 +1059,10 @@ void TCanvas::Blit(const TRect& dest, const Surface& source, const TRect& source
             const int sy = rows[size_t(y - d.Top)];
             if (sy < 0) continue;
             srcRow = srcPixels + size_t(sy) * size_t(srcStride);
+            if (rowCopy) {
+                std::copy_n(srcRow + cols.front(), d.Right - d.Left, row + d.Left);
+                continue;
+            }
         }
         for (int x = d.Left; x < d.Right; ++x) {
             uint32_t s = 0;

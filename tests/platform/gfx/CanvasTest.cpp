@@ -279,6 +279,10 @@ TEST(Canvas, StretchingRepeatsOrDropsWholePixels) {
     auto small = White(2, 2);
     small->Canvas()->CopyRect(Rect(0, 0, 2, 2), *four->Canvas(), Rect(0, 0, 4, 4));
     EXPECT_EQ(Art(*small), "rb|gy");
+    // Destination pixels whose source lies outside the source bitmap are left alone.
+    auto beyond = White(4, 1);
+    beyond->Canvas()->BitBlt(0, 0, 4, 1, src->Canvas(), -1, 0, cmSrcCopy);
+    EXPECT_EQ(Art(*beyond), ".rb.");
     auto keyed = White(4, 2);
     keyed->Canvas()->TransparentBlt(Rect(0, 0, 4, 2), *src, Rect(0, 0, 2, 1), clBlue);
     EXPECT_EQ(Art(*keyed), "rr..|rr..");
