@@ -142,6 +142,9 @@ uint8_t TCustomSquares::CountNeighboursOwnedBy(TBytePoint p, uint8_t region) con
 void TCustomSquares::SetOwner(TBytePoint p, uint8_t region) {
     if (region > FRegionCount)
         throw EListError("TCustomSquares.SetOwner. region=" + std::to_string(region));
+    // A position outside the map would overwrite a border cell or run past the cells.
+    if (SquareColumn(p) >= FWidth || SquareRow(p) >= FHeight)
+        throw EListError("TCustomSquares.SetOwner. square=" + std::to_string(p));
     const size_t i = Index(p);
     const uint8_t old = FOwner[i];
     if (region == old) return;

@@ -62,7 +62,9 @@ class TCustomSquares {
     void RebuildRegionLists();
     void RememberOwners();
 
-    // Squares. Except GetOwner, these take positions inside the map only.
+    // Squares. GetOwner gives 0 outside the map and SetOwner refuses such a position or a
+    // region above RegionCount with EListError; the others take positions inside the map
+    // only.
     uint8_t GetOwner(TBytePoint p) const;
     void SetOwner(TBytePoint p, uint8_t region);
     uint8_t GetMark(TBytePoint p) const { return FMark[Index(p)]; }

@@ -101,9 +101,12 @@ TEST(Squares, SetOwnerFiresOnlyOnEffectiveChange) {
     EXPECT_EQ(changed, std::vector<TBytePoint>{P(1, 1)});
 }
 
-TEST(Squares, SetOwnerRefusesARegionAboveTheCount) {
+TEST(Squares, SetOwnerRefusesARegionAboveTheCountOrASquareOutside) {
     TSquares m(3, 3, 0, 2);
     EXPECT_THROW(m.SetOwner(P(1, 1), 3), EListError);
+    EXPECT_THROW(m.SetOwner(P(3, 0), 1), EListError);
+    EXPECT_THROW(m.SetOwner(P(0, 3), 1), EListError);
+    EXPECT_THROW(m.SetOwner(P(255, 255), 1), EListError);
     EXPECT_EQ(m.GetOwner(P(1, 1)), 0);
     EXPECT_EQ(squares_check::Verify(m, false), "");
 }
