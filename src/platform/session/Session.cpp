@@ -411,6 +411,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         if (fd < 0) return RemovePeer(w.Id, "cannot be reached");
         TLink* link = AddLink(fd, TLink::Joined, w.Id);
         link->Connecting = true;
+        link->PeerIp = w.Ip;
         TFrame hello;
         hello.Kind = TFrameKind::Hello;
         hello.Instance = InstanceGuid;
@@ -467,7 +468,10 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
             }
             if (n == 0) {
                 Frames(link);
-                if (link->Fd >= 0) LinkFailed(link, "closed its link without a goodbye");
+                if (link->Fd >= 0)
+                    LinkFailed(link, link->Reader.Buffered()
+                                         ? "closed its link in the middle of a frame"
+                                         : "closed its link without a goodbye");
                 return;
             }
             if (errno == EINTR) continue;
@@ -697,6 +701,23 @@ const TGUID& TSession::Instance() const {
 bool TSession::IsHost() const {
     std::lock_guard g(core_->M);
     return core_->HostId == core_->LocalId;
+}
+
+std::vector<std::string> TSession::PlayerAddresses(uint32_t id) const {
+    std::vector<uint32_t> ips;
+    if (id == core_->LocalId) {
+        ips = core_->Net->LocalAddresses();
+    } else {
+        std::lock_guard g(core_->M);
+        const auto it = core_->Peers.find(id);
+        if (it != core_->Peers.end() && it->second.Endpoint.Ip != 0)
+            ips.push_back(it->second.Endpoint.Ip);
+    }
+    std::vector<std::string> dotted;
+    for (uint32_t ip : ips)
+        dotted.push_back(std::to_string(ip >> 24) + "." + std::to_string((ip >> 16) & 255) + "." +
+                         std::to_string((ip >> 8) & 255) + "." + std::to_string(ip & 255));
+    return dotted;
 }
 
 bool TSession::Send(uint32_t to, const void* data, size_t size) {

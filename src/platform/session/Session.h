@@ -79,6 +79,10 @@ class TSession {
     // The players present at entry, the local one first; later changes come as notices.
     const std::vector<TSessionPlayer>& PlayersAtEntry() const { return entry_; }
     bool IsHost() const;
+    // The internet addresses of a player, dotted: every address of this machine for the local
+    // player, the one it is reached at for another. Empty for an unknown player or a
+    // provider without addresses.
+    std::vector<std::string> PlayerAddresses(uint32_t id) const;
 
     // Sends to one player, to every other player (0), or to oneself (delivered at once).
     // False when the session is over or the player is unknown. Raises ESessionError for a

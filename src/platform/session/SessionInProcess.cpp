@@ -109,6 +109,7 @@ class TInProcessNetwork : public TSessionNetwork {
     }
 
     uint32_t LocalIp(int) override { return 0; }
+    std::vector<uint32_t> LocalAddresses() override { return {}; }
 
     std::unique_ptr<TSearchAnswerer> AnswerSearches(uint16_t port, TSearchAnswer answer) override {
         TRegistry& r = Registry();

@@ -51,6 +51,8 @@ class TSessionNetwork {
     virtual int Connect(const TSessionEndpoint& to) = 0;
     // The address by which the far end of the link reached this machine.
     virtual uint32_t LocalIp(int fd) = 0;
+    // Every IPv4 address of this machine; none where the provider has no addresses.
+    virtual std::vector<uint32_t> LocalAddresses() = 0;
     // Answers searches sent to the port; null when the port is taken.
     virtual std::unique_ptr<TSearchAnswerer> AnswerSearches(uint16_t port,
                                                             TSearchAnswer answer) = 0;

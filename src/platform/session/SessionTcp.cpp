@@ -157,6 +157,17 @@ class TTcpNetwork : public TSessionNetwork {
         return ntohl(a.sin_addr.s_addr);
     }
 
+    std::vector<uint32_t> LocalAddresses() override {
+        std::vector<uint32_t> ips;
+        ifaddrs* list = nullptr;
+        if (getifaddrs(&list) != 0) return ips;
+        for (ifaddrs* i = list; i; i = i->ifa_next)
+            if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
+                ips.push_back(ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr));
+        freeifaddrs(list);
+        return ips;
+    }
+
     std::unique_ptr<TSearchAnswerer> AnswerSearches(uint16_t port, TSearchAnswer answer) override {
         const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return nullptr;

@@ -108,6 +108,24 @@ TEST_P(SessionTest, PlayersJoinAndLeaveWithNoticesInOrder) {
     EXPECT_FALSE(c.Session->Send(ida, hello.data(), hello.size()));
 }
 
+TEST_P(SessionTest, PlayersOnOneMachineShareAnAddress) {
+    TProbe a, b;
+    Create(a, "Alpha");
+    Join(b, "Beta", a.Session->Instance());
+    ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 1));
+    const auto mine = b.Session->PlayerAddresses(b.Session->LocalId());
+    const auto host = b.Session->PlayerAddresses(a.Session->LocalId());
+    const auto guest = a.Session->PlayerAddresses(b.Session->LocalId());
+    EXPECT_TRUE(b.Session->PlayerAddresses(12345).empty());
+    if (GetParam().ProviderIndex == 1) {
+        EXPECT_TRUE(mine.empty() && host.empty() && guest.empty());
+        return;
+    }
+    EXPECT_EQ(host, std::vector<std::string>{"127.0.0.1"});
+    EXPECT_EQ(guest, std::vector<std::string>{"127.0.0.1"});
+    EXPECT_NE(std::find(mine.begin(), mine.end(), "127.0.0.1"), mine.end());
+}
+
 TEST_P(SessionTest, SendingToOneselfDeliversBeforeSendReturns) {
     TProbe a;
     std::atomic<bool> inside{false};
