@@ -542,8 +542,26 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         }
     }
 
+    // When one link falls silent while every other has been quiet for half as long, the
+    // fault lies with this player's own network: it is cut off, not the others. With a single
+    // other player the two cannot be told apart, and that player is taken as lost.
+    bool CutOff(Clock::time_point now) const {
+        const int timeout = Options.TimeoutMs;
+        size_t joined = 0;
+        bool silent = false;
+        for (const auto& l : Links) {
+            if (l->Fd < 0 || l->Role != TLink::Joined || l->Connecting) continue;
+            const int quiet = Elapsed(l->LastRecv, now);
+            if (quiet < timeout / 2) return false;
+            ++joined;
+            silent = silent || quiet >= timeout;
+        }
+        return silent && joined >= 2;
+    }
+
     void Timers(Clock::time_point now) {
         const int timeout = Options.TimeoutMs;
+        if (CutOff(now)) return Lose("cut off from the other players");
         for (auto& l : Links) {
             TLink* link = l.get();
             if (link->Fd < 0) continue;

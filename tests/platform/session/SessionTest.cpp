@@ -253,6 +253,23 @@ TEST_P(SessionTest, ASilentPlayerIsDroppedByHeartbeatAndLosesTheSession) {
     EXPECT_EQ(a.Count(Kind::DeletePlayer), 1u);
 }
 
+TEST_P(SessionTest, APlayerHearingNoOneLosesTheSession) {
+    TProbe a, b, c;
+    options.HeartbeatMs = 1000000; // Alpha and Beta stay quiet and patient
+    options.TimeoutMs = 100000;
+    Create(a, "Alpha");
+    Join(b, "Beta", a.Session->Instance());
+    options.HeartbeatMs = 100;
+    options.TimeoutMs = 1000;
+    Join(c, "Gamma", a.Session->Instance());
+    ASSERT_TRUE(b.WaitEvent(Kind::AddPlayer, c.Session->LocalId()));
+    ASSERT_TRUE(c.WaitCount(Kind::SessionLost, 1, 5000));
+    const auto ev = c.Events();
+    ASSERT_EQ(ev.size(), 1u); // no one deleted first
+    EXPECT_EQ(ev[0].Reason, "cut off from the other players");
+    ASSERT_TRUE(a.WaitEvent(Kind::DeletePlayer, c.Session->LocalId()));
+}
+
 TEST_P(SessionTest, AKickedPlayerLosesTheSessionAndTheOthersDeleteIt) {
     TProbe a, b, c;
     ThreePlayers(a, b, c);
