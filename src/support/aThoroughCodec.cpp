@@ -186,10 +186,10 @@ int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow) {
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
         if (x != y) {
-            const int shift = std::countr_zero(x ^ y) & ~7;
-            const int at = i + shift / 8;
+            const int at = i + std::countr_zero(x ^ y) / 8;
             if (at >= F) break;
-            notBelow = ((x >> shift) & 0xFF) > ((y >> shift) & 0xFF);
+            // Read most significant byte first, the words order as their first difference.
+            notBelow = __builtin_bswap64(x) > __builtin_bswap64(y);
             return at;
         }
     }
@@ -204,7 +204,15 @@ void TThoroughTables::InsertNode(int r) {
     int right = 1;
     int p = N + 1 + key[0];
     lson(r) = rson(r) = NIL;
-    int length = 0, position = 0;
+    // The best match so far as one number: its length above its nearness (N - distance),
+    // so a longer match, or a nearer one of the same length, is simply a larger number.
+    // Common lengths up to THRESHOLD may end up in it: the coder sends those as literals
+    // whatever their position.
+    int best = 0;
+    const auto keepBest = [&] {
+        matchLength = best >> 12;
+        matchPosition = (N - 1) - (best & (N - 1));
+    };
     // Both sons of p are fetched before the comparison decides between them, so the walk
     // down does not wait for the comparison and then for the fetch.
     static_assert(std::endian::native == std::endian::little, "the left son is the low half");
@@ -214,27 +222,17 @@ void TThoroughTables::InsertNode(int r) {
         if (next == NIL) {
             links[p][right] = static_cast<uint16_t>(r);
             dad[r] = static_cast<uint16_t>(p);
-            matchLength = length;
-            matchPosition = position;
+            keepBest();
             return;
         }
         p = next;
         std::memcpy(&sons, links[p], sizeof sons);
         // Equal strings go right.
         const int i = CommonLength(key, &text[p], right);
-        if (i > THRESHOLD) {
-            const int at = ((r - p) & (N - 1)) - 1;
-            if (i > length) {
-                position = at;
-                length = i;
-                if (length >= F) break;
-            } else if (i == length && at < position) {
-                position = at;
-            }
-        }
+        best = std::max(best, i << 12 | ((p - r) & (N - 1)));
+        if (i >= F) break;
     }
-    matchLength = length;
-    matchPosition = position;
+    keepBest();
     // r holds the same F bytes as p: r takes p's place.
     dad[r] = dad[p];
     lson(r) = lson(p);
