@@ -1,5 +1,7 @@
 // The INI file that ships in data/ and its UTF-8 source in tools/.
 
+#include "../common/RepoFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,18 +12,8 @@
 
 #include "../../tools/IniSource.h"
 
-namespace {
-
-const std::filesystem::path kRepo =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-} // namespace
+using testing_support::kRepo;
+using testing_support::ReadFile;
 
 TEST(IniSource, DropsNotesConvertsToWindows1251AndEndsLinesWithCrLf) {
     EXPECT_EQ(IniFromSource("# note\n[Раздел]\r\n1=Год|Ход\n\n"),

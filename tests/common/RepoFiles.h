@@ -1,0 +1,23 @@
+#pragma once
+// Files of the repository itself (sources of the shipped data), found from this header's
+// place, and whole files read as bytes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace testing_support {
+
+inline const std::filesystem::path kRepo =
+    std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path();
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace testing_support
