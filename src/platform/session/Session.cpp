@@ -32,6 +32,12 @@ bool IsLoopback(uint32_t ip) {
     return (ip >> 24) == 127;
 }
 
+// 0 means no limit but the transport's own.
+uint32_t PlayerLimit(uint32_t maxPlayers) {
+    return maxPlayers == 0 || maxPlayers > kMaxSessionPlayers ? uint32_t(kMaxSessionPlayers)
+                                                              : maxPlayers;
+}
+
 std::vector<uint8_t> Encoded(const TFrame& f) {
     std::vector<uint8_t> out;
     EncodeFrame(f, out);
@@ -614,12 +620,15 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
     void Run() {
         std::unique_lock lk(M);
         Clock::time_point leaveBy{};
+        Clock::time_point nextAnswerTry{};
         for (;;) {
-            if (WantAnswerer) {
-                WantAnswerer = false;
+            // A new host takes the search port once its old holder lets it go.
+            if (WantAnswerer && State == Running && Clock::now() >= nextAnswerTry) {
                 lk.unlock();
                 Answerer = Net->AnswerSearches(SearchPort, SearchAnswer());
                 lk.lock();
+                WantAnswerer = !Answerer;
+                nextAnswerTry = Clock::now() + std::chrono::seconds(1);
             }
             if (State == Ended) break;
             if (State == Leaving && leaveBy == Clock::time_point{}) {
@@ -684,16 +693,18 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
                 if (l->Fd >= 0 && !l->Connecting && l->Unsent()) Write(l.get(), now);
             Prune();
         }
-        // A lost or abandoned session, or a departure whose goodbyes went out.
+        // A lost or abandoned session, or a departure whose goodbyes went out. The search
+        // port goes first, as it would with everything else when a process dies.
+        State = Ended;
+        lk.unlock();
+        Answerer.reset();
+        lk.lock();
         for (auto& l : Links)
             Drop(l.get());
         Links.clear();
         for (auto& [id, p] : Peers)
             p.Link = nullptr;
         Listener.reset();
-        State = Ended;
-        lk.unlock();
-        Answerer.reset();
     }
 };
 
@@ -873,9 +884,7 @@ std::unique_ptr<TSession> TSessionConnection::Create(const TGUID& application,
     core->Application = application;
     core->InstanceGuid = CreateGUID();
     core->SessionName = name.substr(0, kMaxNameLength);
-    core->MaxPlayers = maxPlayers == 0 || maxPlayers > kMaxSessionPlayers
-                           ? uint32_t(kMaxSessionPlayers)
-                           : maxPlayers;
+    core->MaxPlayers = PlayerLimit(maxPlayers);
     core->SearchPort = Port();
     core->Callback = std::move(callback);
     core->LocalId = core->HostId = 1;
@@ -941,7 +950,7 @@ std::unique_ptr<TSession> TSessionConnection::Join(const TGUID& application, con
         throw ESessionError("The session host sent an unexpected reply");
 
     core->SessionName = a.Name;
-    core->MaxPlayers = a.MaxPlayers;
+    core->MaxPlayers = PlayerLimit(a.MaxPlayers);
     core->LocalId = a.Id;
     core->HostId = a.HostId;
     core->NextId = std::max(a.NextId, *ids.rbegin() + 1);

@@ -142,6 +142,8 @@ TEST_P(SessionTest, SendingToOneselfDeliversBeforeSendReturns) {
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 
     EXPECT_FALSE(a.Session->Send(a.Session->LocalId() + 50, m.data(), m.size()));
+    const std::vector<uint8_t> huge(kMaxMessageSize + 1);
+    EXPECT_THROW(a.Session->Send(0, huge.data(), huge.size()), ESessionError);
     try {
         a.Session->Send(0, m.data(), 3);
         FAIL() << "a 3-byte message was sent";
@@ -227,6 +229,23 @@ TEST_P(SessionTest, APlayerThatDiesWithoutAGoodbyeIsDeleted) {
         EXPECT_EQ(ev[size_t(TProbe::Find(ev, Kind::DeletePlayer, idc))].Reason,
                   "closed its link without a goodbye");
     }
+}
+
+TEST_P(SessionTest, ACreatorThatDiesHandsTheSessionOn) {
+    TProbe a, b, c;
+    ThreePlayers(a, b, c);
+    const uint32_t ida = a.Session->LocalId(), idb = b.Session->LocalId();
+    a.Session->Abandon();
+    ASSERT_TRUE(b.WaitEvent(Kind::HostChanged, idb, 3000));
+    ASSERT_TRUE(c.WaitEvent(Kind::DeletePlayer, ida, 3000));
+    EXPECT_EQ(c.Count(Kind::HostChanged), 0u);
+    auto conn = Connection("");
+    std::vector<TSessionInfo> found;
+    for (int i = 0; i < 20 && found.empty(); ++i)
+        found = conn.EnumSessions(kApp);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(conn.PeekPlayers(kApp, found[0].Instance),
+              (std::vector<std::string>{"Beta", "Gamma"}));
 }
 
 TEST_P(SessionTest, ASilentPlayerIsDroppedByHeartbeatAndLosesTheSession) {
