@@ -622,8 +622,10 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
         return;
     }
     const int64_t w = Pen.Width();
+    // A wide pen straddles the thin outline, or lies inside the box for psInsideFrame.
     const int64_t a = Pen.Style() == psInsideFrame ? 0 : w / 2;
-    const int64_t ol = l - a, ot = t - a, oR = r + (w - 1 - a), ob = b + (w - 1 - a);
+    const int64_t grow = Pen.Style() == psInsideFrame ? 0 : w - 1 - a;
+    const int64_t ol = l - a, ot = t - a, oR = r + grow, ob = b + grow;
     const uint32_t color = DeviceColor(Pen.Color());
     for (int64_t y = std::max<int64_t>(ot, clip.Top); y < std::min<int64_t>(ob, clip.Bottom); ++y) {
         const auto [x0, x1] = EllipseSpan(ol, ot, oR, ob, y);

@@ -142,6 +142,11 @@ TEST(Canvas, WidePenOutlinesAreCentredOnTheThinOutline) {
     inside->Canvas()->Rectangle(1, 1, 7, 7);
     EXPECT_EQ(Art(*inside),
               "........|.######.|.######.|.##..##.|.##..##.|.######.|.######.|........");
+    auto round = White(8, 8);
+    round->Canvas()->Pen.SetWidth(3);
+    round->Canvas()->Pen.SetStyle(psInsideFrame);
+    round->Canvas()->Ellipse(1, 1, 7, 7);
+    EXPECT_EQ(gfx_test::Ink(*round), Rect(1, 1, 7, 7));
     // An XOR ellipse of a wide pen touches each pixel once: drawing it twice leaves nothing.
     auto ring = White(20, 20);
     ring->Canvas()->Pen.SetWidth(4);

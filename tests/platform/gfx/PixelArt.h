@@ -5,7 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -58,6 +58,20 @@ inline std::string Art(const TBitmap& bitmap) {
             s += Code(bitmap.ScanLine(y)[x]);
     }
     return s;
+}
+
+// The bounding box of every pixel that differs from the background.
+inline TRect Ink(const TBitmap& bmp, uint32_t background = 0xFFFFFF) {
+    TRect r{bmp.Width(), bmp.Height(), 0, 0};
+    for (int y = 0; y < bmp.Height(); ++y)
+        for (int x = 0; x < bmp.Width(); ++x)
+            if (bmp.ScanLine(y)[x] != background) {
+                r.Left = std::min(r.Left, x);
+                r.Top = std::min(r.Top, y);
+                r.Right = std::max(r.Right, x + 1);
+                r.Bottom = std::max(r.Bottom, y + 1);
+            }
+    return r;
 }
 
 // A white bitmap of the given size.

@@ -5,21 +5,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace {
+using gfx_test::Ink;
 
-// The bounding box of every pixel that differs from the background.
-TRect Ink(const TBitmap& bmp, uint32_t background = 0xFFFFFF) {
-    TRect r{bmp.Width(), bmp.Height(), 0, 0};
-    for (int y = 0; y < bmp.Height(); ++y)
-        for (int x = 0; x < bmp.Width(); ++x)
-            if (bmp.ScanLine(y)[x] != background) {
-                r.Left = std::min(r.Left, x);
-                r.Top = std::min(r.Top, y);
-                r.Right = std::max(r.Right, x + 1);
-                r.Bottom = std::max(r.Bottom, y + 1);
-            }
-    return r;
-}
+namespace {
 
 std::unique_ptr<TBitmap> Sheet(int w = 200, int h = 40) {
     auto bmp = std::make_unique<TBitmap>(w, h);
