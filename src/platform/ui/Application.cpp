@@ -1,0 +1,408 @@
+#include "platform/ui/Application.h"
+
+#include "platform/rtl/Threads.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+// Both objects live here so that the screen outlives the application, whose forms tell the
+// screen when they go.
+TScreen screen;
+TApplication application;
+// The back-end that queued calls wake; read by other threads.
+std::atomic<TBackend*> wakeTarget{nullptr};
+
+bool Contains(const TControl* Outer, const TControl* Inner) {
+    for (; Inner; Inner = Inner->Parent())
+        if (Inner == Outer) return true;
+    return false;
+}
+
+uint16_t ButtonKey(TMouseButton Button) {
+    return Button == mbLeft ? VK_LBUTTON : Button == mbRight ? VK_RBUTTON : VK_MBUTTON;
+}
+} // namespace
+
+TScreen* Screen = &screen;
+TApplication* Application = &application;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+    SetWakeMainThreadHook({});
+    wakeTarget = nullptr;
+    Reset();
+}
+
+TBackend& TApplication::Backend() {
+    if (!backend_) SetBackend(std::make_unique<THeadlessBackend>());
+    return *backend_;
+}
+
+void TApplication::SetBackend(std::unique_ptr<TBackend> Value) {
+    wakeTarget = Value.get();
+    backend_ = std::move(Value);
+    SetWakeMainThreadHook([] {
+        if (TBackend* b = wakeTarget.load()) b->Wake();
+    });
+}
+
+void TApplication::FormCreated(TForm* Form) {
+    Form->AfterConstruction();
+    if (!mainForm_) mainForm_ = Form;
+}
+
+void TApplication::Run() {
+    if (mainForm_) mainForm_->Show();
+    while (!terminated_)
+        HandleMessage();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    Backend().Wake();
+}
+
+template <class F>
+void TApplication::Guarded(TObject* Sender, F&& Action) {
+    try {
+        Action();
+    } catch (...) {
+        HandleException(Sender);
+    }
+}
+
+bool TApplication::ProcessMessage() {
+    try {
+        if (IsMainThread() && CheckSynchronize(0)) return true;
+        if (Backend().DispatchEvent()) return true;
+        if (RunDueTimer()) return true;
+    } catch (...) {
+        HandleException(this);
+        return true;
+    }
+    return false;
+}
+
+void TApplication::Idle() {
+    UpdateForms();
+    if (terminated_) return;
+    Backend().WaitForEvents(NextTimerDelay());
+}
+
+void TApplication::HandleMessage() {
+    if (!ProcessMessage()) Idle();
+}
+
+void TApplication::ProcessMessages() {
+    // Timers run at most once each here, so that a slow timer cannot keep the caller inside.
+    std::vector<TTimer*> ran;
+    while (true) {
+        try {
+            if (IsMainThread() && CheckSynchronize(0)) continue;
+            if (Backend().DispatchEvent()) continue;
+        } catch (...) {
+            HandleException(this);
+            continue;
+        }
+        const uint64_t now = TickCount();
+        TTimer* due = nullptr;
+        for (TTimer* t : timers_)
+            if (t->Running() && t->Due() <= now &&
+                std::find(ran.begin(), ran.end(), t) == ran.end() &&
+                (!due || t->Due() < due->Due()))
+                due = t;
+        if (!due) break;
+        ran.push_back(due);
+        Guarded(due, [&] { due->Tick(now); });
+    }
+    UpdateForms();
+}
+
+void TApplication::UpdateForms() {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TForm* form = Screen->Forms(i);
+        if (!form->Visible()) continue;
+        Guarded(form, [&] { form->UpdateWindow(); });
+        if (Screen->HasForm(form) && form->TakeImageChanged()) Backend().Present(form);
+    }
+}
+
+void TApplication::HandleException(TObject* Sender) {
+    try {
+        throw;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        if (OnException)
+            OnException(Sender, e);
+        else
+            ShowException(e);
+    } catch (...) {
+        const Exception e("Unknown exception");
+        if (OnException)
+            OnException(Sender, e);
+        else
+            ShowException(e);
+    }
+}
+
+void TApplication::ShowException(const std::exception& E) {
+    auto* own = dynamic_cast<const Exception*>(&E);
+    std::string text = own ? own->Message : std::string(E.what());
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    // A failure while the report of another one is up (a window that cannot paint) would
+    // otherwise open box after box.
+    if (inShowException_) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    inShowException_ = true;
+    try {
+        MessageBox(text, Title, MB_OK | MB_ICONSTOP);
+    } catch (...) {
+        inShowException_ = false;
+        throw;
+    }
+    inShowException_ = false;
+}
+
+int TApplication::MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
+    return ShowMessageBox(Text, Caption.empty() ? Title : Caption, Flags);
+}
+
+bool TApplication::HelpContext(int32_t Context) {
+    return HelpCommand(HELP_CONTEXT, Context);
+}
+
+bool TApplication::HelpCommand(uint16_t Command, int32_t Data) {
+    bool callHelp = true;
+    bool result = false;
+    if (OnHelp) result = OnHelp(Command, Data, callHelp);
+    if (callHelp && HelpViewer) result = HelpViewer(HelpFile, Command, Data);
+    return result;
+}
+
+void TApplication::ActivateForm(TForm* Form) {
+    if (!Form || Screen->ActiveForm() == Form) return;
+    TForm* old = Screen->ActiveForm();
+    Screen->SetActiveForm(Form);
+    activation_.erase(std::remove(activation_.begin(), activation_.end(), Form), activation_.end());
+    activation_.push_back(Form);
+    Backend().FormActivated(Form);
+    if (old) Guarded(old, [&] { old->Deactivate(); });
+    if (Screen->ActiveForm() == Form) Guarded(Form, [&] { Form->Activate(); });
+}
+
+void TApplication::ActivateNext(TForm* Except) {
+    for (auto it = activation_.rbegin(); it != activation_.rend(); ++it) {
+        TForm* f = *it;
+        if (f != Except && Screen->HasForm(f) && f->Visible() && f->Enabled()) {
+            ActivateForm(f);
+            return;
+        }
+    }
+    if (Screen->ActiveForm() == Except) Screen->SetActiveForm(nullptr);
+}
+
+void TApplication::FormShown(TForm* Form) {
+    if (Form->Enabled()) ActivateForm(Form);
+}
+
+void TApplication::FormHidden(TForm* Form) {
+    if (Screen->ActiveForm() != Form) return;
+    Screen->SetActiveForm(nullptr);
+    Guarded(Form, [&] { Form->Deactivate(); });
+    ActivateNext(Form);
+}
+
+void TApplication::FormDestroyed(TForm* Form) {
+    activation_.erase(std::remove(activation_.begin(), activation_.end(), Form), activation_.end());
+    if (mainForm_ == Form) mainForm_ = nullptr;
+    if (Screen->ActiveForm() == Form) Screen->SetActiveForm(nullptr);
+    ControlHidden(Form);
+    if (backend_) backend_->FormDestroyed(Form);
+}
+
+void TApplication::ControlDestroyed(TControl* Control) {
+    if (mouseControl_ == Control) mouseControl_ = nullptr;
+    if (GetCaptureControl() == Control) SetCaptureControl(nullptr);
+}
+
+void TApplication::ControlHidden(TControl* Control) {
+    if (Contains(Control, mouseControl_)) mouseControl_ = nullptr;
+    if (Contains(Control, GetCaptureControl())) SetCaptureControl(nullptr);
+}
+
+void TApplication::UpdateCursor() {
+    TCursor cursor = Screen->Cursor();
+    for (TControl* c = mouseControl_; cursor == crDefault && c; c = c->Parent())
+        cursor = c->Cursor();
+    Backend().SetCursor(cursor);
+}
+
+std::vector<TForm*> TApplication::DisableOtherForms(TForm* Modal) {
+    std::vector<TForm*> list;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TForm* f = Screen->Forms(i);
+        if (f != Modal && f->Visible() && f->Enabled()) list.push_back(f);
+    }
+    for (TForm* f : list)
+        f->SetEnabled(false);
+    return list;
+}
+
+void TApplication::EnableForms(const std::vector<TForm*>& Forms) {
+    for (TForm* f : Forms)
+        if (Screen->HasForm(f)) f->SetEnabled(true);
+}
+
+void TApplication::RegisterTimer(TTimer* Timer) {
+    timers_.push_back(Timer);
+}
+
+void TApplication::UnregisterTimer(TTimer* Timer) {
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), Timer), timers_.end());
+}
+
+bool TApplication::RunDueTimer() {
+    const uint64_t now = TickCount();
+    TTimer* due = nullptr;
+    for (TTimer* t : timers_)
+        if (t->Running() && t->Due() <= now && (!due || t->Due() < due->Due())) due = t;
+    if (!due) return false;
+    due->Tick(now);
+    return true;
+}
+
+int TApplication::NextTimerDelay() {
+    const uint64_t now = TickCount();
+    int64_t best = -1;
+    for (TTimer* t : timers_) {
+        if (!t->Running()) continue;
+        const int64_t d = t->Due() > now ? int64_t(t->Due() - now) : 0;
+        if (best < 0 || d < best) best = d;
+    }
+    return best < 0 ? -1 : int(std::min<int64_t>(best, 1 << 30));
+}
+
+TControl* TApplication::TargetAt(TForm* Form, TPoint& Pos, bool AllowDisabled) const {
+    TControl* c = Form;
+    while (auto* w = dynamic_cast<TWinControl*>(c)) {
+        TControl* child = w->ControlAtPos(Pos, AllowDisabled);
+        if (!child) break;
+        Pos.X -= child->Left();
+        Pos.Y -= child->Top();
+        c = child;
+    }
+    return c;
+}
+
+void TApplication::TrackMouse(TControl* Control) {
+    if (Control == mouseControl_) return;
+    TControl* old = mouseControl_;
+    mouseControl_ = Control;
+    if (old) Guarded(old, [&] { old->HandleMouseLeave(); });
+    if (Control && mouseControl_ == Control) Guarded(Control, [&] { Control->HandleMouseEnter(); });
+    UpdateCursor();
+}
+
+TControl* TApplication::MouseTarget(TForm* Form, int X, int Y, TPoint& Pos) const {
+    Pos = TPoint{X, Y};
+    if (TControl* capture = GetCaptureControl()) {
+        Pos = capture->ScreenToClient(Form->ClientToScreen(Pos));
+        return capture;
+    }
+    return Form->Enabled() ? TargetAt(Form, Pos, false) : nullptr;
+}
+
+void TApplication::MouseDownEvent(TForm* Form, TMouseButton Button, TShiftState Shift, int X, int Y,
+                                  bool Double) {
+    SetKeyDown(ButtonKey(Button), true);
+    if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return;
+    Guarded(Form, [&] {
+        if (!Form->Active()) ActivateForm(Form);
+        TPoint p;
+        if (TControl* target = MouseTarget(Form, X, Y, p))
+            target->HandleMouseDown(Button, Shift, p.X, p.Y, Double);
+    });
+}
+
+void TApplication::MouseMoveEvent(TForm* Form, TShiftState Shift, int X, int Y) {
+    if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return;
+    Guarded(Form, [&] {
+        TPoint hover{X, Y};
+        TrackMouse(TargetAt(Form, hover, true));
+        TPoint p;
+        if (TControl* target = MouseTarget(Form, X, Y, p)) target->HandleMouseMove(Shift, p.X, p.Y);
+    });
+}
+
+void TApplication::MouseUpEvent(TForm* Form, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    SetKeyDown(ButtonKey(Button), false);
+    if (!Screen->HasForm(Form) || !Form->Visible()) return;
+    Guarded(Form, [&] {
+        TPoint p;
+        if (TControl* target = MouseTarget(Form, X, Y, p))
+            target->HandleMouseUp(Button, Shift, p.X, p.Y);
+    });
+}
+
+void TApplication::MouseLeaveEvent() {
+    TrackMouse(nullptr);
+}
+
+bool TApplication::KeyDownEvent(TForm* Form, uint16_t Key, TShiftState Shift) {
+    SetKeyDown(Key, true);
+    bool handled = false;
+    if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return true;
+    Guarded(Form, [&] { handled = Form->DispatchKeyDown(Key, Shift); });
+    return handled;
+}
+
+void TApplication::KeyCharEvent(TForm* Form, char Key) {
+    if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return;
+    Guarded(Form, [&] { Form->DispatchKeyPress(Key); });
+}
+
+void TApplication::KeyUpEvent(TForm* Form, uint16_t Key, TShiftState Shift) {
+    SetKeyDown(Key, false);
+    if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return;
+    Guarded(Form, [&] { Form->DispatchKeyUp(Key, Shift); });
+}
+
+void TApplication::CloseEvent(TForm* Form) {
+    if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return;
+    Guarded(Form, [&] { Form->Close(); });
+}
+
+void TApplication::ActivateEvent(TForm* Form) {
+    if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return;
+    ActivateForm(Form);
+}
+
+void TApplication::Reset() {
+    DestroyComponents();
+    while (Screen->FormCount() > 0)
+        delete Screen->Forms(Screen->FormCount() - 1);
+    mainForm_ = nullptr;
+    terminated_ = false;
+    activation_.clear();
+    mouseControl_ = nullptr;
+    SetCaptureControl(nullptr);
+    Screen->SetActiveForm(nullptr);
+    Screen->SetCursor(crDefault);
+    Title.clear();
+    HelpFile.clear();
+    OnException = nullptr;
+    OnHelp = nullptr;
+    HelpViewer = nullptr;
+    OnModalBegin = nullptr;
+    ClearKeyboardState();
+}

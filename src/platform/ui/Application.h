@@ -1,0 +1,161 @@
+#pragma once
+// TApplication: the forms of the program and the message loop that drives them.
+//
+// CreateForm makes a form (the first becomes the main form); Run shows the main form and
+// loops until it closes. One turn of the loop does one piece of work: the calls other
+// threads queued (Synchronize, QueueCall), one input event from the back-end, or one due
+// timer; with nothing to do it paints what was invalidated, shows the changed images and
+// waits. Modal loops and ProcessMessages turn the same loop, so queued calls and timers run
+// there too (queued calls never inside one another).
+//
+// An exception that leaves an event handler is reported by HandleException: OnException when
+// set, otherwise a message box with its text; EAbort is silent.
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/Control.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TForm;
+class TTimer;
+
+// Message box flags and results.
+constexpr uint32_t MB_OK = 0x0;
+constexpr uint32_t MB_OKCANCEL = 0x1;
+constexpr uint32_t MB_YESNOCANCEL = 0x3;
+constexpr uint32_t MB_YESNO = 0x4;
+constexpr uint32_t MB_ICONSTOP = 0x10;
+constexpr uint32_t MB_ICONERROR = MB_ICONSTOP;
+constexpr uint32_t MB_ICONQUESTION = 0x20;
+constexpr uint32_t MB_ICONWARNING = 0x30;
+constexpr uint32_t MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Help commands.
+constexpr uint16_t HELP_CONTEXT = 0x1;
+constexpr uint16_t HELP_QUIT = 0x2;
+constexpr uint16_t HELP_FINDER = 0xB;
+
+class TApplication : public TComponent {
+  public:
+    TApplication();
+    ~TApplication() override;
+
+    std::string Title;
+    std::string HelpFile;
+
+    TForm* MainForm() const { return mainForm_; }
+    bool Terminated() const { return terminated_; }
+
+    // Creates a form owned by the application; Reference is set before OnCreate runs.
+    template <class T>
+    void CreateForm(T*& Reference) {
+        T* form = new T(this);
+        Reference = form;
+        FormCreated(form);
+    }
+    void Run();
+    void Terminate();
+    // Runs every piece of work that is waiting, then paints.
+    void ProcessMessages();
+    // One turn of the loop, waiting when there is nothing to do.
+    void HandleMessage();
+
+    // Reports the exception being handled (call from a catch block).
+    void HandleException(TObject* Sender);
+    void ShowException(const std::exception& E);
+    std::function<void(TObject* Sender, const std::exception& E)> OnException;
+
+    // A modal box with the text, the caption (the title when empty) and the MB_ buttons;
+    // returns the ID of the button chosen.
+    int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags);
+
+    // Help at a context of HelpFile; OnHelp may answer instead (clearing CallHelp), else the
+    // help viewer (installed by the help layer) is asked. False when nobody showed help.
+    bool HelpContext(int32_t Context);
+    bool HelpCommand(uint16_t Command, int32_t Data);
+    std::function<bool(uint16_t Command, int32_t Data, bool& CallHelp)> OnHelp;
+    std::function<bool(const std::string& HelpFile, uint16_t Command, int32_t Data)> HelpViewer;
+
+    TBackend& Backend();
+    void SetBackend(std::unique_ptr<TBackend> Value);
+    uint64_t TickCount() { return Backend().TickCount(); }
+
+    // Makes the form the active one: the one active before gets OnDeactivate, this one
+    // OnActivate.
+    void ActivateForm(TForm* Form);
+    // Activates the most recently active form that is visible and enabled, other than Except.
+    void ActivateNext(TForm* Except);
+    // Runs when a form enters its modal loop, after it is shown (the test driver's hook).
+    std::function<void(TForm* Form)> OnModalBegin;
+
+    // Input from the back-end, in the form's client coordinates. Each reports an exception
+    // of the handlers it runs and returns normally.
+    void MouseDownEvent(TForm* Form, TMouseButton Button, TShiftState Shift, int X, int Y,
+                        bool Double);
+    void MouseMoveEvent(TForm* Form, TShiftState Shift, int X, int Y);
+    void MouseUpEvent(TForm* Form, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The mouse left every window.
+    void MouseLeaveEvent();
+    // Returns true when the key was used up, so that no character follows it.
+    bool KeyDownEvent(TForm* Form, uint16_t Key, TShiftState Shift);
+    void KeyCharEvent(TForm* Form, char Key);
+    void KeyUpEvent(TForm* Form, uint16_t Key, TShiftState Shift);
+    // The window's close box.
+    void CloseEvent(TForm* Form);
+    // The user made the window the active one.
+    void ActivateEvent(TForm* Form);
+
+    // Kept by forms, controls and timers (internal to the layer).
+    void FormCreated(TForm* Form);
+    void FormShown(TForm* Form);
+    void FormHidden(TForm* Form);
+    void FormDestroyed(TForm* Form);
+    void ControlDestroyed(TControl* Control);
+    // The control (and what it holds) no longer takes the mouse.
+    void ControlHidden(TControl* Control);
+    void UpdateCursor();
+    std::vector<TForm*> DisableOtherForms(TForm* Modal);
+    void EnableForms(const std::vector<TForm*>& Forms);
+    void RegisterTimer(TTimer* Timer);
+    void UnregisterTimer(TTimer* Timer);
+    // Runs the timer due first, if one is due now; true when one ran.
+    bool RunDueTimer();
+    // Milliseconds until the next timer is due (-1 when none runs).
+    int NextTimerDelay();
+    // Paints every form's invalidated area and shows the images that changed.
+    void UpdateForms();
+    // Frees every form and component and forgets the main form and the state of the loop,
+    // as a new program would start (tests).
+    void Reset();
+
+  private:
+    bool ProcessMessage();
+    void Idle();
+    template <class F>
+    void Guarded(TObject* Sender, F&& Action);
+    TControl* TargetAt(TForm* Form, TPoint& Pos, bool AllowDisabled) const;
+    // The control a mouse event at a client point of the form goes to (the one holding the
+    // mouse, else the enabled one under the point) with the point in its coordinates.
+    TControl* MouseTarget(TForm* Form, int X, int Y, TPoint& Pos) const;
+    void TrackMouse(TControl* Control);
+
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    std::unique_ptr<TBackend> backend_;
+    std::vector<TForm*> activation_; // most recently active last
+    std::vector<TTimer*> timers_;
+    TControl* mouseControl_ = nullptr;
+    bool inShowException_ = false;
+};
+
+extern TApplication* Application;

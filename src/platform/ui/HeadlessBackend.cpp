@@ -1,0 +1,48 @@
+#include "platform/ui/HeadlessBackend.h"
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+THeadlessBackend::THeadlessBackend() = default;
+
+void THeadlessBackend::Post(std::function<void()> Action, bool Front) {
+    if (Front)
+        actions_.push_front(std::move(Action));
+    else
+        actions_.push_back(std::move(Action));
+}
+
+bool THeadlessBackend::DispatchEvent() {
+    if (actions_.empty()) return false;
+    std::function<void()> action = std::move(actions_.front());
+    actions_.pop_front();
+    action();
+    return true;
+}
+
+void THeadlessBackend::WaitForEvents(int) {
+    if (!actions_.empty()) return;
+    std::unique_lock lock(mutex_);
+    // The clock stands still, so only another thread can bring work: wait for its wake-up.
+    if (!wake_.wait_for(lock, std::chrono::milliseconds(IdleLimitMs), [this] { return woken_; })) {
+        const TForm* form = Screen->ActiveForm();
+        std::fprintf(stderr,
+                     "The headless message loop waited %d ms with nothing to do (active form: "
+                     "%s); a window was left without an answer.\n",
+                     IdleLimitMs, form ? form->Name().c_str() : "none");
+        std::abort();
+    }
+    woken_ = false;
+}
+
+void THeadlessBackend::Wake() {
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    wake_.notify_one();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// TTestDriver: drives the windows on the headless back-end the way a user would, through the
+// same event path as a real screen.
+//
+// Creating a driver starts the application afresh on a new headless back-end (no forms, the
+// clock at 0, no keys held); destroying it frees every form. Clicks and keys are delivered at
+// once, to the active form for keys. A test reaches a form that runs a modal loop by queuing
+// an action for it beforehand (WhenModal); message boxes are answered from AnswerMessageBox's
+// queue, else with their default button, and every box's text is kept in MessageBoxes.
+//
+//     TTestDriver driver;
+//     driver.WhenModal("Dialog", [&](TForm*) { driver.Click("Dialog.OkButton"); });
+//     EXPECT_EQ(dialog->ShowModal(), mrOk);
+
+#include "platform/ui/Form.h"
+#include "platform/ui/HeadlessBackend.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+TAV_EXCEPTION_CLASS(ETestDriverError, Exception);
+
+class TTestDriver {
+  public:
+    TTestDriver();
+    ~TTestDriver();
+    TTestDriver(const TTestDriver&) = delete;
+    TTestDriver& operator=(const TTestDriver&) = delete;
+
+    THeadlessBackend& Backend() { return *backend_; }
+
+    // "Form.Control", or a control's name looked up on every form (the active one first).
+    // Raises ETestDriverError when there is none.
+    TControl* Find(const std::string& Name) const;
+    template <class T>
+    T* Find(const std::string& Name) const {
+        auto* control = dynamic_cast<T*>(Find(Name));
+        if (!control) throw ETestDriverError(Name + " is not of the kind asked for");
+        return control;
+    }
+    TForm* FindForm(const std::string& Name) const;
+
+    // Mouse, at points in the control's client coordinates (its centre by default).
+    void Click(TControl* Control);
+    void Click(const std::string& Name) { Click(Find(Name)); }
+    void DoubleClick(TControl* Control);
+    void MouseDown(TControl* Control, int X, int Y, TMouseButton Button = mbLeft,
+                   TShiftState Shift = 0);
+    void MouseMove(TControl* Control, int X, int Y, TShiftState Shift = 0);
+    void MouseUp(TControl* Control, int X, int Y, TMouseButton Button = mbLeft,
+                 TShiftState Shift = 0);
+    // A press and release at a point of the form's client area.
+    void PressAt(TForm* Form, int X, int Y, TMouseButton Button = mbLeft);
+
+    // Keys go to the active form: down, the character it makes when nothing used the key up
+    // (letters follow Shift), up. Returns whether the key was used up.
+    bool PressKey(uint16_t Key, TShiftState Shift = 0);
+    // Each character reaches the focused control as a key press.
+    void TypeText(const std::string& Text);
+    // Holds a key down (or lets it go) for the keyboard state queries.
+    void HoldKey(uint16_t Key, bool Down) { SetKeyDown(Key, Down); }
+
+    // Moves the clock on, running each timer as it comes due on the way.
+    void AdvanceClock(uint32_t Ms);
+    void ProcessMessages();
+
+    // Runs Action, once, when a form of that name enters its modal loop.
+    void WhenModal(const std::string& FormName, std::function<void(TForm* Form)> Action);
+    // The next message box is answered with the button of this result (mrCancel closes a box
+    // without such a button through its close box).
+    void AnswerMessageBox(TModalResult Result);
+    const std::vector<std::string>& MessageBoxes() const { return messageBoxes_; }
+
+    // The form's image as painted now, as a PNG file for ".png", else a BMP file.
+    void SaveImage(TForm* Form, const std::string& FileName);
+
+  private:
+    void ModalBegin(TForm* Form);
+    TForm* FormOf(TControl* Control) const;
+    void MouseAt(TControl* Control, int X, int Y, int Kind, TMouseButton Button, TShiftState Shift);
+
+    THeadlessBackend* backend_ = nullptr;
+    std::map<std::string, std::deque<std::function<void(TForm*)>>> modalActions_;
+    std::deque<TModalResult> answers_;
+    std::vector<std::string> messageBoxes_;
+};

@@ -1,0 +1,180 @@
+// Modal loops: results, nesting, close handlers, activation around message boxes.
+
+#include "UiTestForms.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ModalTest, ButtonResultsEndTheLoopAndZeroKeepsItOpen) {
+    TTestDriver driver;
+    TForm* dialog = MakeForm("Dialog");
+    AddButton(dialog, "Stay", mrNone);
+    AddButton(dialog, "Next", 1);
+    AddButton(dialog, "Exit", 3);
+    int stayClicks = 0;
+    driver.Find<TButton>("Dialog.Stay")->OnClick = [&](TObject*) { ++stayClicks; };
+    for (const auto& [button, result] :
+         std::vector<std::pair<std::string, TModalResult>>{{"Next", 1}, {"Exit", 3}}) {
+        driver.WhenModal("Dialog", [&, button = button](TForm* f) {
+            driver.Click("Dialog.Stay");
+            EXPECT_TRUE(f->Visible());
+            EXPECT_EQ(f->ModalResult(), mrNone);
+            driver.Click("Dialog." + button);
+        });
+        EXPECT_EQ(dialog->ShowModal(), result) << button;
+        EXPECT_FALSE(dialog->Visible());
+    }
+    EXPECT_EQ(stayClicks, 2);
+}
+
+TEST(ModalTest, NestedModalFormsDisableTheOnesBelowAndRestoreThem) {
+    TTestDriver driver;
+    TForm* main = MakeForm("Main");
+    TForm* outer = MakeForm("Outer");
+    TForm* inner = MakeForm("Inner");
+    AddButton(inner, "Done", mrOk);
+    main->Show();
+    std::vector<std::string> seen;
+    driver.WhenModal("Outer", [&](TForm*) {
+        EXPECT_FALSE(main->Enabled());
+        driver.WhenModal("Inner", [&](TForm*) {
+            EXPECT_FALSE(outer->Enabled());
+            EXPECT_FALSE(main->Enabled());
+            // A click on a disabled form goes nowhere.
+            int mainClicks = 0;
+            main->OnClick = [&](TObject*) { ++mainClicks; };
+            driver.PressAt(main, 5, 5);
+            EXPECT_EQ(mainClicks, 0);
+            driver.Click("Inner.Done");
+        });
+        seen.push_back("inner " + std::to_string(inner->ShowModal()));
+        EXPECT_TRUE(outer->Enabled());
+        EXPECT_EQ(Screen->ActiveForm(), outer);
+        outer->SetModalResult(5);
+    });
+    seen.push_back("outer " + std::to_string(outer->ShowModal()));
+    EXPECT_EQ(seen, (std::vector<std::string>{"inner 1", "outer 5"}));
+    EXPECT_TRUE(main->Enabled());
+    EXPECT_EQ(Screen->ActiveForm(), main);
+}
+
+TEST(ModalTest, CloseGivesCancelAndCloseHandlersMayKeepTheFormOpen) {
+    TTestDriver driver;
+    TForm* dialog = MakeForm("Dialog");
+    int queries = 0, closes = 0;
+    bool refuse = true;
+    dialog->OnCloseQuery = [&](TObject*, bool& CanClose) {
+        ++queries;
+        CanClose = !refuse;
+    };
+    // The handler keeps the form open the first time it runs by clearing the result, and
+    // turns it into 3 the second time.
+    dialog->OnClose = [&](TObject*, TCloseAction&) {
+        ++closes;
+        dialog->SetModalResult(closes == 1 ? mrNone : 3);
+    };
+    // Each step runs once the loop has dealt with the one before.
+    driver.WhenModal("Dialog", [&](TForm* f) {
+        Application->CloseEvent(f); // refused by OnCloseQuery
+        driver.Backend().Post([&, f] {
+            EXPECT_TRUE(f->Visible());
+            EXPECT_EQ(f->ModalResult(), mrNone);
+            refuse = false;
+            Application->CloseEvent(f); // OnClose clears the result
+            driver.Backend().Post([&, f] {
+                EXPECT_TRUE(f->Visible());
+                EXPECT_EQ(f->ModalResult(), mrNone);
+                Application->CloseEvent(f);
+            });
+        });
+    });
+    EXPECT_EQ(dialog->ShowModal(), 3);
+    EXPECT_EQ(queries, 3);
+    EXPECT_EQ(closes, 2);
+
+    dialog->OnClose = nullptr;
+    driver.WhenModal("Dialog", [&](TForm* f) { f->Close(); });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+}
+
+TEST(ModalTest, ShowingAVisibleFormModallyIsRefused) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    form->Show();
+    EXPECT_THROW(form->ShowModal(), EInvalidOperation);
+}
+
+TEST(ModalTest, ClosingTheMainFormEndsTheApplication) {
+    TTestDriver driver;
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    TForm* other = nullptr;
+    Application->CreateForm(other);
+    EXPECT_EQ(Application->MainForm(), main);
+    driver.Backend().Post([&] {
+        other->Show();
+        other->Close();
+        EXPECT_FALSE(other->Visible());
+        EXPECT_FALSE(Application->Terminated());
+        main->Close();
+    });
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST(ModalTest, MessageBoxesReactivateTheFormAndAnswerAsAsked) {
+    TTestDriver driver;
+    Application->Title = "Game";
+    TForm* main = MakeForm("Main");
+    int activations = 0, deactivations = 0;
+    main->OnActivate = [&](TObject*) { ++activations; };
+    main->OnDeactivate = [&](TObject*) { ++deactivations; };
+    main->Show();
+    EXPECT_EQ(activations, 1);
+
+    driver.AnswerMessageBox(mrNo);
+    EXPECT_EQ(Application->MessageBox("Sure?", "", MB_YESNO | MB_ICONQUESTION), IDNO);
+    driver.AnswerMessageBox(mrYes);
+    EXPECT_EQ(MessageDlg("Save?", mtConfirmation, mbYes | mbNo, 0), mrYes);
+    ShowMessage("Done"); // answered with its default button
+    EXPECT_EQ(driver.MessageBoxes(), (std::vector<std::string>{"Sure?", "Save?", "Done"}));
+    EXPECT_EQ(activations, 4);
+    EXPECT_EQ(deactivations, 3);
+    EXPECT_EQ(Screen->ActiveForm(), main);
+}
+
+TEST(ModalTest, MessageBoxKeysAndCaption) {
+    TTestDriver driver;
+    Application->Title = "Game";
+    struct Case {
+        uint16_t key;
+        int expected;
+    };
+    for (const Case& c : {Case{VK_ESCAPE, IDNO}, Case{VK_RETURN, IDYES}}) {
+        TMessageForm box("Question", Application->Title, mbYes | mbNo);
+        EXPECT_EQ(box.Caption(), "Game");
+        driver.Backend().Post([&] { driver.PressKey(c.key); }, true);
+        // The driver's own answer would run first; take it out of the way.
+        Application->OnModalBegin = nullptr;
+        EXPECT_EQ(box.ShowModal(), c.expected);
+    }
+}
+
+TEST(ModalTest, ExceptionsAreReportedInABoxExceptAborts) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    TButton* fail = AddButton(form, "Fail");
+    TButton* abort = AddButton(form, "Abort");
+    fail->OnClick = [](TObject*) { throw EConvertError("Bad number"); };
+    abort->OnClick = [](TObject*) { Abort(); };
+    form->Show();
+    driver.Click(fail);
+    driver.Click(abort);
+    EXPECT_EQ(driver.MessageBoxes(), std::vector<std::string>{"Bad number."});
+}
+
+} // namespace
