@@ -49,8 +49,7 @@ TMapResult BuildBalancedMap(const TNewGameOptions& options, const std::function<
             result.Try = attempt;
             return result;
         }
-        // The pause is drawn even after the last try, so that the draws stay the same
-        // whatever the number of tries.
+        // Every failed try draws its pause, the last one too.
         std::this_thread::sleep_for(std::chrono::milliseconds(Random(500) + 100));
     }
     return result;

@@ -2,6 +2,8 @@
 
 #include "game/Uproc.h"
 
+#include "../common/TempDir.h"
+
 #include "game/Ustart.h"
 #include "game/UstartNewGame.h"
 #include "game/aTavrionClasses.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -117,6 +120,26 @@ TEST_F(Economy, HarvestTruncatesTheYieldAndUsesTheDefaultWithoutLanguage) {
     EXPECT_EQ(
         Messages(),
         (std::vector{Msg(1, 0x008000, "Ваши крестьяне вырастили 98 тонн зерна, на сумму 49 $")}));
+}
+
+// Language texts are patterns from a file: one that does not fit its arguments falls back
+// to the built-in text, which for most messages is empty.
+TEST_F(Economy, APatternThatDoesNotFitFallsBack) {
+    FreeLanguage();
+    testing_support::TempDir dir;
+    const std::string ini = dir.file("bad.INI");
+    std::ofstream(ini) << "[Languages]\nCount=1\n0=Test\n[Test]\n3202=%s %s %s\n3203=%d %s %d\n";
+    Language = new TLanguageFile(ini);
+    g.Sown = 10;
+    g.Peasants = 100;
+    g.Square = 1000;
+    Harvest(1);
+    PopulationGrowth(1);
+    EXPECT_EQ(
+        Messages(),
+        (std::vector{Msg(1, 0x008000, "Ваши крестьяне вырастили 20 тонн зерна, на сумму 200 $"),
+                     Msg(1, 0xFF0000, "")}));
+    EXPECT_EQ(g.Peasants, 104);
 }
 
 TEST_F(Economy, PopulationGrowsByRoundedPercentUpToTheCap) {
