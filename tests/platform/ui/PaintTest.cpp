@@ -1,0 +1,120 @@
+// Painting: what the basic controls leave in the form's image, and partial repainting.
+
+#include "UiTestForms.h"
+#include "common/TempDir.h"
+#include "platform/gfx/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PaintBox.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TColor PixelAt(TForm* Form, int X, int Y) {
+    return Form->GetFormImage()->Canvas()->Pixels(X, Y);
+}
+
+template <class T>
+T* Place(TWinControl* Parent, int X, int Y, int W, int H) {
+    auto* c = new T(Parent->Owner() ? Parent->Owner() : Parent);
+    c->SetParent(Parent);
+    c->SetBounds(X, Y, W, H);
+    return c;
+}
+
+TEST(PaintTest, ControlsPaintInZOrderOverTheFormBackground) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* panel = Place<TPanel>(form, 10, 10, 80, 60);
+    panel->SetColor(clRed);
+    auto* shape = Place<TShape>(panel, 20, 20, 20, 20);
+    shape->Brush.SetColor(clBlue);
+    auto* image = Place<TImage>(form, 150, 10, 30, 30);
+    image->Canvas()->Brush.SetColor(clLime);
+    image->Canvas()->FillRect(Rect(0, 0, 30, 30));
+    auto* hidden = Place<TShape>(form, 200, 10, 20, 20);
+    hidden->Brush.SetColor(clYellow);
+    hidden->Hide();
+    form->Show();
+
+    EXPECT_EQ(PixelAt(form, 1, 1), ColorToRGB(clBtnFace));
+    EXPECT_EQ(PixelAt(form, 10, 10), ColorToRGB(clBtnHighlight)); // raised bevel
+    EXPECT_EQ(PixelAt(form, 89, 69), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(PixelAt(form, 15, 15), ColorToRGB(clRed));
+    EXPECT_EQ(PixelAt(form, 30, 30), ColorToRGB(clBlack)); // the shape's pen
+    EXPECT_EQ(PixelAt(form, 40, 40), ColorToRGB(clBlue));
+    EXPECT_EQ(PixelAt(form, 165, 25), ColorToRGB(clLime));
+    EXPECT_EQ(PixelAt(form, 210, 20), ColorToRGB(clBtnFace));
+
+    // The empty image got a bitmap of its own size when its canvas was first asked for.
+    EXPECT_EQ(image->Picture.Width(), 30);
+}
+
+TEST(PaintTest, TransparentLabelsLetTheParentShowAndOpaqueOnesFill) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    form->SetColor(clWhite);
+    auto* opaque = Place<TLabel>(form, 10, 10, 10, 10);
+    opaque->SetColor(clAqua);
+    opaque->SetCaption("I");
+    auto* clear = Place<TLabel>(form, 10, 50, 10, 10);
+    clear->SetColor(clAqua);
+    clear->SetTransparent(true);
+    clear->SetCaption("I");
+    form->Show();
+    // Auto size made both as tall as a line of text and as wide as the letter.
+    EXPECT_GT(opaque->Height(), 8);
+    EXPECT_EQ(opaque->Width(), clear->Width());
+    EXPECT_EQ(PixelAt(form, 10, 10), ColorToRGB(clAqua));
+    EXPECT_EQ(PixelAt(form, 10, 50), ColorToRGB(clWhite));
+}
+
+TEST(PaintTest, InvalidatingAControlRepaintsOnlyItsArea) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* box = Place<TPaintBox>(form, 20, 20, 40, 40);
+    int paints = 0;
+    box->OnPaint = [&](TObject*) {
+        ++paints;
+        box->Canvas()->Brush.SetColor(paints == 1 ? clRed : clGreen);
+        box->Canvas()->FillRect(Rect(-10, -10, 100, 100)); // clipped to the box
+    };
+    form->Show();
+    driver.ProcessMessages();
+    EXPECT_EQ(paints, 1);
+    // Marks drawn outside painting stay where nothing is repainted.
+    TCanvas* canvas = form->BackBuffer()->Canvas();
+    canvas->SetPixels(5, 5, clFuchsia);
+    canvas->SetPixels(30, 30, clFuchsia);
+    box->Invalidate();
+    driver.ProcessMessages();
+    EXPECT_EQ(paints, 2);
+    const std::unique_ptr<TBitmap> image = form->GetFormImage();
+    EXPECT_EQ(image->Canvas()->Pixels(5, 5), ColorToRGB(clFuchsia));
+    EXPECT_EQ(image->Canvas()->Pixels(30, 30), ColorToRGB(clGreen));
+    EXPECT_EQ(image->Canvas()->Pixels(19, 19), ColorToRGB(clBtnFace));
+    EXPECT_EQ(image->Canvas()->Pixels(60, 60), ColorToRGB(clBtnFace));
+    EXPECT_GT(driver.Backend().Presents(), 0);
+}
+
+TEST(PaintTest, TheDriverSavesTheFormAsPngOrBmp) {
+    TTestDriver driver;
+    testing_support::TempDir dir;
+    TForm* form = MakeForm("Form");
+    form->Show();
+    driver.SaveImage(form, dir.file("form.png"));
+    driver.SaveImage(form, dir.file("form.bmp"));
+    const std::vector<uint8_t> png = ReadWholeFile(dir.file("form.png"));
+    const std::vector<uint8_t> bmp = ReadWholeFile(dir.file("form.bmp"));
+    ASSERT_GT(png.size(), 8u);
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    EXPECT_EQ(std::string(bmp.begin(), bmp.begin() + 2), "BM");
+    EXPECT_EQ(bmp[18] | (bmp[19] << 8), 300); // width
+}
+
+} // namespace
