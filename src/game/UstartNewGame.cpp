@@ -80,16 +80,26 @@ void SetUpCountry(uint8_t a, long double share) {
 
 } // namespace
 
-uint8_t DifficultyOfItem(int itemIndex) {
-    return itemIndex >= 0 && itemIndex <= 2 ? uint8_t(itemIndex) : 0;
+void SetDiffLevel(int itemIndex) {
+    DiffLevel = itemIndex >= 0 && itemIndex <= 2 ? uint8_t(itemIndex) : 0;
+    switch (DiffLevel) {
+    case 0:
+        MesText = LangText(3502, "Тренировочная игра"_cp);
+        break;
+    case 1:
+        MesText = LangText(3500, "Нормальная игра"_cp);
+        break;
+    default:
+        MesText = LangText(3501, "Профессиональная игра"_cp);
+        break;
+    }
 }
 
 TMapResult NewGame(const TNewGameOptions& options, const std::function<void()>& onMapTry) {
     GameGuid = CreateGUID();
     GameInLeague = LeagueGame;
-    DiffLevel = DifficultyOfItem(options.DiffLevel);
     GosCount = options.GosCount;
-    MapSize = DiffLevel == 2 ? 100 : options.MapSize;
+    MapSize = options.MapSize;
     TMapResult result;
     if (options.Balanced)
         result = BuildBalancedMap(options, onMapTry);

@@ -71,8 +71,7 @@ void LoadTacticData(const std::string& fileName);
 
 struct TNewGameOptions {
     uint8_t GosCount = 20; // 2..20
-    uint8_t MapSize = 100; // 50..100; expert games always play on 100
-    uint8_t DiffLevel = 0; // 0 training, 1 normal, 2 expert
+    uint8_t MapSize = 100; // 50..100
     // Network lobby: try maps until every territory has MinNeighbours neighbours.
     bool Balanced = false;
     int Tries = 10;
@@ -84,8 +83,13 @@ struct TMapResult {
     int Try = 0;          // the try that gave it
 };
 
-// Difficulty of a radio-group item index (outside 0..2 counts as 0).
-uint8_t DifficultyOfItem(int itemIndex);
+// The largest map, the only one of expert games: the new-game window fixes its map size
+// there while expert is chosen.
+constexpr uint8_t ExpertMapSize = 100;
+
+// DiffLevel := the difficulty of a radio-group item index (outside 0..2 counts as 0);
+// MesText := the level's name for the window's label.
+void SetDiffLevel(int itemIndex);
 
 // A fresh game of the options: GUID, settings, map, countries with their start values,
 // every commander slot, an empty message list and game log, year 1. No country is alive

@@ -177,14 +177,21 @@ TEST_F(NewGameTest, LifespansUseBothHalvingDraws) {
     EXPECT_TRUE(spans.count(79));
 }
 
-TEST_F(NewGameTest, ExpertGamesAlwaysPlayOnTheLargestMap) {
-    NewGame({.GosCount = 5, .MapSize = 50, .DiffLevel = 2});
-    EXPECT_EQ(MapSize, 100);
-    EXPECT_EQ(Squares->Width(), 100);
-    EXPECT_EQ(DiffLevel, 2);
-    EXPECT_EQ(DifficultyOfItem(3), 0);
-    EXPECT_EQ(DifficultyOfItem(-1), 0);
-    EXPECT_EQ(DifficultyOfItem(1), 1);
+TEST_F(NewGameTest, DifficultyLevelsAndTheirNames) {
+    struct {
+        int item;
+        uint8_t level;
+        const char* name;
+    } cases[] = {{0, 0, "Тренировочная игра"},
+                 {1, 1, "Нормальная игра"},
+                 {2, 2, "Профессиональная игра"},
+                 {3, 0, "Тренировочная игра"},
+                 {-1, 0, "Тренировочная игра"}};
+    for (const auto& c : cases) {
+        SetDiffLevel(c.item);
+        EXPECT_EQ(DiffLevel, c.level) << c.item;
+        EXPECT_EQ(MesText, Utf8ToCp1251(c.name)) << c.item;
+    }
 }
 
 TEST_F(NewGameTest, ASeedReplaysTheSameGame) {
@@ -203,9 +210,12 @@ TEST_F(NewGameTest, EveryDifficultyAndCountryCountStartsSound) {
     for (uint8_t level = 0; level <= 2; ++level)
         for (uint8_t count = 2; count <= MaxGos; ++count) {
             const uint8_t humans = uint8_t(std::min(1 + count % 3, int(count)));
-            NewGame({.GosCount = count, .MapSize = uint8_t(50 + count), .DiffLevel = level});
+            SetDiffLevel(level);
+            NewGame({.GosCount = count,
+                     .MapSize = level == 2 ? ExpertMapSize : uint8_t(50 + count * level)});
             ASSERT_TRUE(TakeSeats(humans, TakeFirstFree));
             EXPECT_EQ(HumanPlayers, humans);
+            EXPECT_EQ(DiffLevel, level); // the window's choice, kept by the set-up
             EXPECT_EQ(SaveCount, 0);
             ExpectSoundStart(humans, "level " + std::to_string(level) + ", " +
                                          std::to_string(count) + " countries");
