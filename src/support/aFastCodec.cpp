@@ -55,13 +55,16 @@ inline bool Probe(uint16_t* hash, const uint8_t* source, unsigned x, unsigned so
                   unsigned& position, unsigned& length) {
     const uint32_t key = ((uint32_t(source[x]) << 4 ^ source[x + 1]) << 4) ^ source[x + 2];
     const unsigned h = ((key * 40543u) >> 4) & (HashSize - 1);
-    const unsigned p = hash[h];
+    const unsigned seen = hash[h];
     hash[h] = static_cast<uint16_t>(x);
-    if (p == NoPosition) return false;
-    length = CommonLength(source + x, source + p, std::min<unsigned>(MaxCopy, sourceSize - x));
+    // An empty entry compares nothing of x with itself, which the distance test then
+    // refuses; the tests are combined without branches, as their outcomes are hard to predict.
+    const bool empty = seen == NoPosition;
+    const unsigned p = empty ? x : seen;
+    length = CommonLength(source + x, source + p,
+                          empty ? 0 : std::min<unsigned>(MaxCopy, sourceSize - x));
     position = p;
-    // One test for both conditions: far positions are common and hard to predict.
-    return (x - p <= MaxDistance) & (length >= MinCopy);
+    return (x - p - 1 < MaxDistance) & (length >= MinCopy);
 }
 
 // Copies length bytes to out from distance bytes back; overlapping copies repeat the pattern.
