@@ -274,3 +274,54 @@ TEST_F(NewGameTest, BalancedMapsAreTriedUntilEveryTerritoryHasItsNeighbours) {
     EXPECT_EQ(tries, 2);
     EXPECT_EQ(mGos[4].Square, Squares->RegionSize(4)); // the last map stands
 }
+
+// A whole game of economy alone: every year each country sows all its land, sends a share
+// of its peasants to science and to the army, and settles its year. Nothing may go
+// negative or out of step however large the numbers grow.
+TEST_F(NewGameTest, ALongGameOfEconomyKeepsTheStateSound) {
+    NewGame({.GosCount = 4, .MapSize = 100});
+    TroopTypeCount = 3;
+    ASSERT_TRUE(TakeSeats(0, TakeFirstFree));
+    for (YearIndex = 1; YearIndex < MaxYears; ++YearIndex) {
+        for (uint8_t a = 1; a <= GosCount; ++a) {
+            TGosRec& g = mGos[a];
+            g.Sown = g.Square;
+            const int32_t scientists = g.Peasants / 10, soldiers = g.Peasants / 20;
+            g.Peasants -= scientists + soldiers;
+            g.Scientists += scientists;
+            g.Science[YearIndex % 6].Scientists += scientists;
+            g.Soldiers += soldiers;
+            g.Front[a].Troops[1 + YearIndex % 3] += soldiers;
+            RecordYearStats(a);
+        }
+        for (uint8_t a = 1; a <= GosCount; ++a) {
+            Harvest(a);
+            PopulationGrowth(a);
+            ScienceProgress(a);
+            PayUpkeep(a);
+        }
+        for (uint8_t a = 1; a <= GosCount; ++a) {
+            const TGosRec& g = mGos[a];
+            int64_t onFronts = 0, inBranches = 0;
+            for (int b = 1; b <= GosCount; ++b)
+                for (int t = 1; t <= MaxTroopTypes; ++t) {
+                    ASSERT_GE(g.Front[b].Troops[t], 0);
+                    onFronts += g.Front[b].Troops[t];
+                }
+            for (int s = Den; s <= Res; ++s)
+                inBranches += g.Science[s].Scientists;
+            ASSERT_EQ(g.Soldiers, g.FreeSoldiers + onFronts) << int(YearIndex);
+            ASSERT_EQ(g.Scientists, g.FreeScientists + inBranches) << int(YearIndex);
+            ASSERT_GE(g.Peasants, 0) << int(YearIndex);
+            ASSERT_GE(g.FreeScientists, 0) << int(YearIndex);
+            ASSERT_GE(g.Money, 0) << int(YearIndex);
+            ASSERT_GE(g.Grain, 0) << int(YearIndex);
+            ASSERT_EQ(g.Sown, 0);
+        }
+        MessageQueue.Clear();
+    }
+    for (uint8_t a = 1; a <= GosCount; ++a) {
+        EXPECT_GT(mStat[a][119].Peasants, 0u);
+        EXPECT_GT(mGos[a].Science[Agr].Level, 0);
+    }
+}
