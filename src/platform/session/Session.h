@@ -32,7 +32,7 @@ struct TSessionOptions {
     uint16_t Port = 0;      // where the host listens and answers searches; 0: the default
     int HeartbeatMs = 2000; // a link that has sent nothing this long sends a heartbeat
     int TimeoutMs = 10000;  // a link silent this long is lost; also the limit of a handshake
-    int SearchMs = 2000;    // how long a broadcast search collects replies
+    int SearchMs = 2000;    // how long a search waits; one at an address ends at the reply
     std::vector<std::string> BroadcastAddresses; // blank-address searches; empty: all
 };
 

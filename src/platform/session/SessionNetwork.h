@@ -69,6 +69,5 @@ std::shared_ptr<TSessionNetwork> TcpSessionNetwork(std::vector<std::string> broa
 // Links and searches that never leave the process; a port names a listener.
 std::shared_ptr<TSessionNetwork> InProcessSessionNetwork();
 
-// Non-blocking close-on-exec descriptor helpers shared by the providers and the session.
-void MakeNonBlocking(int fd);
+// Closes a link's descriptor; -1 is ignored.
 void CloseLink(int fd);

@@ -15,11 +15,6 @@
 #include <chrono>
 #include <thread>
 
-void MakeNonBlocking(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
 void CloseLink(int fd) {
     if (fd >= 0) close(fd);
 }

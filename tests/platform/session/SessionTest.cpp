@@ -307,6 +307,27 @@ TEST_P(SessionTest, AKickedPlayerLosesTheSessionAndTheOthersDeleteIt) {
     EXPECT_FALSE(a.Session->Send(idc, m.data(), m.size()));
 }
 
+TEST_P(SessionTest, ASessionMayBeEndedFromItsOwnCallback) {
+    TProbe a;
+    Create(a, "Alpha");
+    std::unique_ptr<TSession> b;
+    std::mutex lock;
+    std::condition_variable done;
+    bool ended = false;
+    b = Connection().Join(kApp, a.Session->Instance(), "Beta", [&](const TSessionEvent& e) {
+        if (e.Kind != Kind::SessionLost) return;
+        std::lock_guard g(lock);
+        b.reset(); // closes and frees the session on its own delivery thread
+        ended = true;
+        done.notify_all();
+    });
+    ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 1));
+    std::unique_lock l(lock);
+    ASSERT_TRUE(a.Session->DestroyPlayer(b->LocalId()));
+    ASSERT_TRUE(done.wait_for(l, std::chrono::seconds(5), [&] { return ended; }));
+    EXPECT_EQ(b, nullptr);
+}
+
 TEST_P(SessionTest, SearchFindsOpenSessionsAndPeekListsPlayersUnseen) {
     TProbe a, b;
     Create(a, "Alpha");
