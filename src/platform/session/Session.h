@@ -91,8 +91,9 @@ class TSession {
     // Removes another player from the session: every other player gets DeletePlayer, the
     // removed one SessionLost. False when the player is unknown or is the local one.
     bool DestroyPlayer(uint32_t id);
-    // Says goodbye to everyone and ends the session; undelivered notices are dropped. Safe to
-    // call at any time and from the callback.
+    // Says goodbye to everyone and ends the session, waiting at most two seconds for the
+    // goodbyes to go out; undelivered notices are dropped. Safe to call at any time and from
+    // the callback.
     void Close();
     // Drops every link without a goodbye, as a process that dies would; tests use it to play
     // that part.
