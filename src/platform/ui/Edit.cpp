@@ -1,0 +1,675 @@
+#include "platform/ui/Edit.h"
+
+#include "platform/ui/Clipbrd.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsWordChar(char C) {
+    return C != ' ' && C != '\t' && C != '\r' && C != '\n';
+}
+
+// The text cut at its first line break (what a single line can hold).
+std::string FirstLine(const std::string& S) {
+    const size_t end = S.find_first_of("\r\n");
+    return end == std::string::npos ? S : S.substr(0, end);
+}
+
+} // namespace
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
+    ControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks | csOpaque;
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetBounds(0, 0, 121, 21);
+    SetCursor(crIBeam);
+}
+
+void TCustomEdit::SetReadOnly(bool Value) {
+    if (readOnly_ == Value) return;
+    readOnly_ = Value;
+    Invalidate();
+}
+
+void TCustomEdit::SetPasswordChar(char Value) {
+    if (passwordChar_ == Value) return;
+    passwordChar_ = Value;
+    Invalidate();
+}
+
+void TCustomEdit::SetHideSelection(bool Value) {
+    if (hideSelection_ == Value) return;
+    hideSelection_ = Value;
+    Invalidate();
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
+    if (borderStyle_ == Value) return;
+    borderStyle_ = Value;
+    LayoutScrollBars();
+    Invalidate();
+}
+
+void TCustomEdit::SetAlignment(TAlignment Value) {
+    if (alignment_ == Value) return;
+    alignment_ = Value;
+    Invalidate();
+}
+
+void TCustomEdit::SetMultiLine(bool Value) {
+    if (multiLine_ == Value) return;
+    multiLine_ = Value;
+    BuildLines();
+    Invalidate();
+}
+
+void TCustomEdit::SetScrollBars(TScrollStyle Value) {
+    if (scrollBars_ == Value) return;
+    scrollBars_ = Value;
+    LayoutScrollBars();
+    Invalidate();
+}
+
+int TCustomEdit::SelStart() const {
+    return std::min(caret_, anchor_);
+}
+
+int TCustomEdit::SelLength() const {
+    return std::abs(caret_ - anchor_);
+}
+
+void TCustomEdit::SetSelStart(int Value) {
+    const int pos = NormalizePos(Value);
+    if (caret_ == pos && anchor_ == pos) return;
+    caret_ = anchor_ = pos;
+    desiredX_ = -1;
+    SelectionChanged();
+    Invalidate();
+}
+
+void TCustomEdit::SetSelLength(int Value) {
+    const int start = SelStart();
+    const int pos = NormalizePos(start + std::max(0, Value));
+    if (anchor_ == start && caret_ == pos) return;
+    anchor_ = start;
+    caret_ = pos;
+    SelectionChanged();
+    Invalidate();
+}
+
+std::string TCustomEdit::SelText() const {
+    return Text().substr(SelStart(), SelLength());
+}
+
+void TCustomEdit::SetSelText(const std::string& Value) {
+    ReplaceRange(SelStart(), SelLength(), multiLine_ ? Value : FirstLine(Value));
+}
+
+void TCustomEdit::SelectAll() {
+    anchor_ = 0;
+    caret_ = int(Text().size());
+    SelectionChanged();
+    Invalidate();
+}
+
+void TCustomEdit::ClearSelection() {
+    if (SelLength() > 0 && !readOnly_) ReplaceRange(SelStart(), SelLength(), "");
+}
+
+void TCustomEdit::CopyToClipboard() {
+    if (SelLength() == 0 || passwordChar_) return;
+    Clipboard().SetAsText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+    if (readOnly_ || SelLength() == 0 || passwordChar_) return;
+    CopyToClipboard();
+    ReplaceRange(SelStart(), SelLength(), "");
+    Modified = true;
+}
+
+void TCustomEdit::PasteFromClipboard() {
+    if (readOnly_) return;
+    if (InsertTyped(Clipboard().AsText())) Modified = true;
+}
+
+TRect TCustomEdit::EditRect() const {
+    if (editRectSet_) return editRect_;
+    const int border = borderStyle_ == bsSingle ? 2 : 0;
+    TRect r = Rect(border + 1, border + 1, Width() - border - 1, Height() - border - 1);
+    if (vbar_.Vertical && !IsRectEmpty(vbar_.Bounds)) r.Right = vbar_.Bounds.Left;
+    if (!IsRectEmpty(hbar_.Bounds)) r.Bottom = hbar_.Bounds.Top;
+    if (!multiLine_) {
+        // A single line sits in the middle of the box.
+        const int h = const_cast<TCustomEdit*>(this)->LineHeight();
+        const int free = r.Height() - h;
+        if (free > 0) r.Top += free / 2;
+        r.Bottom = r.Top + h;
+    }
+    if (r.Right < r.Left) r.Right = r.Left;
+    if (r.Bottom < r.Top) r.Bottom = r.Top;
+    return r;
+}
+
+void TCustomEdit::SetEditRect(const TRect& Value) {
+    editRect_ = Value;
+    editRectSet_ = true;
+    ScrollCaretIntoView();
+    Invalidate();
+}
+
+void TCustomEdit::ResetEditRect() {
+    editRectSet_ = false;
+    ScrollCaretIntoView();
+    Invalidate();
+}
+
+int TCustomEdit::LineFromChar(int Pos) const {
+    auto it = std::upper_bound(lines_.begin(), lines_.end(), Pos,
+                               [](int p, const Line& l) { return p < l.start; });
+    return std::max(0, int(it - lines_.begin()) - 1);
+}
+
+void TCustomEdit::SetTopLine(int Value) {
+    const int top = std::clamp(Value, 0, std::max(0, LineCount() - 1));
+    if (top == topLine_) return;
+    topLine_ = top;
+    LayoutScrollBars();
+    Invalidate();
+}
+
+int TCustomEdit::VisibleLineCount() const {
+    const int h = const_cast<TCustomEdit*>(this)->LineHeight();
+    return h > 0 ? std::max(1, EditRect().Height() / h) : 1;
+}
+
+void TCustomEdit::ScrollToBottom() {
+    SetTopLine(std::max(0, LineCount() - VisibleLineCount()));
+}
+
+void TCustomEdit::ScrollCaretIntoView() {
+    const int line = LineFromChar(caret_);
+    if (multiLine_) {
+        if (line < topLine_) topLine_ = line;
+        const int visible = VisibleLineCount();
+        if (line >= topLine_ + visible) topLine_ = line - visible + 1;
+    }
+    const TRect r = EditRect();
+    const int x = LineX(line, caret_) - r.Left + scrollX_;
+    if (x < scrollX_) scrollX_ = std::max(0, x - r.Width() / 4);
+    else if (x >= scrollX_ + r.Width()) scrollX_ = x - r.Width() + 1 + r.Width() / 4;
+    if (!multiLine_ && TextRangeWidth(0, textLength_) < r.Width()) scrollX_ = 0;
+    LayoutScrollBars();
+}
+
+void TCustomEdit::ReplaceRange(int Start, int Count, const std::string& S) {
+    std::string text = Text();
+    Start = std::clamp(Start, 0, int(text.size()));
+    Count = std::clamp(Count, 0, int(text.size()) - Start);
+    text.replace(size_t(Start), size_t(Count), S);
+    caret_ = anchor_ = Start + int(S.size());
+    desiredX_ = -1;
+    TextReplaced(Start, Count, int(S.size()));
+    inEdit_ = true;
+    try {
+        SetText(text);
+    } catch (...) {
+        inEdit_ = false;
+        throw;
+    }
+    inEdit_ = false;
+    SelectionChanged();
+}
+
+void TCustomEdit::Change() {
+    if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::TextReplaced(int, int, int) {}
+
+void TCustomEdit::TextChanged() {
+    textLength_ = int(Text().size());
+    BuildLines();
+    if (!inEdit_) {
+        caret_ = anchor_ = 0;
+        topLine_ = 0;
+        scrollX_ = 0;
+        desiredX_ = -1;
+    }
+    caret_ = NormalizePos(caret_);
+    anchor_ = NormalizePos(anchor_);
+    if (!inEdit_) TextSet();
+    ScrollCaretIntoView();
+    Invalidate();
+    Change();
+}
+
+void TCustomEdit::FontChanged() {
+    ScrollCaretIntoView();
+    TWinControl::FontChanged();
+}
+
+void TCustomEdit::EnabledChanged() {
+    TWinControl::EnabledChanged();
+}
+
+void TCustomEdit::Resize() {
+    LayoutScrollBars();
+    ScrollCaretIntoView();
+    TWinControl::Resize();
+}
+
+void TCustomEdit::BuildLines() {
+    lines_.clear();
+    const std::string& t = Text();
+    int start = 0;
+    const int n = int(t.size());
+    for (int i = 0; i < n; ++i) {
+        if (t[i] != '\n' || !multiLine_) continue;
+        const int end = i > start && t[i - 1] == '\r' ? i - 1 : i;
+        lines_.push_back({start, end - start});
+        start = i + 1;
+    }
+    lines_.push_back({start, n - start});
+    topLine_ = std::min(topLine_, LineCount() - 1);
+}
+
+int TCustomEdit::NormalizePos(int Pos) const {
+    Pos = std::clamp(Pos, 0, textLength_);
+    // Never between the CR and the LF of a break: back to the end of the line.
+    const int line = LineFromChar(Pos);
+    return std::min(Pos, LineStart(line) + LineLength(line));
+}
+
+int TCustomEdit::NextPos(int Pos) const {
+    const int line = LineFromChar(Pos);
+    if (Pos < LineStart(line) + LineLength(line)) return Pos + 1;
+    return line + 1 < LineCount() ? LineStart(line + 1) : Pos;
+}
+
+int TCustomEdit::PrevPos(int Pos) const {
+    const int line = LineFromChar(Pos);
+    if (Pos > LineStart(line)) return Pos - 1;
+    return line > 0 ? LineStart(line - 1) + LineLength(line - 1) : Pos;
+}
+
+int TCustomEdit::WordStart(int Pos) const {
+    const std::string& t = Text();
+    int p = PrevPos(Pos);
+    while (p > 0 && p < int(t.size()) && !IsWordChar(t[p])) p = PrevPos(p);
+    while (p > 0 && IsWordChar(t[p - 1])) --p;
+    return p;
+}
+
+int TCustomEdit::WordEnd(int Pos) const {
+    const std::string& t = Text();
+    int p = Pos;
+    const int n = int(t.size());
+    while (p < n && IsWordChar(t[p])) ++p;
+    while (p < n && (t[p] == ' ' || t[p] == '\t')) ++p;
+    if (p == Pos) p = NextPos(Pos);
+    return NormalizePos(p);
+}
+
+void TCustomEdit::MoveCaret(int Pos, bool Extend) {
+    Pos = NormalizePos(Pos);
+    if (caret_ == Pos && (Extend || anchor_ == Pos)) return;
+    caret_ = Pos;
+    if (!Extend) anchor_ = Pos;
+    ScrollCaretIntoView();
+    SelectionChanged();
+    Invalidate();
+}
+
+std::string TCustomEdit::DisplayText() const {
+    return passwordChar_ ? std::string(Text().size(), passwordChar_) : Text();
+}
+
+TCanvas& TCustomEdit::MeasureCanvas() {
+    TCanvas& c = *Canvas();
+    c.Font.Assign(Font());
+    return c;
+}
+
+int TCustomEdit::LineHeight() {
+    return MeasureCanvas().TextHeight("Wy");
+}
+
+int TCustomEdit::TextRangeWidth(int Start, int Count) {
+    if (Count <= 0) return 0;
+    if (passwordChar_) return MeasureCanvas().TextWidth(std::string(size_t(Count), passwordChar_));
+    return MeasureCanvas().TextWidth(std::string_view(Text()).substr(size_t(Start), size_t(Count)));
+}
+
+void TCustomEdit::DrawTextRun(TCanvas& C, int X, int Y, int Start, int Count, bool Selected) {
+    C.Font.Assign(Font());
+    if (Selected) C.Font.SetColor(clHighlightText);
+    else if (!EnabledChain()) C.Font.SetColor(clGrayText);
+    C.Brush.SetStyle(bsClear);
+    const std::string shown = DisplayText();
+    C.TextOut(X, Y, std::string_view(shown).substr(size_t(Start), size_t(Count)));
+}
+
+int TCustomEdit::AlignOffset(int Line) {
+    if (multiLine_ || alignment_ == taLeftJustify) return 0;
+    const int free = EditRect().Width() - TextRangeWidth(LineStart(Line), LineLength(Line));
+    if (free <= 0) return 0;
+    return alignment_ == taCenter ? free / 2 : free - 1;
+}
+
+int TCustomEdit::LineX(int Line, int Pos) {
+    return EditRect().Left - scrollX_ + AlignOffset(Line) +
+           TextRangeWidth(LineStart(Line), Pos - LineStart(Line));
+}
+
+int TCustomEdit::PosAtX(int Line, int X) {
+    const int start = LineStart(Line);
+    const int base = EditRect().Left - scrollX_ + AlignOffset(Line);
+    int prev = 0;
+    for (int k = 1; k <= LineLength(Line); ++k) {
+        const int w = TextRangeWidth(start, k);
+        if (X < base + (prev + w) / 2) return start + k - 1;
+        prev = w;
+    }
+    return start + LineLength(Line);
+}
+
+int TCustomEdit::PosFromPoint(int X, int Y) {
+    const TRect r = EditRect();
+    int line = 0;
+    if (multiLine_) {
+        const int h = std::max(1, LineHeight());
+        const int dy = Y - r.Top;
+        line = topLine_ + (dy < 0 ? -1 : dy / h);
+        line = std::clamp(line, 0, LineCount() - 1);
+    }
+    return PosAtX(line, X);
+}
+
+int TCustomEdit::LongestLineWidth() {
+    int w = 0;
+    for (int i = 0; i < LineCount(); ++i) w = std::max(w, TextRangeWidth(LineStart(i), LineLength(i)));
+    return w;
+}
+
+void TCustomEdit::LayoutScrollBars() {
+    const int border = borderStyle_ == bsSingle ? 2 : 0;
+    const bool v = multiLine_ && (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
+    const bool h = multiLine_ && (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth);
+    const int right = Width() - border;
+    const int bottom = Height() - border;
+    vbar_.Vertical = true;
+    hbar_.Vertical = false;
+    vbar_.Bounds = v ? Rect(right - ScrollBarSize, border, right, bottom - (h ? ScrollBarSize : 0))
+                     : TRect{};
+    hbar_.Bounds = h ? Rect(border, bottom - ScrollBarSize, right - (v ? ScrollBarSize : 0), bottom)
+                     : TRect{};
+    if (v) {
+        vbar_.Min = 0;
+        vbar_.Max = std::max(0, LineCount() - 1);
+        vbar_.PageSize = VisibleLineCount();
+        vbar_.Position = topLine_;
+        vbar_.Enabled = EnabledChain();
+    }
+    if (h) {
+        hbar_.Min = 0;
+        hbar_.Max = LongestLineWidth();
+        hbar_.PageSize = std::max(1, EditRect().Width());
+        hbar_.Position = scrollX_;
+        hbar_.SmallChange = 8;
+        hbar_.Enabled = EnabledChain();
+    }
+}
+
+void TCustomEdit::Paint() {
+    TCanvas& c = *Canvas();
+    TRect r = ClientRect();
+    if (borderStyle_ == bsSingle) c.DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    c.Brush.SetStyle(bsSolid);
+    c.Brush.SetColor(EnabledChain() || multiLine_ ? Color() : clBtnFace);
+    c.FillRect(r);
+    LayoutScrollBars();
+    vbar_.Paint(c);
+    hbar_.Paint(c);
+    if (!IsRectEmpty(vbar_.Bounds) && !IsRectEmpty(hbar_.Bounds)) {
+        c.Brush.SetColor(clBtnFace);
+        c.FillRect(Rect(vbar_.Bounds.Left, hbar_.Bounds.Top, vbar_.Bounds.Right, hbar_.Bounds.Bottom));
+    }
+
+    const TRect er = EditRect();
+    c.SaveState();
+    c.IntersectClipRect(er);
+    const int h = LineHeight();
+    const bool showSel = SelLength() > 0 && (Focused() || !hideSelection_);
+    const int selA = SelStart();
+    const int selB = SelStart() + SelLength();
+    const int last = multiLine_ ? std::min(LineCount(), topLine_ + VisibleLineCount() + 1)
+                                : 1;
+    for (int line = multiLine_ ? topLine_ : 0; line < last; ++line) {
+        const int y = er.Top + (line - (multiLine_ ? topLine_ : 0)) * h;
+        const int start = LineStart(line);
+        const int end = start + LineLength(line);
+        const int x0 = LineX(line, start);
+        const int a = showSel ? std::clamp(selA, start, end) : end;
+        const int b = showSel ? std::clamp(selB, start, end) : end;
+        if (a > start) DrawTextRun(c, x0, y, start, a - start, false);
+        if (b > a) {
+            const int xa = LineX(line, a);
+            const int xb = LineX(line, b);
+            c.Brush.SetStyle(bsSolid);
+            c.Brush.SetColor(clHighlight);
+            c.FillRect(Rect(xa, y, xb, y + h));
+            DrawTextRun(c, xa, y, a, b - a, true);
+        }
+        if (end > b) DrawTextRun(c, LineX(line, b), y, b, end - b, false);
+        // A selected line break shows as a small highlighted block.
+        if (showSel && multiLine_ && selA <= end && selB > end && line + 1 < LineCount()) {
+            const int xe = LineX(line, end);
+            c.Brush.SetStyle(bsSolid);
+            c.Brush.SetColor(clHighlight);
+            c.FillRect(Rect(xe, y, xe + 4, y + h));
+        }
+    }
+    if (Focused()) {
+        const int line = LineFromChar(caret_);
+        if (!multiLine_ || (line >= topLine_ && line < topLine_ + VisibleLineCount())) {
+            const int x = LineX(line, caret_);
+            const int y = er.Top + (line - (multiLine_ ? topLine_ : 0)) * h;
+            c.Brush.SetStyle(bsSolid);
+            c.Brush.SetColor(clWindowText);
+            c.FillRect(Rect(x, y, x + 1, y + h));
+        }
+    }
+    c.RestoreState();
+}
+
+bool TCustomEdit::InsertTyped(std::string S) {
+    if (readOnly_) return false;
+    if (!multiLine_) S = FirstLine(S);
+    if (maxLength_ > 0) {
+        const int room = maxLength_ - (textLength_ - SelLength());
+        if (room <= 0) return false;
+        if (int(S.size()) > room) {
+            S.resize(size_t(room));
+            // Never keep half of a line break.
+            if (!S.empty() && S.back() == '\r') S.pop_back();
+        }
+    }
+    if (S.empty() && SelLength() == 0) return false;
+    ReplaceRange(SelStart(), SelLength(), S);
+    ScrollCaretIntoView();
+    return true;
+}
+
+void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
+    TWinControl::KeyDown(Key, Shift);
+    if (Key == 0) return;
+    const bool shift = (Shift & ssShift) != 0;
+    const bool ctrl = (Shift & ssCtrl) != 0;
+    if (Shift & ssAlt) return;
+    const int line = LineFromChar(caret_);
+    auto vertical = [&](int Lines) {
+        if (desiredX_ < 0) desiredX_ = LineX(line, caret_);
+        const int target = std::clamp(line + Lines, 0, LineCount() - 1);
+        const int keep = desiredX_;
+        MoveCaret(PosAtX(target, keep), shift);
+        desiredX_ = keep;
+    };
+    switch (Key) {
+    case VK_LEFT:
+        MoveCaret(ctrl ? WordStart(caret_) : (!shift && SelLength() ? SelStart() : PrevPos(caret_)),
+                  shift);
+        break;
+    case VK_RIGHT:
+        MoveCaret(ctrl ? WordEnd(caret_)
+                       : (!shift && SelLength() ? SelStart() + SelLength() : NextPos(caret_)),
+                  shift);
+        break;
+    case VK_UP:
+        if (multiLine_) vertical(-1);
+        else MoveCaret(PrevPos(caret_), shift);
+        break;
+    case VK_DOWN:
+        if (multiLine_) vertical(1);
+        else MoveCaret(NextPos(caret_), shift);
+        break;
+    case VK_PRIOR:
+        if (!multiLine_) return;
+        vertical(-VisibleLineCount());
+        break;
+    case VK_NEXT:
+        if (!multiLine_) return;
+        vertical(VisibleLineCount());
+        break;
+    case VK_HOME: MoveCaret(ctrl ? 0 : LineStart(line), shift); break;
+    case VK_END:
+        MoveCaret(ctrl ? textLength_ : LineStart(line) + LineLength(line), shift);
+        break;
+    case VK_DELETE:
+        if (shift) {
+            CutToClipboard();
+        } else if (!readOnly_) {
+            if (SelLength() == 0) anchor_ = NextPos(caret_);
+            if (SelLength() > 0) {
+                ReplaceRange(SelStart(), SelLength(), "");
+                Modified = true;
+            }
+        }
+        break;
+    case VK_INSERT:
+        if (ctrl) CopyToClipboard();
+        else if (shift) PasteFromClipboard();
+        else return;
+        break;
+    default:
+        if (!ctrl) return;
+        if (Key == 'A') SelectAll();
+        else if (Key == 'C') CopyToClipboard();
+        else if (Key == 'X') CutToClipboard();
+        else if (Key == 'V') PasteFromClipboard();
+        else return;
+        break;
+    }
+    if (Key != VK_UP && Key != VK_DOWN && Key != VK_PRIOR && Key != VK_NEXT) desiredX_ = -1;
+    Key = 0;
+}
+
+void TCustomEdit::KeyPress(char& Key) {
+    TWinControl::KeyPress(Key);
+    if (Key == 0) return;
+    const unsigned char k = static_cast<unsigned char>(Key);
+    if (Key == '\b') {
+        if (!readOnly_) {
+            if (SelLength() == 0) anchor_ = PrevPos(caret_);
+            if (SelLength() > 0) {
+                ReplaceRange(SelStart(), SelLength(), "");
+                Modified = true;
+            }
+        }
+    } else if (Key == '\r') {
+        if (!multiLine_ || !WantReturns) return;
+        if (InsertTyped("\r\n")) Modified = true;
+    } else if (Key == '\t') {
+        if (!multiLine_ || !WantTabs) return;
+        if (InsertTyped("\t")) Modified = true;
+    } else if (k >= 32) {
+        if (InsertTyped(std::string(1, Key))) Modified = true;
+    } else {
+        return;
+    }
+    Key = 0;
+}
+
+void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbLeft) {
+        if (CanFocus() && !Focused()) SetFocus();
+        TScrollBarPart* bar = vbar_.MouseDown(X, Y) ? &vbar_ : hbar_.MouseDown(X, Y) ? &hbar_ : nullptr;
+        if (bar) {
+            dragBar_ = bar;
+            if (bar == &vbar_) SetTopLine(vbar_.Position);
+            else scrollX_ = hbar_.Position;
+            Invalidate();
+        } else if (Shift & ssDouble) {
+            const int p = PosFromPoint(X, Y);
+            const std::string& t = Text();
+            int a = p;
+            int b = p;
+            while (a > 0 && IsWordChar(t[a - 1])) --a;
+            while (b < textLength_ && IsWordChar(t[b])) ++b;
+            anchor_ = a;
+            MoveCaret(b, true);
+        } else {
+            MoveCaret(PosFromPoint(X, Y), (Shift & ssShift) != 0);
+            selecting_ = true;
+        }
+    }
+    TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomEdit::MouseMove(TShiftState Shift, int X, int Y) {
+    if (dragBar_) {
+        if (dragBar_->MouseMove(X, Y)) {
+            if (dragBar_ == &vbar_) SetTopLine(vbar_.Position);
+            else scrollX_ = hbar_.Position;
+            Invalidate();
+        }
+    } else if (selecting_) {
+        MoveCaret(PosFromPoint(X, Y), true);
+    }
+    TWinControl::MouseMove(Shift, X, Y);
+}
+
+void TCustomEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbLeft) {
+        selecting_ = false;
+        if (dragBar_) {
+            dragBar_->MouseUp();
+            dragBar_ = nullptr;
+            Invalidate();
+        }
+    }
+    TWinControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomEdit::DoEnter() {
+    if (AutoSelect && !multiLine_ && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
+    TWinControl::DoEnter();
+}
+
+void TCustomEdit::DoExit() {
+    selecting_ = false;
+    TWinControl::DoExit();
+}
+
+void TCustomEdit::FocusChanged(TWinControl* NewFocus) {
+    TWinControl::FocusChanged(NewFocus);
+    Invalidate();
+}
+
+uint32_t TCustomEdit::DialogCode() const {
+    uint32_t code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (multiLine_ && WantReturns) code |= DLGC_WANTALLKEYS;
+    if (multiLine_ && WantTabs) code |= DLGC_WANTTAB;
+    return code;
+}

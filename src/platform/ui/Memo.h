@@ -1,0 +1,37 @@
+#pragma once
+// TCustomMemo / TMemo: an edit box of several lines. Lines reads and changes the text line by
+// line (adding a line puts the caret after it); ScrollBars adds a vertical and/or horizontal
+// scroll bar; Enter types a line break unless WantReturns is off, Tab a tab only with
+// WantTabs.
+
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Edit.h"
+
+#include <memory>
+
+class TCustomMemo : public TCustomEdit {
+  public:
+    explicit TCustomMemo(TComponent* AOwner);
+    ~TCustomMemo() override;
+
+    TStrings& Lines() { return *lines_; }
+    void SetLines(const TStrings& Value) { lines_->Assign(Value); }
+
+    using TCustomEdit::ScrollBars;
+    using TCustomEdit::SetScrollBars;
+    using TCustomEdit::WantReturns;
+    using TCustomEdit::WantTabs;
+    using TCustomEdit::TopLine;
+    using TCustomEdit::SetTopLine;
+    using TCustomEdit::VisibleLineCount;
+    using TCustomEdit::ScrollToBottom;
+    using TCustomEdit::ScrollCaretIntoView;
+
+  private:
+    std::unique_ptr<TStrings> lines_;
+};
+
+class TMemo : public TCustomMemo {
+  public:
+    using TCustomMemo::TCustomMemo;
+};

@@ -1,0 +1,285 @@
+// Edit boxes, memos and rich edits driven through the keyboard and the mouse.
+
+#include "UiTestForms.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Memo.h"
+#include "platform/ui/RichEdit.h"
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class T>
+T* AddControl(TWinControl* Parent, const std::string& Name, int X, int Y, int W, int H) {
+    auto* c = new T(Parent);
+    c->SetName(Name);
+    c->SetParent(Parent);
+    c->SetBounds(X, Y, W, H);
+    return c;
+}
+
+struct EditFixture : ::testing::Test {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    TEdit* edit = AddControl<TEdit>(form, "Edit", 10, 10, 150, 21);
+    TEdit* other = AddControl<TEdit>(form, "Other", 10, 40, 150, 21);
+    int changes = 0;
+    void SetUp() override {
+        edit->OnChange = [this](TObject*) { ++changes; };
+        form->Show();
+        edit->SetFocus();
+    }
+};
+
+TEST_F(EditFixture, TypingEditingAndOnChange) {
+    driver.TypeText("Hello");
+    EXPECT_EQ(edit->Text(), "Hello");
+    EXPECT_EQ(changes, 5);
+    EXPECT_TRUE(edit->Modified);
+    EXPECT_EQ(edit->SelStart(), 5);
+
+    driver.PressKey(VK_LEFT);
+    driver.PressKey(VK_LEFT, ssShift);
+    EXPECT_EQ(edit->SelStart(), 2);
+    EXPECT_EQ(edit->SelLength(), 1);
+    EXPECT_EQ(edit->SelText(), "l");
+    driver.TypeText("L");
+    EXPECT_EQ(edit->Text(), "HeLlo");
+
+    driver.PressKey(VK_HOME);
+    driver.PressKey(VK_DELETE);
+    driver.PressKey(VK_END);
+    driver.PressKey(VK_BACK);
+    EXPECT_EQ(edit->Text(), "eLl");
+
+    // Ctrl+Left/Right jump by words; Up and Down act as Left and Right on one line.
+    edit->SetText("one two three");
+    EXPECT_EQ(edit->SelStart(), 0);
+    driver.PressKey(VK_RIGHT, ssCtrl);
+    EXPECT_EQ(edit->CaretPos(), 4);
+    driver.PressKey(VK_RIGHT, ssCtrl | ssShift);
+    EXPECT_EQ(edit->SelText(), "two ");
+    driver.PressKey(VK_DOWN);
+    EXPECT_EQ(edit->CaretPos(), 9);
+
+    // A text set to what it holds changes nothing and runs no OnChange.
+    changes = 0;
+    edit->SetText("one two three");
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(EditFixture, ClipboardKeysReadOnlyAndMaxLength) {
+    driver.TypeText("abcdef");
+    driver.PressKey('A', ssCtrl);
+    EXPECT_EQ(edit->SelLength(), 6);
+    driver.PressKey('C', ssCtrl);
+    EXPECT_EQ(Clipboard().AsText(), "abcdef");
+    driver.PressKey(VK_HOME);
+    driver.PressKey(VK_RIGHT, ssShift);
+    driver.PressKey('X', ssCtrl);
+    EXPECT_EQ(edit->Text(), "bcdef");
+    EXPECT_EQ(Clipboard().AsText(), "a");
+    driver.PressKey(VK_END);
+    driver.PressKey(VK_INSERT, ssShift);
+    EXPECT_EQ(edit->Text(), "bcdefa");
+
+    // Pasting several lines into one line keeps the first.
+    Clipboard().SetAsText("xy\r\nz");
+    driver.PressKey('V', ssCtrl);
+    EXPECT_EQ(edit->Text(), "bcdefaxy");
+
+    // MaxLength limits typing and pasting, never code.
+    edit->SetMaxLength(9);
+    driver.TypeText("123");
+    EXPECT_EQ(edit->Text(), "bcdefaxy1");
+    edit->SetText("0123456789AB");
+    EXPECT_EQ(edit->Text(), "0123456789AB");
+
+    // Read-only: keys move and copy but change nothing.
+    edit->SetReadOnly(true);
+    changes = 0;
+    driver.TypeText("q");
+    driver.PressKey(VK_BACK);
+    driver.PressKey(VK_DELETE);
+    driver.PressKey('V', ssCtrl);
+    EXPECT_EQ(edit->Text(), "0123456789AB");
+    EXPECT_EQ(changes, 0);
+
+    // A password box shows its character and never gives its text to the clipboard.
+    edit->SetReadOnly(false);
+    edit->SetPasswordChar('*');
+    Clipboard().SetAsText("before");
+    edit->SelectAll();
+    driver.PressKey('C', ssCtrl);
+    EXPECT_EQ(Clipboard().AsText(), "before");
+}
+
+TEST_F(EditFixture, AutoSelectOnTabNotOnClickAndMousePlacesTheCaret) {
+    edit->SetText("first");
+    other->SetText("second");
+    driver.PressKey(VK_TAB);
+    ASSERT_TRUE(other->Focused());
+    EXPECT_EQ(other->SelLength(), 6);
+
+    // A click puts the caret where it lands: left of the middle of a character goes before it.
+    driver.Click(edit);
+    EXPECT_EQ(edit->SelLength(), 0);
+    const TRect r = edit->EditRect();
+    driver.MouseDown(edit, r.Left, r.Top + 2);
+    driver.MouseUp(edit, r.Left, r.Top + 2);
+    EXPECT_EQ(edit->CaretPos(), 0);
+    driver.MouseDown(edit, r.Right - 2, r.Top + 2);
+    driver.MouseUp(edit, r.Right - 2, r.Top + 2);
+    EXPECT_EQ(edit->CaretPos(), 5);
+
+    // A drag selects; a double click selects the word.
+    driver.MouseDown(edit, r.Left, r.Top + 2);
+    driver.MouseMove(edit, r.Right - 2, r.Top + 2);
+    driver.MouseUp(edit, r.Right - 2, r.Top + 2);
+    EXPECT_EQ(edit->SelText(), "first");
+    edit->SetText("ab cd");
+    driver.DoubleClick(edit);
+    EXPECT_EQ(edit->SelText(), "cd");
+}
+
+TEST(MemoTest, LinesFollowTheTextAndKeysMoveBetweenLines) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* memo = AddControl<TMemo>(form, "Memo", 10, 10, 200, 100);
+    form->Show();
+    memo->SetFocus();
+
+    // Adding to an empty memo ends every line with a break; the count ignores the last one.
+    memo->Lines().Add("alpha");
+    memo->Lines().Add("beta");
+    EXPECT_EQ(memo->Text(), "alpha\r\nbeta\r\n");
+    EXPECT_EQ(memo->Lines().Count(), 2);
+    memo->SetText("one\r\ntwo");
+    EXPECT_EQ(memo->Lines().Count(), 2);
+    memo->Lines().Add("three");
+    EXPECT_EQ(memo->Text(), "one\r\ntwo\r\nthree");
+    memo->Lines().Insert(0, "zero");
+    memo->Lines().Delete(2);
+    EXPECT_EQ(memo->Text(), "zero\r\none\r\nthree");
+    EXPECT_THROW(memo->Lines().Delete(3), EListError);
+
+    // Enter types a break; Up and Down keep the column; Ctrl+End goes to the end.
+    memo->SetText("");
+    driver.TypeText("ab");
+    driver.PressKey(VK_RETURN);
+    driver.TypeText("cdef");
+    EXPECT_EQ(memo->Lines()[1], "cdef");
+    driver.PressKey(VK_UP);
+    EXPECT_EQ(memo->CaretPos(), 2);
+    driver.PressKey(VK_DOWN);
+    EXPECT_EQ(memo->CaretPos(), 8);
+    driver.PressKey(VK_HOME);
+    driver.PressKey(VK_LEFT);
+    EXPECT_EQ(memo->CaretPos(), 2);
+    driver.PressKey(VK_RIGHT);
+    EXPECT_EQ(memo->CaretPos(), 4);
+    driver.PressKey(VK_BACK);
+    EXPECT_EQ(memo->Text(), "abcdef");
+    driver.PressKey(VK_HOME, ssCtrl);
+    driver.PressKey(VK_END, ssCtrl | ssShift);
+    EXPECT_EQ(memo->SelLength(), 6);
+
+    // Without WantReturns Enter goes to the form (here: nothing takes it).
+    memo->WantReturns = false;
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(memo->Text(), "abcdef");
+}
+
+TEST(MemoTest, ScrollsToTheLastLineAndShowsItsScrollBar) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* memo = AddControl<TMemo>(form, "Memo", 10, 10, 200, 60);
+    form->Show();
+    for (int i = 0; i < 20; ++i) memo->Lines().Add("line " + std::to_string(i));
+    const int visible = memo->VisibleLineCount();
+    ASSERT_GT(visible, 1);
+    ASSERT_LT(visible, 20);
+    memo->ScrollToBottom();
+    // The break after the last line makes an empty line 21.
+    EXPECT_EQ(memo->TopLine(), 21 - visible);
+    const TRect before = memo->EditRect();
+    memo->SetScrollBars(ssVertical);
+    EXPECT_EQ(memo->EditRect().Right, before.Right - ScrollBarSize);
+}
+
+TEST(RichEditTest, LinesKeepTheColourAndStyleSetAtTheCaret) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* rich = AddControl<TRichEdit>(form, "Rich", 10, 10, 250, 150);
+    rich->SetReadOnly(true);
+    form->Show();
+
+    auto addLine = [&](const std::string& Line, TColor Color, bool Bold) {
+        rich->SetSelStart(int(rich->Text().size()));
+        rich->SelAttributes().SetColor(Color);
+        rich->SelAttributes().SetStyle(Bold ? fsBold : 0);
+        rich->Lines().Add(Line);
+    };
+    addLine("red", clRed, false);
+    addLine("green bold", clGreen, true);
+    addLine("blue", clBlue, false);
+    ASSERT_EQ(rich->Lines().Count(), 3);
+    EXPECT_EQ(rich->CharAttributes(0).Color, clRed);
+    EXPECT_EQ(rich->CharAttributes(5).Color, clGreen);
+    EXPECT_EQ(rich->CharAttributes(5).Style, fsBold);
+    EXPECT_EQ(rich->CharAttributes(17).Color, clBlue);
+    EXPECT_EQ(rich->CharAttributes(17).Style, 0);
+
+    // Deleting the oldest line moves the attributes with the text.
+    rich->Lines().Delete(0);
+    EXPECT_EQ(rich->Lines()[0], "green bold");
+    EXPECT_EQ(rich->CharAttributes(0).Color, clGreen);
+
+    // A selection's attributes change those characters only.
+    rich->SetSelStart(0);
+    rich->SetSelLength(5);
+    EXPECT_EQ(rich->SelAttributes().Color(), clGreen);
+    rich->SelAttributes().SetColor(clPurple);
+    EXPECT_EQ(rich->CharAttributes(4).Color, clPurple);
+    EXPECT_EQ(rich->CharAttributes(5).Color, clGreen);
+
+    // Text set whole takes the font again.
+    rich->Font().SetColor(clBlack);
+    rich->Clear();
+    rich->Lines().Add("plain");
+    EXPECT_EQ(rich->CharAttributes(0).Color, clBlack);
+    EXPECT_EQ(rich->CharAttributes(0).Style, 0);
+}
+
+TEST(RichEditTest, EachLineIsPaintedInItsColour) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* rich = AddControl<TRichEdit>(form, "Rich", 0, 0, 200, 80);
+    rich->SetBorderStyle(bsNone);
+    form->Show();
+    rich->SelAttributes().SetColor(clRed);
+    rich->Lines().Add("WWWW");
+    rich->SelAttributes().SetColor(clBlue);
+    rich->Lines().Add("WWWW");
+    form->UpdateWindow();
+    TBitmap* image = form->BackBuffer();
+    const TRect r = rich->EditRect();
+    auto countColour = [&](int Top, int Bottom, TColor Colour) {
+        int n = 0;
+        for (int y = Top; y < Bottom; ++y)
+            for (int x = r.Left; x < r.Left + 40; ++x) n += image->Canvas()->Pixels(x, y) == Colour;
+        return n;
+    };
+    TCanvas measure;
+    measure.Font.Assign(rich->Font());
+    const int h = measure.TextHeight("Wy");
+    ASSERT_GT(h, 0);
+    EXPECT_GT(countColour(r.Top, r.Top + h, clRed), 10);
+    EXPECT_EQ(countColour(r.Top, r.Top + h, clBlue), 0);
+    EXPECT_GT(countColour(r.Top + h, r.Top + 2 * h, clBlue), 10);
+    EXPECT_EQ(countColour(r.Top + h, r.Top + 2 * h, clRed), 0);
+}
+
+} // namespace
