@@ -13,9 +13,9 @@ struct TKindInfo {
 };
 
 constexpr TKindInfo KindInfo[] = {
-    {"", mrNone},          {"OK", mrOk},       {"Cancel", mrCancel},   {"&Help", mrNone},
-    {"&Yes", mrYes},       {"&No", mrNo},      {"&Close", mrNone},     {"Abort", mrAbort},
-    {"&Retry", mrRetry},   {"&Ignore", mrIgnore}, {"&All", mrAll},
+    {"", mrNone},        {"OK", mrOk},          {"Cancel", mrCancel}, {"&Help", mrNone},
+    {"&Yes", mrYes},     {"&No", mrNo},         {"&Close", mrNone},   {"Abort", mrAbort},
+    {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrAll},
 };
 
 // The stock glyphs: 16 x 16 pictures on a transparent olive ground.
@@ -43,15 +43,22 @@ std::unique_ptr<TBitmap> StockGlyph(TBitBtnKind Kind) {
     switch (Kind) {
     case bkOK:
     case bkYes:
-    case bkAll: tick(clGreen); break;
+    case bkAll:
+        tick(clGreen);
+        break;
     case bkCancel:
     case bkNo:
-    case bkAbort: cross(clRed); break;
+    case bkAbort:
+        cross(clRed);
+        break;
     case bkHelp:
     case bkClose:
     case bkRetry:
     case bkIgnore: {
-        const char* mark = Kind == bkHelp ? "?" : Kind == bkClose ? "x" : Kind == bkRetry ? "R" : "!";
+        const char* mark = Kind == bkHelp    ? "?"
+                           : Kind == bkClose ? "x"
+                           : Kind == bkRetry ? "R"
+                                             : "!";
         c.Font.SetName("Arial");
         c.Font.SetHeight(-14);
         c.Font.SetStyle(fsBold);
@@ -61,7 +68,8 @@ std::unique_ptr<TBitmap> StockGlyph(TBitBtnKind Kind) {
         c.DrawText(mark, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         break;
     }
-    case bkCustom: break;
+    case bkCustom:
+        break;
     }
     return b;
 }
@@ -119,9 +127,12 @@ void TBitBtn::SetSpacing(int Value) {
 void TBitBtn::Click() {
     if (kind_ == bkClose || kind_ == bkHelp) {
         if (TForm* form = GetParentForm(this)) {
-            if (kind_ == bkClose) form->Close();
-            else if (HelpContext != 0) Application->HelpContext(HelpContext);
-            else if (form->HelpContext != 0) Application->HelpContext(form->HelpContext);
+            if (kind_ == bkClose)
+                form->Close();
+            else if (HelpContext != 0)
+                Application->HelpContext(HelpContext);
+            else if (form->HelpContext != 0)
+                Application->HelpContext(form->HelpContext);
         }
     }
     TButton::Click();

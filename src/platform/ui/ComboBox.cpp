@@ -2,8 +2,8 @@
 
 #include "platform/rtl/Text1251.h"
 #include "platform/rtl/Threads.h"
-#include "platform/ui/Form.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
 
 #include <algorithm>
@@ -270,15 +270,32 @@ bool TComboBox::HandleKey(uint16_t Key, TShiftState Shift) {
         const int n = items_.Count();
         int i = list->ItemIndex();
         switch (Key) {
-        case VK_RETURN: CloseUp(true); return true;
-        case VK_ESCAPE: CloseUp(false); return true;
-        case VK_UP: i = std::max(0, i - 1); break;
-        case VK_DOWN: i = std::min(n - 1, i + 1); break;
-        case VK_HOME: i = 0; break;
-        case VK_END: i = n - 1; break;
-        case VK_PRIOR: i = std::max(0, i - std::max(1, DropDownCount - 1)); break;
-        case VK_NEXT: i = std::min(n - 1, i + std::max(1, DropDownCount - 1)); break;
-        default: return false;
+        case VK_RETURN:
+            CloseUp(true);
+            return true;
+        case VK_ESCAPE:
+            CloseUp(false);
+            return true;
+        case VK_UP:
+            i = std::max(0, i - 1);
+            break;
+        case VK_DOWN:
+            i = std::min(n - 1, i + 1);
+            break;
+        case VK_HOME:
+            i = 0;
+            break;
+        case VK_END:
+            i = n - 1;
+            break;
+        case VK_PRIOR:
+            i = std::max(0, i - std::max(1, DropDownCount - 1));
+            break;
+        case VK_NEXT:
+            i = std::min(n - 1, i + std::max(1, DropDownCount - 1));
+            break;
+        default:
+            return false;
         }
         if (n > 0) list->SetItemIndex(i);
         return true;
@@ -287,10 +304,18 @@ bool TComboBox::HandleKey(uint16_t Key, TShiftState Shift) {
     if (n == 0) return false;
     const int page = std::max(1, DropDownCount - 1);
     switch (Key) {
-    case VK_UP: SelectByUser(std::max(0, itemIndex_ - 1)); return true;
-    case VK_DOWN: SelectByUser(std::min(n - 1, itemIndex_ + 1)); return true;
-    case VK_PRIOR: SelectByUser(std::max(0, itemIndex_ - page)); return true;
-    case VK_NEXT: SelectByUser(std::min(n - 1, itemIndex_ + page)); return true;
+    case VK_UP:
+        SelectByUser(std::max(0, itemIndex_ - 1));
+        return true;
+    case VK_DOWN:
+        SelectByUser(std::min(n - 1, itemIndex_ + 1));
+        return true;
+    case VK_PRIOR:
+        SelectByUser(std::max(0, itemIndex_ - page));
+        return true;
+    case VK_NEXT:
+        SelectByUser(std::min(n - 1, itemIndex_ + page));
+        return true;
     case VK_HOME:
         if (edit_) return false;
         SelectByUser(0);
@@ -299,7 +324,8 @@ bool TComboBox::HandleKey(uint16_t Key, TShiftState Shift) {
         if (edit_) return false;
         SelectByUser(n - 1);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -318,8 +344,10 @@ void TComboBox::KeyPress(char& Key) {
         const int i = (std::max(itemIndex_, -1) + step) % n;
         const std::string item = items_[i];
         if (!item.empty() && AnsiUpperCase(item.substr(0, 1)) == key) {
-            if (dropDown_) dropDown_->list->SetItemIndex(i);
-            else SelectByUser(i);
+            if (dropDown_)
+                dropDown_->list->SetItemIndex(i);
+            else
+                SelectByUser(i);
             break;
         }
     }
@@ -336,8 +364,10 @@ void TComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
 }
 
 void TComboBox::SetFocus() {
-    if (edit_) edit_->SetFocus();
-    else TWinControl::SetFocus();
+    if (edit_)
+        edit_->SetFocus();
+    else
+        TWinControl::SetFocus();
 }
 
 void TComboBox::FocusChanged(TWinControl* NewFocus) {

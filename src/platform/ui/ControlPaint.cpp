@@ -52,8 +52,7 @@ void DrawRadioMark(TCanvas& Canvas, int X, int Y, bool Checked, bool Enabled, bo
     Canvas.RestoreState();
 }
 
-void DrawArrow(TCanvas& Canvas, const TRect& R, TArrowDirection Direction, TColor Color,
-               int Size) {
+void DrawArrow(TCanvas& Canvas, const TRect& R, TArrowDirection Direction, TColor Color, int Size) {
     Canvas.SaveState();
     Canvas.Pen.SetStyle(psSolid);
     Canvas.Pen.SetWidth(1);
@@ -161,8 +160,9 @@ void TScrollBarPart::Paint(TCanvas& Canvas) const {
     Canvas.Brush.SetColor(clScrollBar);
     Canvas.FillRect(Bounds);
     const int arrow = ArrowSize();
-    const TRect first = Vertical ? Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + arrow)
-                                 : Rect(Bounds.Left, Bounds.Top, Bounds.Left + arrow, Bounds.Bottom);
+    const TRect first = Vertical
+                            ? Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + arrow)
+                            : Rect(Bounds.Left, Bounds.Top, Bounds.Left + arrow, Bounds.Bottom);
     const TRect last = Vertical
                            ? Rect(Bounds.Left, Bounds.Bottom - arrow, Bounds.Right, Bounds.Bottom)
                            : Rect(Bounds.Right - arrow, Bounds.Top, Bounds.Right, Bounds.Bottom);
@@ -185,17 +185,26 @@ bool TScrollBarPart::MouseDown(int X, int Y) {
     pressed_ = hit;
     const int page = PageSize > 0 ? PageSize : LargeChange;
     switch (hit) {
-    case htLineUp: Position = Clamp(Position - SmallChange); break;
-    case htLineDown: Position = Clamp(Position + SmallChange); break;
-    case htPageUp: Position = Clamp(Position - page); break;
-    case htPageDown: Position = Clamp(Position + page); break;
+    case htLineUp:
+        Position = Clamp(Position - SmallChange);
+        break;
+    case htLineDown:
+        Position = Clamp(Position + SmallChange);
+        break;
+    case htPageUp:
+        Position = Clamp(Position - page);
+        break;
+    case htPageDown:
+        Position = Clamp(Position + page);
+        break;
     case htThumb: {
         const TRect thumb = ThumbRect();
         dragOffset_ = Vertical ? Y - thumb.Top : X - thumb.Left;
         dragging_ = true;
         break;
     }
-    case htNone: break;
+    case htNone:
+        break;
     }
     return true;
 }

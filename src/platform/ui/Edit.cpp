@@ -197,8 +197,10 @@ void TCustomEdit::ScrollCaretIntoView() {
     }
     const TRect r = EditRect();
     const int x = LineX(line, caret_) - r.Left + scrollX_;
-    if (x < scrollX_) scrollX_ = std::max(0, x - r.Width() / 4);
-    else if (x >= scrollX_ + r.Width()) scrollX_ = x - r.Width() + 1 + r.Width() / 4;
+    if (x < scrollX_)
+        scrollX_ = std::max(0, x - r.Width() / 4);
+    else if (x >= scrollX_ + r.Width())
+        scrollX_ = x - r.Width() + 1 + r.Width() / 4;
     if (!multiLine_ && TextRangeWidth(0, textLength_) < r.Width()) scrollX_ = 0;
     LayoutScrollBars();
 }
@@ -297,8 +299,10 @@ int TCustomEdit::PrevPos(int Pos) const {
 int TCustomEdit::WordStart(int Pos) const {
     const std::string& t = Text();
     int p = PrevPos(Pos);
-    while (p > 0 && p < int(t.size()) && !IsWordChar(t[p])) p = PrevPos(p);
-    while (p > 0 && IsWordChar(t[p - 1])) --p;
+    while (p > 0 && p < int(t.size()) && !IsWordChar(t[p]))
+        p = PrevPos(p);
+    while (p > 0 && IsWordChar(t[p - 1]))
+        --p;
     return p;
 }
 
@@ -306,8 +310,10 @@ int TCustomEdit::WordEnd(int Pos) const {
     const std::string& t = Text();
     int p = Pos;
     const int n = int(t.size());
-    while (p < n && IsWordChar(t[p])) ++p;
-    while (p < n && (t[p] == ' ' || t[p] == '\t')) ++p;
+    while (p < n && IsWordChar(t[p]))
+        ++p;
+    while (p < n && (t[p] == ' ' || t[p] == '\t'))
+        ++p;
     if (p == Pos) p = NextPos(Pos);
     return NormalizePos(p);
 }
@@ -344,8 +350,10 @@ int TCustomEdit::TextRangeWidth(int Start, int Count) {
 
 void TCustomEdit::DrawTextRun(TCanvas& C, int X, int Y, int Start, int Count, bool Selected) {
     C.Font.Assign(Font());
-    if (Selected) C.Font.SetColor(clHighlightText);
-    else if (!EnabledChain()) C.Font.SetColor(clGrayText);
+    if (Selected)
+        C.Font.SetColor(clHighlightText);
+    else if (!EnabledChain())
+        C.Font.SetColor(clGrayText);
     C.Brush.SetStyle(bsClear);
     const std::string shown = DisplayText();
     C.TextOut(X, Y, std::string_view(shown).substr(size_t(Start), size_t(Count)));
@@ -389,7 +397,8 @@ int TCustomEdit::PosFromPoint(int X, int Y) {
 
 int TCustomEdit::LongestLineWidth() {
     int w = 0;
-    for (int i = 0; i < LineCount(); ++i) w = std::max(w, TextRangeWidth(LineStart(i), LineLength(i)));
+    for (int i = 0; i < LineCount(); ++i)
+        w = std::max(w, TextRangeWidth(LineStart(i), LineLength(i)));
     return w;
 }
 
@@ -401,10 +410,10 @@ void TCustomEdit::LayoutScrollBars() {
     const int bottom = Height() - border;
     vbar_.Vertical = true;
     hbar_.Vertical = false;
-    vbar_.Bounds = v ? Rect(right - ScrollBarSize, border, right, bottom - (h ? ScrollBarSize : 0))
-                     : TRect{};
-    hbar_.Bounds = h ? Rect(border, bottom - ScrollBarSize, right - (v ? ScrollBarSize : 0), bottom)
-                     : TRect{};
+    vbar_.Bounds =
+        v ? Rect(right - ScrollBarSize, border, right, bottom - (h ? ScrollBarSize : 0)) : TRect{};
+    hbar_.Bounds =
+        h ? Rect(border, bottom - ScrollBarSize, right - (v ? ScrollBarSize : 0), bottom) : TRect{};
     if (v) {
         vbar_.Min = 0;
         vbar_.Max = std::max(0, LineCount() - 1);
@@ -434,7 +443,8 @@ void TCustomEdit::Paint() {
     hbar_.Paint(c);
     if (!IsRectEmpty(vbar_.Bounds) && !IsRectEmpty(hbar_.Bounds)) {
         c.Brush.SetColor(clBtnFace);
-        c.FillRect(Rect(vbar_.Bounds.Left, hbar_.Bounds.Top, vbar_.Bounds.Right, hbar_.Bounds.Bottom));
+        c.FillRect(
+            Rect(vbar_.Bounds.Left, hbar_.Bounds.Top, vbar_.Bounds.Right, hbar_.Bounds.Bottom));
     }
 
     const TRect er = EditRect();
@@ -444,8 +454,7 @@ void TCustomEdit::Paint() {
     const bool showSel = SelLength() > 0 && (Focused() || !hideSelection_);
     const int selA = SelStart();
     const int selB = SelStart() + SelLength();
-    const int last = multiLine_ ? std::min(LineCount(), topLine_ + VisibleLineCount() + 1)
-                                : 1;
+    const int last = multiLine_ ? std::min(LineCount(), topLine_ + VisibleLineCount() + 1) : 1;
     for (int line = multiLine_ ? topLine_ : 0; line < last; ++line) {
         const int y = er.Top + (line - (multiLine_ ? topLine_ : 0)) * h;
         const int start = LineStart(line);
@@ -527,12 +536,16 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
                   shift);
         break;
     case VK_UP:
-        if (multiLine_) vertical(-1);
-        else MoveCaret(PrevPos(caret_), shift);
+        if (multiLine_)
+            vertical(-1);
+        else
+            MoveCaret(PrevPos(caret_), shift);
         break;
     case VK_DOWN:
-        if (multiLine_) vertical(1);
-        else MoveCaret(NextPos(caret_), shift);
+        if (multiLine_)
+            vertical(1);
+        else
+            MoveCaret(NextPos(caret_), shift);
         break;
     case VK_PRIOR:
         if (!multiLine_) return;
@@ -542,7 +555,9 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
         if (!multiLine_) return;
         vertical(VisibleLineCount());
         break;
-    case VK_HOME: MoveCaret(ctrl ? 0 : LineStart(line), shift); break;
+    case VK_HOME:
+        MoveCaret(ctrl ? 0 : LineStart(line), shift);
+        break;
     case VK_END:
         MoveCaret(ctrl ? textLength_ : LineStart(line) + LineLength(line), shift);
         break;
@@ -558,17 +573,25 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
         }
         break;
     case VK_INSERT:
-        if (ctrl) CopyToClipboard();
-        else if (shift) PasteFromClipboard();
-        else return;
+        if (ctrl)
+            CopyToClipboard();
+        else if (shift)
+            PasteFromClipboard();
+        else
+            return;
         break;
     default:
         if (!ctrl) return;
-        if (Key == 'A') SelectAll();
-        else if (Key == 'C') CopyToClipboard();
-        else if (Key == 'X') CutToClipboard();
-        else if (Key == 'V') PasteFromClipboard();
-        else return;
+        if (Key == 'A')
+            SelectAll();
+        else if (Key == 'C')
+            CopyToClipboard();
+        else if (Key == 'X')
+            CutToClipboard();
+        else if (Key == 'V')
+            PasteFromClipboard();
+        else
+            return;
         break;
     }
     if (Key != VK_UP && Key != VK_DOWN && Key != VK_PRIOR && Key != VK_NEXT) desiredX_ = -1;
@@ -604,19 +627,25 @@ void TCustomEdit::KeyPress(char& Key) {
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) {
         if (CanFocus() && !Focused()) SetFocus();
-        TScrollBarPart* bar = vbar_.MouseDown(X, Y) ? &vbar_ : hbar_.MouseDown(X, Y) ? &hbar_ : nullptr;
+        TScrollBarPart* bar = vbar_.MouseDown(X, Y)   ? &vbar_
+                              : hbar_.MouseDown(X, Y) ? &hbar_
+                                                      : nullptr;
         if (bar) {
             dragBar_ = bar;
-            if (bar == &vbar_) SetTopLine(vbar_.Position);
-            else scrollX_ = hbar_.Position;
+            if (bar == &vbar_)
+                SetTopLine(vbar_.Position);
+            else
+                scrollX_ = hbar_.Position;
             Invalidate();
         } else if (Shift & ssDouble) {
             const int p = PosFromPoint(X, Y);
             const std::string& t = Text();
             int a = p;
             int b = p;
-            while (a > 0 && IsWordChar(t[a - 1])) --a;
-            while (b < textLength_ && IsWordChar(t[b])) ++b;
+            while (a > 0 && IsWordChar(t[a - 1]))
+                --a;
+            while (b < textLength_ && IsWordChar(t[b]))
+                ++b;
             anchor_ = a;
             MoveCaret(b, true);
         } else {
@@ -630,8 +659,10 @@ void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 void TCustomEdit::MouseMove(TShiftState Shift, int X, int Y) {
     if (dragBar_) {
         if (dragBar_->MouseMove(X, Y)) {
-            if (dragBar_ == &vbar_) SetTopLine(vbar_.Position);
-            else scrollX_ = hbar_.Position;
+            if (dragBar_ == &vbar_)
+                SetTopLine(vbar_.Position);
+            else
+                scrollX_ = hbar_.Position;
             Invalidate();
         }
     } else if (selecting_) {

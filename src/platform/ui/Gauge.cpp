@@ -80,7 +80,8 @@ void TGauge::Paint() {
     if (kind_ == gkHorizontalBar) {
         bar = Rect(r.Left, r.Top, r.Left + int(int64_t(r.Width()) * PercentDone() / 100), r.Bottom);
     } else if (kind_ == gkVerticalBar) {
-        bar = Rect(r.Left, r.Bottom - int(int64_t(r.Height()) * PercentDone() / 100), r.Right, r.Bottom);
+        bar = Rect(r.Left, r.Bottom - int(int64_t(r.Height()) * PercentDone() / 100), r.Right,
+                   r.Bottom);
     }
     if (!IsRectEmpty(bar)) {
         c.Brush.SetColor(foreColor_);

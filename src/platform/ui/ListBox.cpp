@@ -53,16 +53,21 @@ class TListBoxStrings : public TStrings {
     }
     void Delete(int index) override {
         CheckIndex(index, Count());
+        box_.DeletingItem(index);
         items_.erase(items_.begin() + index);
         box_.selected_.erase(box_.selected_.begin() + index);
         box_.heights_.erase(box_.heights_.begin() + index);
-        if (box_.itemIndex_ == index) box_.itemIndex_ = -1;
-        else if (box_.itemIndex_ > index) --box_.itemIndex_;
+        if (box_.itemIndex_ == index)
+            box_.itemIndex_ = -1;
+        else if (box_.itemIndex_ > index)
+            --box_.itemIndex_;
         if (box_.anchor_ >= index) --box_.anchor_;
         Changed();
     }
     void Clear() override {
         if (items_.empty()) return;
+        for (int i = Count() - 1; i >= 0; --i)
+            box_.DeletingItem(i);
         items_.clear();
         box_.selected_.clear();
         box_.heights_.clear();
@@ -127,8 +132,9 @@ void TCustomListBox::Clear() {
 }
 
 void TCustomListBox::ItemsChanged() {
-    topIndex_ = std::clamp(topIndex_, 0, std::max(0, items_->Count() - 1));
     Layout();
+    topIndex_ = std::clamp(topIndex_, 0, MaxTopIndex());
+    SyncScrollBars();
     Invalidate();
 }
 
@@ -161,8 +167,10 @@ bool TCustomListBox::Selected(int Index) const {
 void TCustomListBox::SetSelected(int Index, bool Value) {
     CheckItemIndex(Index);
     if (!multiSelect_) {
-        if (Value) SetItemIndex(Index);
-        else if (itemIndex_ == Index) SetItemIndex(-1);
+        if (Value)
+            SetItemIndex(Index);
+        else if (itemIndex_ == Index)
+            SetItemIndex(-1);
         return;
     }
     if (selected_[size_t(Index)] == Value) return;
@@ -211,8 +219,20 @@ void TCustomListBox::SetColumns(int Value) {
     Invalidate();
 }
 
+int TCustomListBox::MaxTopIndex() {
+    const int n = items_->Count();
+    if (columns_ > 0) return std::max(0, n - 1);
+    // The list never scrolls past the point where its last item reaches the bottom.
+    const int room = InnerRect().Height();
+    int used = 0;
+    int top = n;
+    while (top > 0 && used + RowHeight(top - 1) <= room)
+        used += RowHeight(--top);
+    return std::min(top, std::max(0, n - 1));
+}
+
 void TCustomListBox::SetTopIndex(int Value) {
-    Value = std::clamp(Value, 0, std::max(0, items_->Count() - 1));
+    Value = std::clamp(Value, 0, MaxTopIndex());
     if (columns_ > 0) Value -= Value % std::max(1, ItemsPerPage());
     if (topIndex_ == Value) return;
     topIndex_ = Value;
@@ -252,7 +272,8 @@ int TCustomListBox::RowHeight(int Index) {
         c.Font.Assign(Font());
         return c.TextHeight("Wy");
     }
-    if (style_ == lbOwnerDrawFixed || Index < 0 || Index >= int(heights_.size())) return itemHeight_;
+    if (style_ == lbOwnerDrawFixed || Index < 0 || Index >= int(heights_.size()))
+        return itemHeight_;
     int& h = heights_[size_t(Index)];
     if (h < 0) {
         h = itemHeight_;
@@ -268,7 +289,8 @@ void TCustomListBox::MeasureItem(int Index, int& Height) {
 
 int TCustomListBox::ContentHeight() {
     int h = 0;
-    for (int i = 0; i < items_->Count(); ++i) h += RowHeight(i);
+    for (int i = 0; i < items_->Count(); ++i)
+        h += RowHeight(i);
     return h;
 }
 
@@ -323,8 +345,12 @@ void TCustomListBox::Layout() {
             needH = scrollWidth_ > innerW;
         }
     }
-    if (needV) vbar_.Bounds = Rect(Width() - b - ScrollBarSize, b, Width() - b, Height() - b - (needH ? ScrollBarSize : 0));
-    if (needH) hbar_.Bounds = Rect(b, Height() - b - ScrollBarSize, Width() - b - (needV ? ScrollBarSize : 0), Height() - b);
+    if (needV)
+        vbar_.Bounds = Rect(Width() - b - ScrollBarSize, b, Width() - b,
+                            Height() - b - (needH ? ScrollBarSize : 0));
+    if (needH)
+        hbar_.Bounds = Rect(b, Height() - b - ScrollBarSize,
+                            Width() - b - (needV ? ScrollBarSize : 0), Height() - b);
     SyncScrollBars();
 }
 
@@ -369,9 +395,11 @@ TRect TCustomListBox::ItemRect(int Index) {
     }
     int y = r.Top;
     if (Index >= topIndex_)
-        for (int i = topIndex_; i < Index; ++i) y += RowHeight(i);
+        for (int i = topIndex_; i < Index; ++i)
+            y += RowHeight(i);
     else
-        for (int i = Index; i < topIndex_; ++i) y -= RowHeight(i);
+        for (int i = Index; i < topIndex_; ++i)
+            y -= RowHeight(i);
     const int width = std::max(r.Width(), scrollWidth_);
     return Bounds(r.Left - scrollX_, y, width, RowHeight(Index));
 }
@@ -414,7 +442,8 @@ void TCustomListBox::MakeVisible(int Index) {
     int top = topIndex_;
     while (top < Index) {
         int y = inner.Top;
-        for (int i = top; i <= Index; ++i) y += RowHeight(i);
+        for (int i = top; i <= Index; ++i)
+            y += RowHeight(i);
         if (y <= inner.Bottom) break;
         ++top;
     }
@@ -440,8 +469,10 @@ void TCustomListBox::DefaultDrawItem(int Index, TRect Rect) {
 }
 
 void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
-    if (OnDrawItem) OnDrawItem(this, Index, Rect, State);
-    else DefaultDrawItem(Index, Rect);
+    if (OnDrawItem)
+        OnDrawItem(this, Index, Rect, State);
+    else
+        DefaultDrawItem(Index, Rect);
 }
 
 void TCustomListBox::Paint() {
@@ -455,7 +486,8 @@ void TCustomListBox::Paint() {
     hbar_.Paint(c);
     if (!IsRectEmpty(vbar_.Bounds) && !IsRectEmpty(hbar_.Bounds)) {
         c.Brush.SetColor(clBtnFace);
-        c.FillRect(Rect(vbar_.Bounds.Left, hbar_.Bounds.Top, vbar_.Bounds.Right, hbar_.Bounds.Bottom));
+        c.FillRect(
+            Rect(vbar_.Bounds.Left, hbar_.Bounds.Top, vbar_.Bounds.Right, hbar_.Bounds.Bottom));
     }
     const TRect inner = InnerRect();
     c.SaveState();
@@ -478,8 +510,10 @@ void TCustomListBox::Paint() {
         } else if (state & odDisabled) {
             c.Font.SetColor(clGrayText);
         }
-        if (style_ == lbStandard) DefaultDrawItem(i, item);
-        else DrawItem(i, item, state);
+        if (style_ == lbStandard)
+            DefaultDrawItem(i, item);
+        else
+            DrawItem(i, item, state);
         if (state & odFocused) {
             c.Brush.SetStyle(bsSolid);
             c.Brush.SetColor(clWindow);
@@ -524,7 +558,8 @@ bool TCustomListBox::SelectByUser(int Index, TShiftState Shift) {
     } else if ((Shift & ssShift) && anchor_ >= 0) {
         const std::vector<bool> before = selected_;
         if (!(Shift & ssCtrl)) std::fill(selected_.begin(), selected_.end(), false);
-        for (int i = std::min(anchor_, Index); i <= std::max(anchor_, Index); ++i) selected_[size_t(i)] = true;
+        for (int i = std::min(anchor_, Index); i <= std::max(anchor_, Index); ++i)
+            selected_[size_t(i)] = true;
         itemIndex_ = Index;
         changed = before != selected_;
     } else if (Shift & ssCtrl) {
@@ -551,14 +586,30 @@ void TCustomListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
     const int page = ItemsPerPage();
     int target;
     switch (Key) {
-    case VK_UP: target = cur - 1; break;
-    case VK_DOWN: target = cur + 1; break;
-    case VK_LEFT: target = columns_ > 0 ? cur - page : cur - 1; break;
-    case VK_RIGHT: target = columns_ > 0 ? cur + page : cur + 1; break;
-    case VK_HOME: target = 0; break;
-    case VK_END: target = n - 1; break;
-    case VK_PRIOR: target = cur - std::max(1, page - 1); break;
-    case VK_NEXT: target = cur + std::max(1, page - 1); break;
+    case VK_UP:
+        target = cur - 1;
+        break;
+    case VK_DOWN:
+        target = cur + 1;
+        break;
+    case VK_LEFT:
+        target = columns_ > 0 ? cur - page : cur - 1;
+        break;
+    case VK_RIGHT:
+        target = columns_ > 0 ? cur + page : cur + 1;
+        break;
+    case VK_HOME:
+        target = 0;
+        break;
+    case VK_END:
+        target = n - 1;
+        break;
+    case VK_PRIOR:
+        target = cur - std::max(1, page - 1);
+        break;
+    case VK_NEXT:
+        target = cur + std::max(1, page - 1);
+        break;
     case VK_SPACE:
         if (!multiSelect_ || cur < 0) return;
         selected_[size_t(cur)] = !selected_[size_t(cur)];
@@ -566,7 +617,8 @@ void TCustomListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
         Key = 0;
         Click();
         return;
-    default: return;
+    default:
+        return;
     }
     Key = 0;
     // Moving with Ctrl in an extended list moves the focus only.
@@ -599,7 +651,9 @@ void TCustomListBox::KeyPress(char& Key) {
 void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) {
         if (FocusOnClick && CanFocus() && !Focused()) SetFocus();
-        TScrollBarPart* bar = vbar_.MouseDown(X, Y) ? &vbar_ : hbar_.MouseDown(X, Y) ? &hbar_ : nullptr;
+        TScrollBarPart* bar = vbar_.MouseDown(X, Y)   ? &vbar_
+                              : hbar_.MouseDown(X, Y) ? &hbar_
+                                                      : nullptr;
         if (bar) {
             dragBar_ = bar;
             if (bar == &vbar_ || columns_ > 0)

@@ -9,6 +9,7 @@
 // by code. Keys: arrows, Home/End, Page keys, Space (MultiSelect), and a typed character
 // moves to the next item starting with it.
 
+#include "platform/rtl/StringList.h"
 #include "platform/ui/ControlPaint.h"
 #include "platform/ui/Form.h"
 
@@ -16,8 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class TStrings;
 
 enum TListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 
@@ -96,6 +95,9 @@ class TCustomListBox : public TWinControl {
     virtual void MeasureItem(int Index, int& Height);
     // The items changed (after every change).
     virtual void ItemsChanged();
+    // Item Index is about to go (deleted, or the items cleared): what its object points to
+    // may be freed here.
+    virtual void DeletingItem(int Index) { (void)Index; }
     // The area inside the border and the scroll bars.
     TRect InnerRect();
 
@@ -127,6 +129,7 @@ class TCustomListBox : public TWinControl {
     int ColumnCount();
     void SyncScrollBars();
     void CheckItemIndex(int Index) const;
+    int MaxTopIndex();
 
     std::unique_ptr<TStrings> items_;
     std::vector<bool> selected_;

@@ -11,7 +11,8 @@ class TMemoStrings : public TStrings {
         const std::string& t = memo_.Text();
         if (t.empty()) return 0;
         int n = 1;
-        for (char c : t) n += c == '\n';
+        for (char c : t)
+            n += c == '\n';
         // A text ending in a line break has no empty line after it.
         return t.back() == '\n' ? n - 1 : n;
     }
@@ -58,7 +59,8 @@ class TMemoStrings : public TStrings {
     std::pair<int, int> Span(int index) const {
         const std::string& t = memo_.Text();
         size_t start = 0;
-        for (int i = 0; i < index; ++i) start = t.find('\n', start) + 1;
+        for (int i = 0; i < index; ++i)
+            start = t.find('\n', start) + 1;
         size_t end = t.find('\n', start);
         if (end == std::string::npos) end = t.size();
         if (end > start && t[end - 1] == '\r') --end;

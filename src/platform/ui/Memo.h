@@ -18,14 +18,14 @@ class TCustomMemo : public TCustomEdit {
     void SetLines(const TStrings& Value) { lines_->Assign(Value); }
 
     using TCustomEdit::ScrollBars;
+    using TCustomEdit::ScrollCaretIntoView;
+    using TCustomEdit::ScrollToBottom;
     using TCustomEdit::SetScrollBars;
+    using TCustomEdit::SetTopLine;
+    using TCustomEdit::TopLine;
+    using TCustomEdit::VisibleLineCount;
     using TCustomEdit::WantReturns;
     using TCustomEdit::WantTabs;
-    using TCustomEdit::TopLine;
-    using TCustomEdit::SetTopLine;
-    using TCustomEdit::VisibleLineCount;
-    using TCustomEdit::ScrollToBottom;
-    using TCustomEdit::ScrollCaretIntoView;
 
   private:
     std::unique_ptr<TStrings> lines_;

@@ -56,7 +56,8 @@ class TNotebookStrings : public TStrings {
         delete page;
     }
     void Clear() override {
-        while (Count() > 0) Delete(Count() - 1);
+        while (Count() > 0)
+            Delete(Count() - 1);
     }
 
     std::vector<TPage*> pages_;

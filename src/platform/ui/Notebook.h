@@ -4,12 +4,11 @@
 // one frees it. PageIndex (or ActivePage by name) chooses the page shown; OnPageChanged runs
 // after each change.
 
+#include "platform/rtl/StringList.h"
 #include "platform/ui/WinControl.h"
 
 #include <memory>
 #include <string>
-
-class TStrings;
 
 class TPage : public TWinControl {
   public:

@@ -62,7 +62,8 @@ TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) {
 
 TPageControl::~TPageControl() {
     Destroying();
-    for (TTabSheet* page : pages_) page->pageControl_ = nullptr;
+    for (TTabSheet* page : pages_)
+        page->pageControl_ = nullptr;
     pages_.clear();
     active_ = nullptr;
 }
@@ -105,8 +106,10 @@ void TPageControl::SetActivePage(TTabSheet* Value) {
     TTabSheet* old = active_;
     // The focus leaves the page going away before it hides.
     if (old && form && form->ActiveControl() && old->ContainsControl(form->ActiveControl())) {
-        if (CanFocus()) SetFocus();
-        else form->DefocusControl(old);
+        if (CanFocus())
+            SetFocus();
+        else
+            form->DefocusControl(old);
     }
     active_ = Value;
     if (Value) {
@@ -197,7 +200,8 @@ TRect TPageControl::AdjustClientRect() const {
 
 void TPageControl::PlacePages() {
     const TRect r = DisplayRect();
-    for (TTabSheet* page : pages_) page->SetBoundsRect(r);
+    for (TTabSheet* page : pages_)
+        page->SetBoundsRect(r);
 }
 
 void TPageControl::Resize() {
@@ -237,9 +241,9 @@ void TPageControl::Paint() {
         c.Pen.SetColor(clWindowFrame);
         c.MoveTo(r.Right - 1, r.Top + 2);
         c.LineTo(r.Right - 1, r.Bottom);
-        c.Font.SetColor(!EnabledChain() ? clGrayText
+        c.Font.SetColor(!EnabledChain()                          ? clGrayText
                         : hotTrack_ && i == hotIndex_ && !active ? clHotLight
-                                                                  : Font().Color());
+                                                                 : Font().Color());
         c.Brush.SetStyle(bsClear);
         TRect text = Rect(r.Left, r.Top + 2, r.Right, r.Bottom);
         c.DrawText(pages_[size_t(i)]->Caption(), text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
@@ -294,7 +298,8 @@ void TPageControl::KeyDown(uint16_t& Key, TShiftState Shift) {
     if ((Key == VK_LEFT || Key == VK_RIGHT) && !(Shift & (ssCtrl | ssAlt))) {
         TTabSheet* next = FindNextPage(active_, Key == VK_RIGHT);
         // Left at the first tab and Right at the last stay put.
-        if (next && (Key == VK_RIGHT) == (next->PageIndex() > ActivePageIndex())) ChangeByUser(next);
+        if (next && (Key == VK_RIGHT) == (next->PageIndex() > ActivePageIndex()))
+            ChangeByUser(next);
         Key = 0;
     } else if ((Key == VK_PRIOR || Key == VK_NEXT) && (Shift & ssCtrl)) {
         SelectNextPage(Key == VK_NEXT);

@@ -38,10 +38,12 @@ void TRadioButton::KeyDown(uint16_t& Key, TShiftState Shift) {
     Parent()->GetTabOrderList(order);
     std::vector<TRadioButton*> group;
     for (TWinControl* c : order)
-        if (auto* r = dynamic_cast<TRadioButton*>(c); r && r->Parent() == Parent()) group.push_back(r);
+        if (auto* r = dynamic_cast<TRadioButton*>(c); r && r->Parent() == Parent())
+            group.push_back(r);
     const int n = int(group.size());
     int at = 0;
-    while (at < n && group[size_t(at)] != this) ++at;
+    while (at < n && group[size_t(at)] != this)
+        ++at;
     for (int step = 1; step < n; ++step) {
         TRadioButton* next = group[size_t((at + (forward ? step : n - step)) % n)];
         if (next->CanFocus()) {

@@ -50,9 +50,11 @@ void TRadioGroup::UpdateButtons() {
         b->OnClick = [this](TObject* Sender) { ButtonClick(Sender); };
         buttons_.push_back(b);
     }
-    for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->SetCaption(items_[int(i)]);
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->SetCaption(items_[int(i)]);
     if (itemIndex_ >= int(buttons_.size())) itemIndex_ = -1;
-    for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->SetChecked(int(i) == itemIndex_);
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->SetChecked(int(i) == itemIndex_);
     updating_ = false;
     ArrangeButtons();
 }
@@ -68,7 +70,8 @@ void TRadioGroup::ArrangeButtons() {
     const int topMargin = h + 1 + (space % perColumn) / 2;
     for (int i = 0; i < n; ++i) {
         TRadioButton* b = buttons_[size_t(i)];
-        b->SetBounds((i / perColumn) * width + 8, (i % perColumn) * height + topMargin, width, height);
+        b->SetBounds((i / perColumn) * width + 8, (i % perColumn) * height + topMargin, width,
+                     height);
         // With nothing checked the first item is where Tab lands.
         b->SetTabStop(b->Checked() || (itemIndex_ < 0 && i == 0));
     }

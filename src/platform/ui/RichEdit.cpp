@@ -80,7 +80,8 @@ void TRichEdit::ForEachRun(int Start, int Count, F&& Action) const {
     while (i < end) {
         const TCharAttributes a = CharAttributes(i);
         int j = i + 1;
-        while (j < end && CharAttributes(j) == a) ++j;
+        while (j < end && CharAttributes(j) == a)
+            ++j;
         Action(i, j - i, a);
         i = j;
     }

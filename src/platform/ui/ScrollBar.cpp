@@ -75,14 +75,27 @@ void TScrollBar::KeyDown(uint16_t& Key, TShiftState Shift) {
     const int page = part_.PageSize > 0 ? part_.PageSize : part_.LargeChange;
     switch (Key) {
     case VK_LEFT:
-    case VK_UP: MoveTo(part_.Position - part_.SmallChange); break;
+    case VK_UP:
+        MoveTo(part_.Position - part_.SmallChange);
+        break;
     case VK_RIGHT:
-    case VK_DOWN: MoveTo(part_.Position + part_.SmallChange); break;
-    case VK_PRIOR: MoveTo(part_.Position - page); break;
-    case VK_NEXT: MoveTo(part_.Position + page); break;
-    case VK_HOME: MoveTo(part_.Min); break;
-    case VK_END: MoveTo(part_.MaxPosition()); break;
-    default: return;
+    case VK_DOWN:
+        MoveTo(part_.Position + part_.SmallChange);
+        break;
+    case VK_PRIOR:
+        MoveTo(part_.Position - page);
+        break;
+    case VK_NEXT:
+        MoveTo(part_.Position + page);
+        break;
+    case VK_HOME:
+        MoveTo(part_.Min);
+        break;
+    case VK_END:
+        MoveTo(part_.MaxPosition());
+        break;
+    default:
+        return;
     }
     Key = 0;
 }

@@ -69,7 +69,8 @@ void TSpeedButton::SetAllowAllUp(bool Value) {
     if (TWinControl* parent = Parent(); parent && groupIndex_ != 0) {
         for (int i = 0; i < parent->ControlCount(); ++i) {
             auto* other = dynamic_cast<TSpeedButton*>(parent->Controls(i));
-            if (other && other != this && other->groupIndex_ == groupIndex_) other->allowAllUp_ = Value;
+            if (other && other != this && other->groupIndex_ == groupIndex_)
+                other->allowAllUp_ = Value;
         }
     }
 }
@@ -126,7 +127,10 @@ void TSpeedButton::Paint() {
     face.Margin = margin_;
     face.Spacing = spacing_;
     const TRect inner = sunk ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r;
-    const TButtonState state = !enabled ? bsDisabled : pressed_ ? bsDown : down_ ? bsExclusive : bsUp;
+    const TButtonState state = !enabled   ? bsDisabled
+                               : pressed_ ? bsDown
+                               : down_    ? bsExclusive
+                                          : bsUp;
     DrawButtonGlyph(c, inner, face, state);
 }
 
@@ -175,7 +179,8 @@ void TSpeedButton::MouseLeave() {
 }
 
 bool TSpeedButton::DialogChar(char Key) {
-    if (!IsAccel(Key, Caption()) || !EnabledChain() || !Showing()) return TGraphicControl::DialogChar(Key);
+    if (!IsAccel(Key, Caption()) || !EnabledChain() || !Showing())
+        return TGraphicControl::DialogChar(Key);
     if (groupIndex_ != 0) SetDown(!down_);
     Click();
     return true;

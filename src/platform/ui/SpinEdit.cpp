@@ -73,8 +73,10 @@ TSpinEdit::TPart TSpinEdit::PartAt(int X, int Y) const {
 
 void TSpinEdit::StepPart(TPart Part) {
     if (ReadOnly()) return;
-    if (Part == spUp) StepUp();
-    else if (Part == spDown) StepDown();
+    if (Part == spUp)
+        StepUp();
+    else if (Part == spDown)
+        StepDown();
 }
 
 void TSpinEdit::Paint() {
@@ -105,8 +107,9 @@ void TSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
 void TSpinEdit::KeyPress(char& Key) {
     const unsigned char k = static_cast<unsigned char>(Key);
     const bool control = k < 32;
-    const bool allowed = EditorEnabled ? control || (Key >= '0' && Key <= '9') || Key == '+' || Key == '-'
-                                       : control && Key != '\b';
+    const bool allowed = EditorEnabled
+                             ? control || (Key >= '0' && Key <= '9') || Key == '+' || Key == '-'
+                             : control && Key != '\b';
     if (!allowed) {
         Key = 0;
         return;

@@ -69,7 +69,9 @@ void TStaticText::Paint() {
     c.Font.Assign(Font());
     if (!EnabledChain()) c.Font.SetColor(clGrayText);
     c.Brush.SetStyle(bsClear);
-    const uint32_t align = alignment_ == taCenter ? DT_CENTER : alignment_ == taRightJustify ? DT_RIGHT : DT_LEFT;
+    const uint32_t align = alignment_ == taCenter         ? DT_CENTER
+                           : alignment_ == taRightJustify ? DT_RIGHT
+                                                          : DT_LEFT;
     c.DrawText(Caption(), r, align | DT_WORDBREAK | (showAccelChar_ ? 0 : DT_NOPREFIX));
 }
 

@@ -31,7 +31,9 @@ class TStaticText : public TWinControl {
 
   private:
     void AdjustBounds();
-    int BorderWidth() const { return borderStyle_ == sbsNone ? 0 : borderStyle_ == sbsSingle ? 1 : 2; }
+    int BorderWidth() const {
+        return borderStyle_ == sbsNone ? 0 : borderStyle_ == sbsSingle ? 1 : 2;
+    }
 
     TAlignment alignment_ = taLeftJustify;
     TStaticBorderStyle borderStyle_ = sbsNone;

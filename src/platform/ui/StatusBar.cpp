@@ -93,7 +93,8 @@ void TStatusBar::SetSizeGrip(bool Value) {
 TRect TStatusBar::PanelRect(int Index) const {
     const int right = Width() - (sizeGrip_ ? GripSize : 0);
     int x = 0;
-    for (int i = 0; i < Index; ++i) x += panels_.Items(i)->Width() + PanelGap;
+    for (int i = 0; i < Index; ++i)
+        x += panels_.Items(i)->Width() + PanelGap;
     const bool last = Index == panels_.Count() - 1;
     const int end = last ? std::max(x, right) : x + panels_.Items(Index)->Width();
     return Rect(x, 2, end, Height());
@@ -119,8 +120,10 @@ void TStatusBar::Paint() {
         for (int i = 0; i < panels_.Count(); ++i) {
             const TStatusPanel* p = panels_.Items(i);
             TRect r = PanelRect(i);
-            if (p->Bevel() == pbLowered) c.DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-            else if (p->Bevel() == pbRaised) c.DrawEdge(r, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+            if (p->Bevel() == pbLowered)
+                c.DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+            else if (p->Bevel() == pbRaised)
+                c.DrawEdge(r, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
             text(r, p->Text(), p->Alignment());
         }
     }

@@ -123,7 +123,8 @@ void TTrackBar::Paint() {
     // Ticks.
     std::vector<int> ticks;
     if (tickStyle_ == tsAuto && frequency_ > 0) {
-        for (int64_t v = min_; v <= max_; v += frequency_) ticks.push_back(int(v));
+        for (int64_t v = min_; v <= max_; v += frequency_)
+            ticks.push_back(int(v));
         if (ticks.back() != max_) ticks.push_back(max_);
     } else if (tickStyle_ == tsManual) {
         ticks = ticks_;
@@ -168,14 +169,27 @@ void TTrackBar::KeyDown(uint16_t& Key, TShiftState Shift) {
     TWinControl::KeyDown(Key, Shift);
     switch (Key) {
     case VK_LEFT:
-    case VK_UP: SetPosition(position_ - LineSize); break;
+    case VK_UP:
+        SetPosition(position_ - LineSize);
+        break;
     case VK_RIGHT:
-    case VK_DOWN: SetPosition(position_ + LineSize); break;
-    case VK_PRIOR: SetPosition(position_ - PageSize); break;
-    case VK_NEXT: SetPosition(position_ + PageSize); break;
-    case VK_HOME: SetPosition(min_); break;
-    case VK_END: SetPosition(max_); break;
-    default: return;
+    case VK_DOWN:
+        SetPosition(position_ + LineSize);
+        break;
+    case VK_PRIOR:
+        SetPosition(position_ - PageSize);
+        break;
+    case VK_NEXT:
+        SetPosition(position_ + PageSize);
+        break;
+    case VK_HOME:
+        SetPosition(min_);
+        break;
+    case VK_END:
+        SetPosition(max_);
+        break;
+    default:
+        return;
     }
     Key = 0;
 }

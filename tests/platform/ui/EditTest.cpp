@@ -1,8 +1,8 @@
 // Edit boxes, memos and rich edits driven through the keyboard and the mouse.
 
-#include "UiTestForms.h"
-#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Edit.h"
+#include "ControlTestKit.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/TestDriver.h"
@@ -10,15 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class T>
-T* AddControl(TWinControl* Parent, const std::string& Name, int X, int Y, int W, int H) {
-    auto* c = new T(Parent);
-    c->SetName(Name);
-    c->SetParent(Parent);
-    c->SetBounds(X, Y, W, H);
-    return c;
-}
 
 struct EditFixture : ::testing::Test {
     TTestDriver driver;
@@ -42,17 +33,17 @@ TEST_F(EditFixture, TypingEditingAndOnChange) {
 
     driver.PressKey(VK_LEFT);
     driver.PressKey(VK_LEFT, ssShift);
-    EXPECT_EQ(edit->SelStart(), 2);
+    EXPECT_EQ(edit->SelStart(), 3);
     EXPECT_EQ(edit->SelLength(), 1);
     EXPECT_EQ(edit->SelText(), "l");
     driver.TypeText("L");
-    EXPECT_EQ(edit->Text(), "HeLlo");
+    EXPECT_EQ(edit->Text(), "HelLo");
 
     driver.PressKey(VK_HOME);
     driver.PressKey(VK_DELETE);
     driver.PressKey(VK_END);
     driver.PressKey(VK_BACK);
-    EXPECT_EQ(edit->Text(), "eLl");
+    EXPECT_EQ(edit->Text(), "elL");
 
     // Ctrl+Left/Right jump by words; Up and Down act as Left and Right on one line.
     edit->SetText("one two three");
@@ -197,16 +188,18 @@ TEST(MemoTest, ScrollsToTheLastLineAndShowsItsScrollBar) {
     TForm* form = MakeForm("Form");
     auto* memo = AddControl<TMemo>(form, "Memo", 10, 10, 200, 60);
     form->Show();
-    for (int i = 0; i < 20; ++i) memo->Lines().Add("line " + std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        memo->Lines().Add("line " + std::to_string(i));
     const int visible = memo->VisibleLineCount();
     ASSERT_GT(visible, 1);
     ASSERT_LT(visible, 20);
     memo->ScrollToBottom();
     // The break after the last line makes an empty line 21.
     EXPECT_EQ(memo->TopLine(), 21 - visible);
-    const TRect before = memo->EditRect();
+    EXPECT_EQ(memo->EditRect().Right, 200 - 3);
     memo->SetScrollBars(ssVertical);
-    EXPECT_EQ(memo->EditRect().Right, before.Right - ScrollBarSize);
+    // The bar sits inside the border and the text ends where it starts.
+    EXPECT_EQ(memo->EditRect().Right, 200 - 2 - ScrollBarSize);
 }
 
 TEST(RichEditTest, LinesKeepTheColourAndStyleSetAtTheCaret) {
@@ -264,13 +257,9 @@ TEST(RichEditTest, EachLineIsPaintedInItsColour) {
     rich->SelAttributes().SetColor(clBlue);
     rich->Lines().Add("WWWW");
     form->UpdateWindow();
-    TBitmap* image = form->BackBuffer();
     const TRect r = rich->EditRect();
     auto countColour = [&](int Top, int Bottom, TColor Colour) {
-        int n = 0;
-        for (int y = Top; y < Bottom; ++y)
-            for (int x = r.Left; x < r.Left + 40; ++x) n += image->Canvas()->Pixels(x, y) == Colour;
-        return n;
+        return CountColour(form, Rect(r.Left, Top, r.Left + 40, Bottom), Colour, 95);
     };
     TCanvas measure;
     measure.Font.Assign(rich->Font());
