@@ -1,7 +1,7 @@
 #include "platform/ui/SpinEdit.h"
 
 #include "platform/rtl/Numbers.h"
-#include "platform/ui/Timer.h"
+#include "platform/ui/UpDown.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +11,18 @@ constexpr int ButtonsWidth = 15;
 } // namespace
 
 TSpinEdit::TSpinEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
+    buttons_ = new TUpDown(nullptr);
+    buttons_->SetParent(this);
+    // The buttons only report which one was pressed; the value lives in the text.
+    buttons_->SetMin(-1);
+    buttons_->SetMax(1);
+    buttons_->OnClick = [this](TObject*, TUDBtnType Button) {
+        buttons_->SetPosition(0);
+        StepBy(Button == btNext ? Increment : -Increment);
+    };
+    buttons_->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+        if (CanFocus() && !Focused()) SetFocus();
+    };
     SetText("0");
     Resize();
 }
@@ -49,14 +61,10 @@ void TSpinEdit::PasteFromClipboard() {
     if (EditorEnabled) TCustomEdit::PasteFromClipboard();
 }
 
-TRect TSpinEdit::ButtonsRect() const {
-    const int b = BorderStyle() == bsSingle ? 2 : 0;
-    return Rect(Width() - b - ButtonsWidth, b, Width() - b, Height() - b);
-}
-
 void TSpinEdit::Resize() {
-    const TRect buttons = ButtonsRect();
     const int b = BorderStyle() == bsSingle ? 2 : 0;
+    const TRect buttons = Rect(Width() - b - ButtonsWidth, b, Width() - b, Height() - b);
+    buttons_->SetBoundsRect(buttons);
     TCanvas c;
     c.Font.Assign(Font());
     const int h = c.TextHeight("Wy");
@@ -65,39 +73,18 @@ void TSpinEdit::Resize() {
     TCustomEdit::Resize();
 }
 
-TSpinEdit::TPart TSpinEdit::PartAt(int X, int Y) const {
-    const TRect r = ButtonsRect();
-    if (!PtInRect(r, Point(X, Y))) return spNone;
-    return Y < r.Top + r.Height() / 2 ? spUp : spDown;
+void TSpinEdit::EnabledChanged() {
+    buttons_->SetEnabled(Enabled());
+    TCustomEdit::EnabledChanged();
 }
 
-void TSpinEdit::StepPart(TPart Part) {
-    if (ReadOnly()) return;
-    if (Part == spUp)
-        StepUp();
-    else if (Part == spDown)
-        StepDown();
-}
-
-void TSpinEdit::Paint() {
-    TCustomEdit::Paint();
-    TCanvas& c = *Canvas();
-    const TRect r = ButtonsRect();
-    const int mid = r.Top + r.Height() / 2;
-    const TColor arrow = EnabledChain() ? clBtnText : clGrayText;
-    TRect up = Rect(r.Left, r.Top, r.Right, mid);
-    const TRect upArea = up;
-    DrawButtonFace(c, up, held_ == spUp);
-    DrawArrow(c, upArea, adUp, arrow, 3);
-    TRect down = Rect(r.Left, mid, r.Right, r.Bottom);
-    const TRect downArea = down;
-    DrawButtonFace(c, down, held_ == spDown);
-    DrawArrow(c, downArea, adDown, arrow, 3);
+void TSpinEdit::StepBy(int Delta) {
+    if (!ReadOnly()) SetValue(Value() + Delta);
 }
 
 void TSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
     if ((Key == VK_UP || Key == VK_DOWN) && !(Shift & (ssAlt | ssCtrl))) {
-        StepPart(Key == VK_UP ? spUp : spDown);
+        StepBy(Key == VK_UP ? Increment : -Increment);
         Key = 0;
         return;
     }
@@ -115,55 +102,6 @@ void TSpinEdit::KeyPress(char& Key) {
         return;
     }
     TCustomEdit::KeyPress(Key);
-}
-
-void TSpinEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const TPart part = Button == mbLeft ? PartAt(X, Y) : spNone;
-    if (part == spNone) {
-        TCustomEdit::MouseDown(Button, Shift, X, Y);
-        return;
-    }
-    if (CanFocus() && !Focused()) SetFocus();
-    pressed_ = held_ = part;
-    Invalidate();
-    StepPart(part);
-    if (!timer_) {
-        timer_ = new TTimer(this);
-        timer_->OnTimer = [this](TObject* Sender) { RepeatTimer(Sender); };
-    }
-    timer_->SetInterval(400);
-    timer_->SetEnabled(true);
-    TWinControl::MouseDown(Button, Shift, X, Y);
-}
-
-void TSpinEdit::RepeatTimer(TObject*) {
-    timer_->SetInterval(100);
-    if (held_ != spNone) StepPart(held_);
-}
-
-void TSpinEdit::MouseMove(TShiftState Shift, int X, int Y) {
-    if (pressed_ != spNone) {
-        // Only the part first pressed steps, and only while the mouse is over it.
-        const TPart now = PartAt(X, Y) == pressed_ ? pressed_ : spNone;
-        if (now != held_) {
-            held_ = now;
-            Invalidate();
-        }
-        TWinControl::MouseMove(Shift, X, Y);
-        return;
-    }
-    TCustomEdit::MouseMove(Shift, X, Y);
-}
-
-void TSpinEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (pressed_ != spNone && Button == mbLeft) {
-        pressed_ = held_ = spNone;
-        if (timer_) timer_->SetEnabled(false);
-        Invalidate();
-        TWinControl::MouseUp(Button, Shift, X, Y);
-        return;
-    }
-    TCustomEdit::MouseUp(Button, Shift, X, Y);
 }
 
 void TSpinEdit::DoExit() {

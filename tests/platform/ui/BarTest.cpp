@@ -8,6 +8,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TrackBar.h"
+#include "platform/ui/UpDown.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,41 @@ TEST(SpinEditTest, ButtonsAndKeysStepWithinTheRange) {
     EXPECT_EQ(other->Text(), "0");
     driver.PressKey(VK_UP);
     EXPECT_EQ(other->Value(), 1);
+}
+
+TEST(UpDownTest, ButtonsStepWithinTheRangeOrWrap) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* updown = AddControl<TUpDown>(form, "UpDown", 10, 10, 15, 30);
+    std::string log;
+    updown->OnClick = [&](TObject*, TUDBtnType Button) {
+        log += (Button == btNext ? "+" : "-") + std::to_string(updown->Position()) + " ";
+    };
+    updown->SetMax(2);
+    form->Show();
+    auto press = [&](int Y) {
+        driver.MouseDown(updown, 7, Y);
+        driver.MouseUp(updown, 7, Y);
+    };
+    // The upper half steps up, also at the top end, where the position stays.
+    for (int i = 0; i < 3; ++i)
+        press(5);
+    EXPECT_EQ(log, "+1 +2 +2 ");
+    press(25);
+    EXPECT_EQ(updown->Position(), 1);
+    press(5);
+    updown->Wrap = true;
+    updown->Step(btNext);
+    EXPECT_EQ(updown->Position(), 0);
+    updown->Step(btPrev);
+    EXPECT_EQ(updown->Position(), 2);
+    // OnChanging can refuse; Click still tells nothing then.
+    log.clear();
+    updown->OnChanging = [](TObject*, bool& Allow) { Allow = false; };
+    press(25);
+    EXPECT_EQ(updown->Position(), 2);
+    EXPECT_EQ(log, "");
+    EXPECT_FALSE(updown->Focused());
 }
 
 } // namespace
