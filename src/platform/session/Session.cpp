@@ -148,6 +148,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
     std::vector<std::unique_ptr<TLink>> Links;
     std::unique_ptr<TSessionListener> Listener;
     bool WantAnswerer = false;
+    bool AnnounceHost = false;
     int Wake[2] = {-1, -1};
 
     // Touched only by the thread that runs the session, outside M.
@@ -286,10 +287,8 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         // The oldest player left takes over: ids only grow, so that is the lowest id.
         HostId = LocalId;
         if (!Peers.empty()) HostId = std::min(HostId, Peers.begin()->first);
-        if (HostId == LocalId) {
-            WantAnswerer = true;
-            Post({TSessionEventKind::HostChanged, LocalId, {}, {}, {}});
-        }
+        // The news waits until this player answers searches, or has tried to.
+        if (HostId == LocalId) WantAnswerer = AnnounceHost = true;
     }
 
     void Lose(const std::string& reason) {
@@ -629,6 +628,9 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
                 lk.lock();
                 WantAnswerer = !Answerer;
                 nextAnswerTry = Clock::now() + std::chrono::seconds(1);
+                if (AnnounceHost && State == Running)
+                    Post({TSessionEventKind::HostChanged, LocalId, {}, {}, {}});
+                AnnounceHost = false;
             }
             if (State == Ended) break;
             if (State == Leaving && leaveBy == Clock::time_point{}) {

@@ -29,7 +29,8 @@ class SessionTest : public ::testing::TestWithParam<TProviderCase> {
     void SetUp() override {
         options.Port = FreePort();
         options.HeartbeatMs = 100;
-        options.TimeoutMs = 1500;
+        // Long enough that a test process starved by its neighbours loses no player.
+        options.TimeoutMs = 5000;
         options.SearchMs = 300;
         options.BroadcastAddresses = {"127.255.255.255"};
     }
@@ -250,13 +251,14 @@ TEST_P(SessionTest, ACreatorThatDiesHandsTheSessionOn) {
 
 TEST_P(SessionTest, ASilentPlayerIsDroppedByHeartbeatAndLosesTheSession) {
     TProbe a, b, c;
+    options.TimeoutMs = 1500;
     Create(a, "Alpha");
     Join(b, "Beta", a.Session->Instance());
     options.HeartbeatMs = 1000000; // Gamma never sends a heartbeat
     options.TimeoutMs = 100000;
+    const auto start = std::chrono::steady_clock::now();
     Join(c, "Gamma", a.Session->Instance());
     const uint32_t idc = c.Session->LocalId();
-    const auto start = std::chrono::steady_clock::now();
     // The first to notice drops Gamma, which then closes its other link.
     std::set<std::string> reasons;
     for (TProbe* p : {&a, &b}) {
@@ -265,7 +267,7 @@ TEST_P(SessionTest, ASilentPlayerIsDroppedByHeartbeatAndLosesTheSession) {
         reasons.insert(ev[size_t(TProbe::Find(ev, Kind::DeletePlayer, idc))].Reason);
     }
     EXPECT_TRUE(reasons.count("fell silent"));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     ASSERT_TRUE(c.WaitCount(Kind::SessionLost, 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(c.Count(Kind::SessionLost), 1u);
