@@ -34,6 +34,8 @@
 // on the grid; the grid itself neither moves lines nor edits cells.
 
 #include "platform/ui/CustomControl.h"
+// TScrollStyle, shared with the edit boxes (and the editors of grids built on this one).
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 
 #include <cstdint>
@@ -64,8 +66,6 @@ enum TGridDrawStateFlag : uint8_t { gdSelected = 1, gdFocused = 2, gdFixed = 4 }
 using TGridDrawState = uint8_t;
 
 enum TGridState : uint8_t { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsScrolling };
-
-enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 struct TGridCoord {
     int32_t X = 0;

@@ -1,0 +1,211 @@
+// The file dialogs driven as a user would: choosing, cancelling, folders, filters, and the
+// overwrite and must-exist checks.
+
+#include "common/TempDir.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FileDialogForm.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FileDialogFixture : ::testing::Test {
+    TTestDriver driver;
+    testing_support::TempDir dir;
+    std::string folder;
+
+    // a.txt, b.TXT, c.log, a hidden file, and the folders sub (holding inner.txt) and
+    // Отчёты.
+    void SetUp() override {
+        for (const char* name : {"a.txt", "b.TXT", "c.log", ".hidden.txt", "sub/inner.txt"}) {
+            std::filesystem::create_directories((dir.path() / name).parent_path());
+            std::ofstream(dir.path() / name) << "x";
+        }
+        std::filesystem::create_directory(dir.path() / "Отчёты");
+        folder = IncludeTrailingPathDelimiter(dir.path().string());
+    }
+
+    void Prepare(TOpenDialog& d) {
+        d.Filter = "Text (*.txt)|*.txt|Logs and text|*.log;*.txt|All files (*.*)|*.*";
+        d.InitialDir = folder;
+    }
+
+    std::vector<std::string> Listed() {
+        std::vector<std::string> items;
+        TStrings& list = driver.Find<TListBox>("FileDialog.FileList")->Items();
+        for (int i = 0; i < list.Count(); ++i)
+            items.push_back(list[i]);
+        return items;
+    }
+    void Type(const std::string& name) { driver.Find<TEdit>("FileDialog.FileName")->SetText(name); }
+};
+
+TEST_F(FileDialogFixture, TypedNameIsChosenWithTheDefaultExtension) {
+    TOpenDialog d(nullptr);
+    Prepare(d);
+    d.DefaultExt = "txt";
+    d.Title = "Pick";
+    std::vector<std::string> listed;
+    driver.WhenModal("FileDialog", [&](TForm* f) {
+        EXPECT_EQ(f->Caption(), "Pick");
+        listed = Listed();
+        Type("a");
+        driver.Click("FileDialog.OK");
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName, folder + "a.txt");
+    EXPECT_EQ(d.FilterIndex, 1);
+    // Folders first in brackets, then the files of the filter; hidden names are left out.
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"[sub]", "[" + "Отчёты"_cp + "]", "a.txt", "b.TXT"}));
+}
+
+TEST_F(FileDialogFixture, CancelLeavesTheNameAlone) {
+    TOpenDialog d(nullptr);
+    Prepare(d);
+    d.FileName = "before.txt";
+    driver.WhenModal("FileDialog", [&](TForm*) {
+        Type("a.txt");
+        driver.Click("FileDialog.Cancel");
+    });
+    EXPECT_FALSE(d.Execute());
+    driver.WhenModal("FileDialog", [&](TForm*) { driver.PressKey(VK_ESCAPE); });
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(d.FileName, "before.txt");
+}
+
+TEST_F(FileDialogFixture, FoldersAreOpenedFromTheListTheNameAndUp) {
+    TOpenDialog d(nullptr);
+    Prepare(d);
+    std::vector<std::vector<std::string>> seen;
+    driver.WhenModal("FileDialog", [&](TForm* f) {
+        auto* form = static_cast<TFileDialogForm*>(f);
+        auto* list = driver.Find<TListBox>("FileDialog.FileList");
+        // Enter on a selected folder opens it.
+        list->SetFocus();
+        list->SetItemIndex(0);
+        driver.PressKey(VK_RETURN);
+        EXPECT_EQ(form->Folder(), folder + "sub/");
+        seen.push_back(Listed());
+        driver.Click("FileDialog.Up");
+        EXPECT_EQ(form->Folder(), folder);
+        // A typed folder name opens it too.
+        Type("Отчёты"_cp);
+        driver.Click("FileDialog.OK");
+        EXPECT_EQ(form->Folder(), folder + "Отчёты/"_cp);
+        EXPECT_EQ(driver.Find<TEdit>("FileDialog.FileName")->Text(), "");
+        seen.push_back(Listed());
+        form->OpenFolder(folder + "sub");
+        // Picking a file with the keys fills in its name; Enter then takes it.
+        list->SetFocus();
+        driver.PressKey(VK_DOWN);
+        EXPECT_EQ(driver.Find<TEdit>("FileDialog.FileName")->Text(), "inner.txt");
+        driver.PressKey(VK_RETURN);
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName, folder + "sub/inner.txt");
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"inner.txt"}, {}}));
+}
+
+TEST_F(FileDialogFixture, FilterChoiceChangesTheListAndIsReturned) {
+    TOpenDialog d(nullptr);
+    Prepare(d);
+    d.FilterIndex = 3;
+    std::vector<std::vector<std::string>> seen;
+    driver.WhenModal("FileDialog", [&](TForm*) {
+        seen.push_back(Listed());
+        auto* filter = driver.Find<TComboBox>("FileDialog.Filter");
+        filter->SetFocus();
+        driver.PressKey(VK_UP);
+        seen.push_back(Listed());
+        driver.PressKey(VK_UP);
+        seen.push_back(Listed());
+        driver.PressKey(VK_DOWN);
+        Type("c.log");
+        driver.Click("FileDialog.OK");
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.FilterIndex, 2);
+    EXPECT_EQ(d.FileName, folder + "c.log");
+    const std::string folders[] = {"[sub]", "[" + "Отчёты"_cp + "]"};
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{
+                        {folders[0], folders[1], "a.txt", "b.TXT", "c.log"},
+                        {folders[0], folders[1], "a.txt", "b.TXT", "c.log"},
+                        {folders[0], folders[1], "a.txt", "b.TXT"}}));
+}
+
+TEST_F(FileDialogFixture, SavingAsksBeforeReplacingAFile) {
+    TSaveDialog d(nullptr);
+    d.InitialDir = folder;
+    d.Options |= ofOverwritePrompt;
+    driver.WhenModal("FileDialog", [&](TForm* f) {
+        Type("a.txt");
+        driver.AnswerMessageBox(mrNo);
+        driver.Click("FileDialog.OK");
+        EXPECT_TRUE(f->Visible());
+        EXPECT_EQ(f->ModalResult(), mrNone);
+        driver.AnswerMessageBox(mrYes);
+        driver.Click("FileDialog.OK");
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName, folder + "a.txt");
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_NE(driver.MessageBoxes()[0].find(folder + "a.txt"), std::string::npos);
+
+    // A new name needs no question; without the option an old one needs none either.
+    driver.WhenModal("FileDialog", [&](TForm*) {
+        Type("new.bmp");
+        driver.Click("FileDialog.OK");
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName, folder + "new.bmp");
+    d.Options &= ~ofOverwritePrompt;
+    driver.WhenModal("FileDialog", [&](TForm*) {
+        Type("b.TXT");
+        driver.Click("FileDialog.OK");
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+}
+
+TEST_F(FileDialogFixture, MustExistOptionsRefuseMissingFilesAndFolders) {
+    TOpenDialog d(nullptr);
+    Prepare(d);
+    d.Options |= ofFileMustExist | ofPathMustExist;
+    driver.WhenModal("FileDialog", [&](TForm* f) {
+        Type("missing.txt");
+        driver.Click("FileDialog.OK");
+        Type("nowhere/x.txt");
+        driver.Click("FileDialog.OK");
+        EXPECT_TRUE(f->Visible());
+        driver.Click("FileDialog.Cancel");
+    });
+    EXPECT_FALSE(d.Execute());
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_NE(driver.MessageBoxes()[0].find("missing.txt"), std::string::npos);
+    EXPECT_NE(driver.MessageBoxes()[1].find("nowhere"), std::string::npos);
+
+    // Without InitialDir the window starts in the folder of FileName, named in the box.
+    TOpenDialog e(nullptr);
+    e.FileName = folder + "sub/inner.txt";
+    driver.WhenModal("FileDialog", [&](TForm*) {
+        EXPECT_EQ(driver.Find<TEdit>("FileDialog.FileName")->Text(), "inner.txt");
+        EXPECT_EQ(Listed(), (std::vector<std::string>{"inner.txt"}));
+        driver.Click("FileDialog.OK");
+    });
+    EXPECT_TRUE(e.Execute());
+    EXPECT_EQ(e.FileName, folder + "sub/inner.txt");
+}
+
+} // namespace
