@@ -48,10 +48,12 @@ class TComboEdit : public TEdit {
 // The dropped list: follows the mouse without a button held, takes the item released on.
 class TComboDropList : public TCustomListBox {
   public:
-    TComboDropList(TComboBox& Combo) : TCustomListBox(nullptr), combo_(Combo) {
+    explicit TComboDropList(TComboBox* Combo) : TCustomListBox(nullptr), combo(Combo) {
         FocusOnClick = false;
         SetTabStop(false);
     }
+    // Cleared when the list has closed and only waits to be freed.
+    TComboBox* combo;
 
   protected:
     void MouseMove(TShiftState Shift, int X, int Y) override {
@@ -62,34 +64,36 @@ class TComboDropList : public TCustomListBox {
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
         const bool onItem = ItemAtPos(Point(X, Y), true) >= 0;
         TCustomListBox::MouseUp(Button, Shift, X, Y);
-        if (Button == mbLeft && onItem && PtInRect(ClientRect(), Point(X, Y))) combo_.CloseUp(true);
+        if (combo && Button == mbLeft && onItem && PtInRect(ClientRect(), Point(X, Y)))
+            combo->CloseUp(true);
     }
-
-  private:
-    TComboBox& combo_;
 };
 
 // Covers the whole form while the list is down, so that a click anywhere else closes it.
+// The form may free it first (with everything on it): the combo box then forgets it.
 class TComboDropDown : public TWinControl {
   public:
-    TComboDropDown(TComboBox& Combo, TWinControl& Form) : TWinControl(nullptr), combo_(Combo) {
+    TComboDropDown(TComboBox* Combo, TWinControl& Form) : TWinControl(nullptr), combo(Combo) {
         ControlStyle = csOpaque | csCaptureMouse;
         SetBounds(0, 0, Form.ClientWidth(), Form.ClientHeight());
         SetParent(&Form);
         list = new TComboDropList(Combo);
         list->SetParent(this);
     }
+    ~TComboDropDown() override {
+        Destroying();
+        if (combo && combo->dropDown_ == this) combo->dropDown_ = nullptr;
+    }
+    // Cleared when the list has closed and only waits to be freed.
+    TComboBox* combo;
     TComboDropList* list;
 
   protected:
     void Paint() override {}
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
         TWinControl::MouseDown(Button, Shift, X, Y);
-        combo_.CloseUp(false);
+        if (combo) combo->CloseUp(false);
     }
-
-  private:
-    TComboBox& combo_;
 };
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
@@ -223,7 +227,7 @@ void TComboBox::SetDroppedDown(bool Value) {
     TForm* form = GetParentForm(this);
     if (!form || !Showing()) return;
     if (OnDropDown) OnDropDown(this);
-    dropDown_ = new TComboDropDown(*this, *form);
+    dropDown_ = new TComboDropDown(this, *form);
     TComboDropList* list = dropDown_->list;
     list->Font().Assign(Font());
     list->SetItems(items_);
@@ -246,15 +250,13 @@ void TComboBox::CloseUp(bool Accept) {
     const int chosen = dropDown_->list->ItemIndex();
     TComboDropDown* drop = dropDown_;
     dropDown_ = nullptr;
-    // The list may be the control handling the event that closes it.
+    drop->combo = nullptr;
+    drop->list->combo = nullptr;
+    // The list may be the control handling the event that closes it: it goes off the form
+    // now and is freed once the event is over.
     drop->SetVisible(false);
-    drop->list->SetParent(nullptr);
     drop->SetParent(nullptr);
-    TComboDropList* list = drop->list;
-    QueueCall([drop, list] {
-        delete list;
-        delete drop;
-    });
+    QueueCall([drop] { delete drop; });
     Invalidate();
     if (Accept) SelectByUser(chosen);
 }

@@ -320,3 +320,14 @@ bool TPageControl::DialogKey(uint16_t Key, TShiftState Shift) {
     }
     return TWinControl::DialogKey(Key, Shift);
 }
+
+bool TPageControl::DialogChar(char Key) {
+    for (TTabSheet* page : pages_) {
+        if (!page->TabVisible() || !IsAccel(Key, page->Caption())) continue;
+        if (!CanFocus()) break;
+        ChangeByUser(page);
+        SetFocus();
+        return true;
+    }
+    return TWinControl::DialogChar(Key);
+}

@@ -79,6 +79,8 @@ class TPageControl : public TWinControl {
     TRect AdjustClientRect() const override;
     uint32_t DialogCode() const override { return DLGC_WANTARROWS; }
     bool DialogKey(uint16_t Key, TShiftState Shift) override;
+    // Alt with the "&"-marked letter of a tab's caption selects its page.
+    bool DialogChar(char Key) override;
     // The user's change of page: asks OnChanging, changes, runs OnChange.
     bool ChangeByUser(TTabSheet* Page);
 

@@ -268,4 +268,18 @@ TEST_F(ComboFixture, TheDropDownStyleTakesTypedText) {
     EXPECT_FALSE(combo->DroppedDown());
 }
 
+TEST_F(ComboFixture, ADroppedListGoesWithTheBoxOrTheForm) {
+    combo->SetDroppedDown(true);
+    ASSERT_TRUE(combo->DroppedDown());
+    delete combo;
+    EXPECT_EQ(form->ControlCount(), 1);
+
+    auto* second = AddControl<TComboBox>(form, "Second", 10, 10, 120, 21);
+    second->Items().Add("one");
+    second->SetDroppedDown(true);
+    ASSERT_TRUE(second->DroppedDown());
+    delete form;
+    driver.ProcessMessages();
+}
+
 } // namespace

@@ -64,9 +64,14 @@ TEST_F(PageFixture, TabsChangePagesAndOnChangeRunsForTheUserOnly) {
     EXPECT_EQ(pages->ActivePageIndex(), 0);
     EXPECT_EQ(changes, 5);
 
+    // A tab's accelerator selects its page.
+    sheets[1]->SetCaption("&Economy");
+    driver.PressKey('E', ssAlt);
+    EXPECT_EQ(pages->ActivePageIndex(), 1);
+    EXPECT_EQ(changes, 6);
     // Code changes run nothing; OnChanging can refuse the user's change.
     pages->SetActivePage(sheets[2]);
-    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(changes, 6);
     pages->OnChanging = [](TObject*, bool& Allow) { Allow = false; };
     ClickTab(0);
     EXPECT_EQ(pages->ActivePageIndex(), 2);
