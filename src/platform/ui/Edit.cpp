@@ -125,13 +125,12 @@ void TCustomEdit::CopyToClipboard() {
 void TCustomEdit::CutToClipboard() {
     if (readOnly_ || SelLength() == 0 || passwordChar_) return;
     CopyToClipboard();
-    ReplaceRange(SelStart(), SelLength(), "");
-    Modified = true;
+    EditByUser("");
 }
 
 void TCustomEdit::PasteFromClipboard() {
     if (readOnly_) return;
-    if (InsertTyped(Clipboard().AsText())) Modified = true;
+    InsertTyped(Clipboard().AsText());
 }
 
 TRect TCustomEdit::EditRect() const {
@@ -222,6 +221,12 @@ void TCustomEdit::ReplaceRange(int Start, int Count, const std::string& S) {
     }
     inEdit_ = false;
     SelectionChanged();
+}
+
+void TCustomEdit::EditByUser(const std::string& S) {
+    // Set before the change, so that OnChange sees it.
+    Modified = true;
+    ReplaceRange(SelStart(), SelLength(), S);
 }
 
 void TCustomEdit::Change() {
@@ -506,7 +511,7 @@ bool TCustomEdit::InsertTyped(std::string S) {
         }
     }
     if (S.empty() && SelLength() == 0) return false;
-    ReplaceRange(SelStart(), SelLength(), S);
+    EditByUser(S);
     ScrollCaretIntoView();
     return true;
 }
@@ -567,8 +572,7 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
         } else if (!readOnly_) {
             if (SelLength() == 0) anchor_ = NextPos(caret_);
             if (SelLength() > 0) {
-                ReplaceRange(SelStart(), SelLength(), "");
-                Modified = true;
+                EditByUser("");
             }
         }
         break;
@@ -606,18 +610,17 @@ void TCustomEdit::KeyPress(char& Key) {
         if (!readOnly_) {
             if (SelLength() == 0) anchor_ = PrevPos(caret_);
             if (SelLength() > 0) {
-                ReplaceRange(SelStart(), SelLength(), "");
-                Modified = true;
+                EditByUser("");
             }
         }
     } else if (Key == '\r') {
         if (!multiLine_ || !WantReturns) return;
-        if (InsertTyped("\r\n")) Modified = true;
+        InsertTyped("\r\n");
     } else if (Key == '\t') {
         if (!multiLine_ || !WantTabs) return;
-        if (InsertTyped("\t")) Modified = true;
+        InsertTyped("\t");
     } else if (k >= 32) {
-        if (InsertTyped(std::string(1, Key))) Modified = true;
+        InsertTyped(std::string(1, Key));
     } else {
         return;
     }

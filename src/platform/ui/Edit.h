@@ -119,6 +119,8 @@ class TCustomEdit : public TWinControl {
     void FocusChanged(TWinControl* NewFocus) override;
     uint32_t DialogCode() const override;
 
+    // The user replaces the selection with S: the text is modified.
+    void EditByUser(const std::string& S);
     // Typing: replaces the selection with S, within MaxLength; false when nothing fit.
     bool InsertTyped(std::string S);
     int PosFromPoint(int X, int Y);

@@ -61,6 +61,17 @@ TEST_F(EditFixture, TypingEditingAndOnChange) {
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(EditFixture, OnChangeSeesWhetherTheUserChangedTheText) {
+    std::vector<bool> seen;
+    edit->OnChange = [&](TObject*) { seen.push_back(edit->Modified); };
+    edit->SetText("code");
+    edit->Modified = false;
+    edit->SetText("more code");
+    driver.TypeText("x");
+    driver.PressKey(VK_BACK);
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, true, true}));
+}
+
 TEST_F(EditFixture, ClipboardKeysReadOnlyAndMaxLength) {
     driver.TypeText("abcdef");
     driver.PressKey('A', ssCtrl);
