@@ -31,7 +31,8 @@
 // Left and Right move by rows. Ctrl+Up / Ctrl+Down scroll without moving the cell.
 //
 // goRowMoving, goColMoving, goEditing and goAlwaysShowEditor are kept for the controls built
-// on the grid; the grid itself neither moves lines nor edits cells.
+// on the grid; the grid itself neither moves lines nor edits cells. No horizontal scroll bar
+// is drawn: columns past the right edge are reached with the keys (LeftCol follows Col).
 
 #include "platform/ui/CustomControl.h"
 // TScrollStyle, shared with the edit boxes (and the editors of grids built on this one).

@@ -243,6 +243,15 @@ TEST_F(GridFixture, KeysMoveTheCellAndScroll) {
     EXPECT_EQ(grid->Col(), 3);
     EXPECT_EQ(grid->Row(), 3);
     EXPECT_TRUE(grid->Focused());
+
+    // Columns past the right edge scroll into view: 5 of the 30-pixel columns (no lines) fit.
+    grid->SetColCount(10);
+    EXPECT_EQ(grid->VisibleColCount(), 5);
+    driver.PressKey(VK_END);
+    EXPECT_EQ(grid->Col(), 9);
+    EXPECT_EQ(grid->LeftCol(), 5);
+    driver.PressKey(VK_HOME);
+    EXPECT_EQ(grid->LeftCol(), 1);
 }
 
 TEST_F(GridFixture, VerticalScrollBarScrollsByRowPageAndThumb) {
@@ -393,6 +402,20 @@ TEST_F(GridFixture, DefaultDrawingAndDrawCellStates) {
     grid->SetDefaultDrawing(false);
     EXPECT_EQ(FormPixel(10 + 40, 10 + 30), ColorToRGB(clLime));
     EXPECT_EQ(FormPixel(10 + 31, 10 + 21), ColorToRGB(clLime));
+}
+
+TEST_F(GridFixture, ADisabledGridPaintsButIgnoresPresses) {
+    Record();
+    int drawn = 0;
+    grid->OnDrawCell = [&](TObject*, int, int, const TRect&, TGridDrawState) { ++drawn; };
+    grid->SetEnabled(false);
+    form->UpdateWindow();
+    EXPECT_EQ(drawn, 4 * 5); // rows 0..4 start inside the 100 pixels
+    ClickCell(2, 2);
+    driver.PressKey(VK_DOWN);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_FALSE(grid->Focused());
 }
 
 TEST_F(GridFixture, SwitchingDefaultDrawingWhilePaintingAsksForNoRepaint) {

@@ -185,6 +185,17 @@ TEST_F(MenuFixture, ListOperationsDefaultsAndFreedItems) {
     EXPECT_EQ(events, (std::vector<std::string>{"popup", "popup"}));
 }
 
+TEST_F(MenuFixture, TheMenuClosesWhenItsWindowLosesActivation) {
+    Standard();
+    WhenOpen([&](TPopupMenuWindow* w) {
+        driver.PressKey(VK_DOWN);
+        Application->ActivateForm(form);
+        EXPECT_EQ(w->ModalResult(), mrCancel);
+    });
+    menu->Popup(5, 5);
+    EXPECT_EQ(events, (std::vector<std::string>{"popup"}));
+}
+
 TEST_F(MenuFixture, TheWindowStaysOnTheScreen) {
     Standard();
     TPoint at;
