@@ -118,6 +118,28 @@ TEST_F(FileDialogFixture, FoldersAreOpenedFromTheListTheNameAndUp) {
     EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"inner.txt"}, {}}));
 }
 
+TEST_F(FileDialogFixture, DoubleClicksOpenFoldersAndChooseFiles) {
+    TOpenDialog d(nullptr);
+    Prepare(d);
+    driver.WhenModal("FileDialog", [&](TForm* f) {
+        auto* form = static_cast<TFileDialogForm*>(f);
+        auto* list = driver.Find<TListBox>("FileDialog.FileList");
+        auto doubleClick = [&](int index) {
+            const TRect r = list->ItemRect(index);
+            const TPoint p = f->ScreenToClient(list->ClientToScreen(TPoint{r.Left + 5, r.Top + 2}));
+            Application->MouseDownEvent(f, mbLeft, 0, p.X, p.Y, false);
+            Application->MouseUpEvent(f, mbLeft, 0, p.X, p.Y);
+            Application->MouseDownEvent(f, mbLeft, 0, p.X, p.Y, true);
+            Application->MouseUpEvent(f, mbLeft, 0, p.X, p.Y);
+        };
+        doubleClick(0);
+        EXPECT_EQ(form->Folder(), folder + "sub/");
+        doubleClick(0);
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName, folder + "sub/inner.txt");
+}
+
 TEST_F(FileDialogFixture, FilterChoiceChangesTheListAndIsReturned) {
     TOpenDialog d(nullptr);
     Prepare(d);
