@@ -81,10 +81,7 @@ TFileDialogForm::TFileDialogForm(const TOpenDialog& Dialog, bool ForSaving)
     upButton_->OnClick = [this](TObject*) { OpenFolder(folder_ + ".."); };
     list_ = Place<TListBox>(this, "FileList", 8, 34, 404, 178);
     list_->OnClick = [this](TObject*) { ListClick(); };
-    // The list box reports a double click as a press with ssDouble.
-    list_->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState Shift, int, int) {
-        if (Button == mbLeft && (Shift & ssDouble)) ListDblClick();
-    };
+    list_->OnDblClick = [this](TObject*) { ListDblClick(); };
     Place<TLabel>(this, "FileNameLabel", 8, 224, 88, 16)->SetCaption("Имя файла:"_cp);
     nameEdit_ = Place<TEdit>(this, "FileName", 100, 220, 220, 21);
     Place<TLabel>(this, "FilterLabel", 8, 256, 88, 16)->SetCaption("Тип файлов:"_cp);

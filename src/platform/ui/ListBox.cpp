@@ -672,6 +672,9 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         }
     }
     TWinControl::MouseDown(Button, Shift, X, Y);
+    // A list box has no click events of its own style, so the double click on an item is
+    // reported here, after the item is selected.
+    if (Button == mbLeft && (Shift & ssDouble) && pressedOnItem_ && !dragBar_) DblClick();
 }
 
 void TCustomListBox::MouseMove(TShiftState Shift, int X, int Y) {

@@ -2,6 +2,7 @@
 
 #include "ControlTestKit.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
@@ -53,6 +54,26 @@ TEST_F(ListFixture, ClicksAndKeysSelectAndRunOnClickCodeDoesNot) {
     driver.TypeText("z");
     EXPECT_EQ(list->ItemIndex(), 5);
     EXPECT_EQ(clicks, 7);
+}
+
+TEST_F(ListFixture, DoubleClickOnAnItemSelectsItThenRunsOnDblClick) {
+    std::vector<int> seen;
+    list->OnDblClick = [&](TObject*) { seen.push_back(list->ItemIndex()); };
+    list->Items().Clear();
+    list->Items().Add("One");
+    list->Items().Add("Two");
+    auto doubleClickAt = [&](int x, int y) {
+        const TPoint p = form->ScreenToClient(list->ClientToScreen(TPoint{x, y}));
+        Application->MouseDownEvent(form, mbLeft, 0, p.X, p.Y, false);
+        Application->MouseUpEvent(form, mbLeft, 0, p.X, p.Y);
+        Application->MouseDownEvent(form, mbLeft, 0, p.X, p.Y, true);
+        Application->MouseUpEvent(form, mbLeft, 0, p.X, p.Y);
+    };
+    const TRect second = list->ItemRect(1);
+    doubleClickAt(second.Left + 5, second.Top + 2);
+    // Below the last item there is nothing to open.
+    doubleClickAt(second.Left + 5, second.Bottom + 20);
+    EXPECT_EQ(seen, std::vector<int>{1});
 }
 
 TEST_F(ListFixture, ObjectsTravelWithTheirItemsAndTheSelectionFollowsChanges) {
