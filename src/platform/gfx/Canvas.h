@@ -106,7 +106,9 @@ class TCanvas {
     void SetOrigin(int x, int y) { origin_ = TPoint{x, y}; }
     // The clip rectangle in logical coordinates (the bitmap when none is set).
     TRect ClipRect() const;
+    // Replaces the clip rectangle (the bitmap still bounds it).
     void SetClipRect(const TRect& rect);
+    // Narrows the clip rectangle, as nested painting wants.
     void IntersectClipRect(const TRect& rect);
     // Pen, brush, font, copy mode, origin, clip rectangle and pen position.
     void SaveState();

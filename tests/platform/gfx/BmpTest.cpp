@@ -94,6 +94,14 @@ TEST(Bmp, RoundTripsKeepEveryPixel) {
     }
 }
 
+TEST(Bmp, AnEmptyBitmapRoundTrips) {
+    TBitmap empty;
+    const Bytes file = empty.SaveToMemory();
+    auto bmp = FromArt("rg");
+    bmp->LoadFromMemory(file);
+    EXPECT_TRUE(bmp->Empty());
+}
+
 TEST(Bmp, ReadsEveryDepth) {
     struct Case {
         const char* name;
