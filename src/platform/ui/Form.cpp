@@ -62,6 +62,12 @@ void TForm::SetFormStyle(TFormStyle Value) {
     Application->Backend().FormChanged(this);
 }
 
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    const bool moved = ALeft != Left() || ATop != Top();
+    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (moved) Application->Backend().FormChanged(this);
+}
+
 TRect TForm::NonClientInsets() const {
     switch (borderStyle_) {
     case bsNone:

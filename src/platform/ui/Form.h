@@ -96,6 +96,7 @@ class TForm : public TWinControl {
     // The control (or one holding the focused control) is going away: the focus leaves it.
     void DefocusControl(TControl* Control);
 
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     TRect ClientRect() const override;
     void SetClientWidth(int Value) override;
     void SetClientHeight(int Value) override;

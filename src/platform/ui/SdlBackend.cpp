@@ -1,0 +1,376 @@
+#include "platform/ui/SdlBackend.h"
+
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+uint16_t VirtualKey(SDL_Keycode Key) {
+    if (Key >= SDLK_a && Key <= SDLK_z) return uint16_t('A' + (Key - SDLK_a));
+    if (Key >= SDLK_0 && Key <= SDLK_9) return uint16_t('0' + (Key - SDLK_0));
+    if (Key >= SDLK_F1 && Key <= SDLK_F12) return uint16_t(VK_F1 + (Key - SDLK_F1));
+    if (Key >= SDLK_KP_1 && Key <= SDLK_KP_9) return uint16_t(VK_NUMPAD0 + 1 + (Key - SDLK_KP_1));
+    switch (Key) {
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    case SDLK_PAUSE:
+        return VK_PAUSE;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_KP_0:
+        return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDLK_KP_PLUS:
+        return VK_ADD;
+    case SDLK_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDLK_KP_PERIOD:
+        return VK_DECIMAL;
+    case SDLK_KP_DIVIDE:
+        return VK_DIVIDE;
+    default:
+        return 0;
+    }
+}
+
+TShiftState ShiftOf(uint16_t Mod) {
+    TShiftState s = 0;
+    if (Mod & KMOD_SHIFT) s |= ssShift;
+    if (Mod & KMOD_CTRL) s |= ssCtrl;
+    if (Mod & KMOD_ALT) s |= ssAlt;
+    return s;
+}
+
+TShiftState MouseShift() {
+    TShiftState s = ShiftOf(uint16_t(SDL_GetModState()));
+    const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (buttons & SDL_BUTTON_LMASK) s |= ssLeft;
+    if (buttons & SDL_BUTTON_RMASK) s |= ssRight;
+    if (buttons & SDL_BUTTON_MMASK) s |= ssMiddle;
+    return s;
+}
+
+bool MouseButton(uint8_t Button, TMouseButton& Result) {
+    switch (Button) {
+    case SDL_BUTTON_LEFT:
+        Result = mbLeft;
+        return true;
+    case SDL_BUTTON_RIGHT:
+        Result = mbRight;
+        return true;
+    case SDL_BUTTON_MIDDLE:
+        Result = mbMiddle;
+        return true;
+    default:
+        return false;
+    }
+}
+
+SDL_SystemCursor SystemCursor(TCursor Cursor) {
+    switch (Cursor) {
+    case crHourGlass:
+        return SDL_SYSTEM_CURSOR_WAIT;
+    case crHandPoint:
+        return SDL_SYSTEM_CURSOR_HAND;
+    case crIBeam:
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    case crCross:
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case crSizeNS:
+    case crVSplit:
+        return SDL_SYSTEM_CURSOR_SIZENS;
+    case crSizeWE:
+    case crHSplit:
+        return SDL_SYSTEM_CURSOR_SIZEWE;
+    case crSizeNWSE:
+        return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case crSizeNESW:
+        return SDL_SYSTEM_CURSOR_SIZENESW;
+    case crSizeAll:
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+    case crNo:
+    case crNoDrop:
+        return SDL_SYSTEM_CURSOR_NO;
+    default:
+        return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+} // namespace
+
+TSdlBackend::TSdlBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw Exception(std::string("No screen to show the windows on: ") + SDL_GetError());
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        mode.w = 640;
+        mode.h = 480;
+    }
+    // Room is left for window frames and a task bar before a larger scale is taken.
+    scale_ = std::max(1, std::min(mode.w / 640, mode.h / 540));
+    screen_ = TSize{mode.w / scale_, mode.h / scale_};
+    wakeEvent_ = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+}
+
+TSdlBackend::~TSdlBackend() {
+    for (auto& [form, w] : windows_) {
+        if (w.texture) SDL_DestroyTexture(w.texture);
+        if (w.renderer) SDL_DestroyRenderer(w.renderer);
+        SDL_DestroyWindow(w.window);
+    }
+    for (auto& [cursor, c] : cursors_)
+        SDL_FreeCursor(c);
+    // SDL_Quit, not only the video part: it also lets go of the session bus SDL opened.
+    SDL_Quit();
+}
+
+uint64_t TSdlBackend::TickCount() const {
+    return SDL_GetTicks64();
+}
+
+TSdlBackend::Window* TSdlBackend::WindowOf(TForm* Form) {
+    auto it = windows_.find(Form);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+uint32_t TSdlBackend::WindowId(TForm* Form) {
+    Window* w = WindowOf(Form);
+    return w ? SDL_GetWindowID(w->window) : 0;
+}
+
+TForm* TSdlBackend::FormOfWindow(uint32_t WindowId) const {
+    for (const auto& [form, w] : windows_)
+        if (SDL_GetWindowID(w.window) == WindowId) return form;
+    return nullptr;
+}
+
+void TSdlBackend::Place(TForm* Form, Window& W) {
+    const TPoint origin = Form->ClientOrigin();
+    const TRect client = Form->ClientRect();
+    SDL_SetWindowTitle(W.window, Cp1251ToUtf8(Form->Caption()).c_str());
+    SDL_SetWindowBordered(W.window, Form->BorderStyle() == bsNone ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowAlwaysOnTop(W.window, Form->FormStyle() == fsStayOnTop ? SDL_TRUE : SDL_FALSE);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(W.window, &w, &h);
+    if (w != client.Width() * scale_ || h != client.Height() * scale_)
+        SDL_SetWindowSize(W.window, std::max(client.Width(), 1) * scale_,
+                          std::max(client.Height(), 1) * scale_);
+    SDL_GetWindowPosition(W.window, &x, &y);
+    if (x != origin.X * scale_ || y != origin.Y * scale_)
+        SDL_SetWindowPosition(W.window, origin.X * scale_, origin.Y * scale_);
+}
+
+void TSdlBackend::ShowForm(TForm* Form) {
+    Window* w = WindowOf(Form);
+    if (!w) {
+        const TRect client = Form->ClientRect();
+        Window created;
+        created.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          std::max(client.Width(), 1) * scale_,
+                                          std::max(client.Height(), 1) * scale_, SDL_WINDOW_HIDDEN);
+        if (!created.window)
+            throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
+        created.renderer = SDL_CreateRenderer(created.window, -1, 0);
+        if (!created.renderer)
+            created.renderer = SDL_CreateRenderer(created.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!created.renderer) {
+            SDL_DestroyWindow(created.window);
+            throw Exception(std::string("Cannot draw in a window: ") + SDL_GetError());
+        }
+        w = &windows_.emplace(Form, created).first->second;
+    }
+    Place(Form, *w);
+    SDL_ShowWindow(w->window);
+    Present(Form);
+}
+
+void TSdlBackend::HideForm(TForm* Form) {
+    if (Window* w = WindowOf(Form)) SDL_HideWindow(w->window);
+}
+
+void TSdlBackend::FormChanged(TForm* Form) {
+    if (Window* w = WindowOf(Form)) Place(Form, *w);
+}
+
+void TSdlBackend::FormDestroyed(TForm* Form) {
+    auto it = windows_.find(Form);
+    if (it == windows_.end()) return;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    SDL_DestroyRenderer(it->second.renderer);
+    SDL_DestroyWindow(it->second.window);
+    windows_.erase(it);
+}
+
+void TSdlBackend::FormActivated(TForm* Form) {
+    if (Window* w = WindowOf(Form); w && Form->Visible()) SDL_RaiseWindow(w->window);
+}
+
+void TSdlBackend::Present(TForm* Form) {
+    Window* w = WindowOf(Form);
+    TBitmap* image = Form->BackBuffer();
+    if (!w || !image || image->Empty()) return;
+    if (!w->texture || w->textureWidth != image->Width() || w->textureHeight != image->Height()) {
+        if (w->texture) SDL_DestroyTexture(w->texture);
+        w->texture =
+            SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING,
+                              image->Width(), image->Height());
+        if (!w->texture) return;
+        w->textureWidth = image->Width();
+        w->textureHeight = image->Height();
+    }
+    SDL_UpdateTexture(w->texture, nullptr, image->Pixels(), image->Width() * 4);
+    SDL_RenderClear(w->renderer);
+    SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+    SDL_RenderPresent(w->renderer);
+}
+
+void TSdlBackend::SetCursor(TCursor Cursor) {
+    const SDL_SystemCursor id = SystemCursor(Cursor);
+    SDL_Cursor*& c = cursors_[TCursor(id)];
+    if (!c) c = SDL_CreateSystemCursor(id);
+    if (c) SDL_SetCursor(c);
+    SDL_ShowCursor(Cursor == crNone ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool TSdlBackend::DispatchEvent() {
+    SDL_Event e;
+    if (!SDL_PollEvent(&e)) return false;
+    Handle(e);
+    return true;
+}
+
+void TSdlBackend::WaitForEvents(int TimeoutMs) {
+    if (TimeoutMs < 0)
+        SDL_WaitEvent(nullptr);
+    else
+        SDL_WaitEventTimeout(nullptr, TimeoutMs);
+}
+
+void TSdlBackend::Wake() {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+}
+
+void TSdlBackend::Handle(const SDL_Event& E) {
+    switch (E.type) {
+    case SDL_WINDOWEVENT: {
+        TForm* form = FormOfWindow(E.window.windowID);
+        if (!form) return;
+        switch (E.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Application->CloseEvent(form);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Application->ActivateEvent(form);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Present(form);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            Application->MouseLeaveEvent();
+            break;
+        case SDL_WINDOWEVENT_MOVED: {
+            // The user moved the window: the form follows, frame included.
+            const TRect n = form->NonClientInsets();
+            form->SetBounds(E.window.data1 / scale_ - n.Left, E.window.data2 / scale_ - n.Top,
+                            form->Width(), form->Height());
+            break;
+        }
+        default:
+            break;
+        }
+        return;
+    }
+    case SDL_MOUSEMOTION:
+        if (TForm* form = FormOfWindow(E.motion.windowID))
+            Application->MouseMoveEvent(form, MouseShift(), E.motion.x / scale_,
+                                        E.motion.y / scale_);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        TForm* form = FormOfWindow(E.button.windowID);
+        TMouseButton button;
+        if (!form || !MouseButton(E.button.button, button)) return;
+        const int x = E.button.x / scale_, y = E.button.y / scale_;
+        if (E.type == SDL_MOUSEBUTTONDOWN)
+            Application->MouseDownEvent(form, button, MouseShift(), x, y,
+                                        E.button.clicks >= 2 && E.button.clicks % 2 == 0);
+        else
+            Application->MouseUpEvent(form, button, MouseShift(), x, y);
+        return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        TForm* form = FormOfWindow(E.key.windowID);
+        const uint16_t key = VirtualKey(E.key.keysym.sym);
+        if (!form || !key) return;
+        const TShiftState shift = ShiftOf(E.key.keysym.mod);
+        if (E.type == SDL_KEYUP) {
+            Application->KeyUpEvent(form, key, shift);
+            return;
+        }
+        // A key the dialog used makes no character; the text event that follows is dropped.
+        textSuppressed_ = Application->KeyDownEvent(form, key, shift);
+        const bool control = key == VK_RETURN || key == VK_BACK || key == VK_ESCAPE;
+        if (!textSuppressed_ && control && !(shift & (ssCtrl | ssAlt)))
+            Application->KeyCharEvent(form, char(key));
+        return;
+    }
+    case SDL_TEXTINPUT: {
+        TForm* form = FormOfWindow(E.text.windowID);
+        if (!form || textSuppressed_) return;
+        for (char ch : Utf8ToCp1251(E.text.text))
+            Application->KeyCharEvent(form, ch);
+        return;
+    }
+    default:
+        return;
+    }
+}

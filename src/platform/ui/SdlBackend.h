@@ -1,0 +1,65 @@
+#pragma once
+// TSdlBackend: forms on a real screen through SDL2. Each visible form is a window of its
+// client size, shown at an integer scale when the screen is large enough (2 on a screen that
+// holds 1280 x 1080, and so on); the layer's screen is the desktop divided by that scale. Mouse,
+// keys and text typed (turned into Windows-1251) become the layer's events; the close box
+// closes the form; a window the user activates becomes the active form.
+
+#include "platform/ui/Backend.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+union SDL_Event;
+
+class TSdlBackend : public TBackend {
+  public:
+    // Raises Exception when SDL finds no screen.
+    TSdlBackend();
+    ~TSdlBackend() override;
+    TSdlBackend(const TSdlBackend&) = delete;
+    TSdlBackend& operator=(const TSdlBackend&) = delete;
+
+    int Scale() const { return scale_; }
+    // The SDL id of the form's window, 0 when it has none.
+    uint32_t WindowId(TForm* Form);
+
+    TSize ScreenSize() const override { return screen_; }
+    uint64_t TickCount() const override;
+    void ShowForm(TForm* Form) override;
+    void HideForm(TForm* Form) override;
+    void FormChanged(TForm* Form) override;
+    void FormDestroyed(TForm* Form) override;
+    void FormActivated(TForm* Form) override;
+    void Present(TForm* Form) override;
+    void SetCursor(TCursor Cursor) override;
+    bool DispatchEvent() override;
+    void WaitForEvents(int TimeoutMs) override;
+    void Wake() override;
+
+  private:
+    struct Window {
+        SDL_Window* window = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        SDL_Texture* texture = nullptr;
+        int textureWidth = 0;
+        int textureHeight = 0;
+    };
+
+    Window* WindowOf(TForm* Form);
+    TForm* FormOfWindow(uint32_t WindowId) const;
+    void Place(TForm* Form, Window& W);
+    void Handle(const SDL_Event& E);
+
+    int scale_ = 1;
+    TSize screen_{};
+    uint32_t wakeEvent_ = 0;
+    bool textSuppressed_ = false;
+    std::map<TForm*, Window> windows_;
+    std::map<TCursor, SDL_Cursor*> cursors_;
+};
