@@ -6,7 +6,11 @@
 
 #include <algorithm>
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+namespace {
+uint64_t lastSerial = 0;
+}
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), serial_(++lastSerial) {
     SetLoading(true);
     SetVisibleFlag(false);
     SetParentFont(false);
@@ -284,9 +288,10 @@ TModalResult TForm::ShowModal() {
 }
 
 void TForm::Release() {
-    // Deleted from the loop, once the event that asked for it has finished with the form.
-    QueueCall([this] {
-        if (Screen->HasForm(this)) delete this;
+    // Deleted from the loop, once the event that asked for it has finished with the form; the
+    // serial number tells the form from a later one at the same address.
+    QueueCall([this, serial = serial_] {
+        if (Screen->HasForm(this) && serial_ == serial) delete this;
     });
 }
 

@@ -167,6 +167,7 @@ class TForm : public TWinControl {
     void ApplyPosition();
     void ShowHelp();
 
+    const uint64_t serial_;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TFormStyle formStyle_ = fsNormal;
     TWinControl* activeControl_ = nullptr;

@@ -178,3 +178,26 @@ TEST(ModalTest, ExceptionsAreReportedInABoxExceptAborts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModalTest, AReleasedFormIsFreedOnceTheLoopGetsBack) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    TButton* close = AddButton(form, "Close");
+    bool destroyed = false;
+    form->OnDestroy = [&](TObject*) { destroyed = true; };
+    form->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    close->OnClick = [&](TObject*) {
+        form->Close();
+        EXPECT_FALSE(destroyed); // still inside the click on one of its buttons
+    };
+    form->Show();
+    driver.Click(close);
+    EXPECT_FALSE(destroyed);
+    driver.ProcessMessages();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(Screen->FormCount(), 0);
+}
+
+} // namespace
