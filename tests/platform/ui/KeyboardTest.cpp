@@ -1,6 +1,7 @@
 // Keys: default and cancel buttons, accelerators, key preview, focus and tab order, help.
 
 #include "UiTestForms.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TestDriver.h"
 
@@ -183,6 +184,31 @@ TEST(KeyboardTest, KeyStateFollowsKeysAndHeldKeys) {
     EXPECT_EQ(seen & (ssCtrl | ssShift), ssCtrl | ssShift);
     driver.HoldKey(VK_CONTROL, false);
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
+
+TEST(KeyboardTest, TypedTextReachesTheFocusedControlAndLabelsFocusTheirControl) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* first = AddButton(form, "First");
+    auto* target = new TWinControl(form);
+    target->SetParent(form);
+    target->SetBounds(0, 0, 50, 20);
+    std::string typed;
+    target->OnKeyPress = [&](TObject*, char& Key) { typed += Key; };
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetCaption("&Name");
+    label->SetFocusControl(target);
+    form->Show();
+    EXPECT_EQ(form->ActiveControl(), first);
+    driver.PressKey('N', ssAlt);
+    EXPECT_EQ(form->ActiveControl(), target);
+    driver.TypeText("\xC8\xE3\xF0\xE0 1"); // "Игра 1" in Windows-1251
+    EXPECT_EQ(typed, "\xC8\xE3\xF0\xE0 1");
+    // Freeing the control clears the label's reference to it.
+    delete target;
+    EXPECT_EQ(label->FocusControl(), nullptr);
+    EXPECT_EQ(form->ActiveControl(), nullptr);
 }
 
 } // namespace
