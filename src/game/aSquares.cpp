@@ -11,7 +11,7 @@
 TCustomSquares::TCustomSquares(uint8_t width, uint8_t height, uint8_t wrap, uint8_t regions)
     : FWidth(width), FHeight(height), FWrap(wrap), FOwner((size_t(height) + 2) * RowStride),
       FSame(FOwner.size()), FMark(FOwner.size()), FWork(FOwner.size()), FRegionCount(regions),
-      FRegions(regions), FBorders(size_t(regions) * (size_t(regions) + 1), 0) {
+      FRegions(regions), FBorders((size_t(regions) + 2) * (size_t(regions) + 2), 0) {
     if (regions == NoSquare)
         throw EInvalidOperation("TCustomSquares.Create. regions=" + std::to_string(regions));
     ClearCells();
@@ -71,10 +71,10 @@ void TCustomSquares::Recount() {
 
 void TCustomSquares::RecountNeighbours() {
     for (int r = 1; r <= FRegionCount; ++r) {
-        const uint16_t* borders = Borders(uint8_t(r));
+        const uint16_t* const borders = &FBorders[r * BorderSides()];
         int32_t count = 0;
         for (int b = 1; b <= FRegionCount; ++b)
-            if (b != r && borders[b - 1] != 0) ++count;
+            if (b != r && borders[b] != 0) ++count;
         FRegions[r - 1].NeighbourCount = count;
     }
 }
@@ -145,41 +145,40 @@ void TCustomSquares::SetOwner(TBytePoint p, uint8_t region) {
     // A position outside the map would overwrite a border cell or run past the cells.
     if (SquareColumn(p) >= FWidth || SquareRow(p) >= FHeight)
         throw EListError("TCustomSquares.SetOwner. square=" + std::to_string(p));
-    const size_t i = Index(p);
-    const uint8_t old = FOwner[i];
-    if (region == old) return;
-    FOwner[i] = region;
+    if (FOwner[Index(p)] != region) ChangeOwner(Index(p), region);
+}
+
+void TCustomSquares::ChangeOwner(size_t cell, uint8_t region) {
+    // The tables are reached through local pointers: a store to a byte may alias any member,
+    // so the members' addresses would otherwise be read again after every store.
+    uint8_t* const owners = FOwner.data();
+    uint8_t* const sameCounts = FSame.data();
+    uint16_t* const borders = FBorders.data();
+    const size_t sides = BorderSides();
+    const size_t edge = sides - 1;
+    const uint8_t old = owners[cell];
+    owners[cell] = region;
     uint8_t same = 0;
-    uint16_t* oldBorders = old != 0 ? Borders(old) : nullptr;
-    uint16_t* newBorders = region != 0 ? Borders(region) : nullptr;
+    const auto meet = [&](size_t k) {
+        const uint8_t o = owners[k];
+        // The neighbour's count gains this square when it shares the new owner and loses it
+        // when it shared the old one.
+        sameCounts[k] += (o == region) - (o == old);
+        same += o == region;
+        const size_t other = o == NoSquare ? edge : o;
+        --borders[old * sides + other];
+        --borders[other * sides + old];
+        ++borders[region * sides + other];
+        ++borders[other * sides + region];
+    };
     size_t n[4];
-    NeighbourCells(i, n);
-    for (const size_t k : n) {
-        const uint8_t o = FOwner[k];
-        if (o == NoSquare) {
-            if (oldBorders) --oldBorders[FRegionCount];
-            if (newBorders) ++newBorders[FRegionCount];
-            continue;
-        }
-        if (o == region) {
-            ++FSame[k];
-            ++same;
-        } else if (o == old) {
-            --FSame[k];
-        }
-        if (o == 0) continue;
-        uint16_t* otherBorders = Borders(o);
-        if (oldBorders) {
-            --oldBorders[o - 1];
-            --otherBorders[old - 1];
-        }
-        if (newBorders) {
-            ++newBorders[o - 1];
-            ++otherBorders[region - 1];
-        }
-    }
-    FSame[i] = same;
-    if (OnSquareChange) OnSquareChange(this, p);
+    NeighbourCells(cell, n);
+    meet(n[0]);
+    meet(n[1]);
+    meet(n[2]);
+    meet(n[3]);
+    sameCounts[cell] = same;
+    if (OnSquareChange) OnSquareChange(this, PointOf(cell));
 }
 
 TRegionRec& TCustomSquares::Region(uint8_t r, const char* operation) {
@@ -204,18 +203,18 @@ uint16_t TCustomSquares::NeighbourCount(uint8_t r) const {
 bool TCustomSquares::AreNeighbours(uint8_t a, uint8_t b) const {
     Region(a, "AreNeighbours");
     Region(b, "AreNeighbours");
-    return a != b && Borders(a)[b - 1] != 0;
+    return a != b && Border(a, b) != 0;
 }
 
 uint16_t TCustomSquares::BorderLength(uint8_t a, uint8_t b) const {
     Region(a, "BorderLength");
     Region(b, "BorderLength");
-    return Borders(a)[b - 1];
+    return Border(a, b);
 }
 
 uint16_t TCustomSquares::EdgeLength(uint8_t r) const {
     Region(r, "EdgeLength");
-    return Borders(r)[FRegionCount];
+    return Border(r, uint8_t(FRegionCount + 1));
 }
 
 const std::vector<TBytePoint>& TCustomSquares::RegionSquares(uint8_t r) const {
@@ -261,70 +260,80 @@ void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
 // Moves up to count squares of region from into region to, peeling from at the common
 // border inwards. Each wave queues the giver's squares next to the taker's frontier by
 // their same-owner count and gives the most exposed ones first.
+//
+// The frontier (the taker's squares next to the giver, then every square taken) is never
+// scanned again after the first wave. A wave's queue holds the giver's squares next to the
+// frontier in the order a scan of the frontier first meets them, each frontier square's
+// neighbours taken left, up, down, right (not the order of SetOwner). The frontier only
+// grows at its end, by the squares taken, and a giver's square keeps the frontier square
+// that first met it for as long as it stays the giver's; so the next wave's queue is this
+// one without the squares taken, followed by the giver's squares next to those taken that
+// it did not hold yet. Only the bucket of each queued square is decided anew every wave,
+// from its same-owner count at the wave's start.
 void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
     TRegionRec& giver = Region(from, "TransferSquares");
     TRegionRec& taker = Region(to, "TransferSquares");
     if (count <= 0 || !AreNeighbours(from, to)) return;
 
-    // The frontier: the taker's squares next to the giver, then every square taken, in
-    // that order. A frontier square without a neighbour of the giver can never get one
-    // again during the transfer, so it leaves the list instead of being scanned in every
-    // later wave; the order of the squares that stay is the frontier's.
+    const uint8_t* const owners = FOwner.data();
+    const uint8_t* const sameCounts = FSame.data();
+    uint8_t* const marks = FWork.data();
     FFrontier.clear();
     for (const TBytePoint p : taker.Squares)
-        if (FSame[Index(p)] < 4 && CountNeighboursOwnedBy(p, from) > 0) FFrontier.push_back(p);
+        if (sameCounts[Index(p)] < 4 && CountNeighboursOwnedBy(p, from) > 0) FFrontier.push_back(p);
     if (FFrontier.empty()) return;
-    FTaken.clear();
     for (const TBytePoint p : giver.Squares)
-        FWork[Index(p)] = 0;
+        marks[Index(p)] = 0;
 
-    for (;;) {
-        size_t read[4] = {0, 0, 0, 0};
+    // Queues each neighbour of the square that the giver owns and that is not queued yet,
+    // left, up, down, right: not the order of SetOwner.
+    const auto queueIfGivers = [&](size_t c) {
+        if (owners[c] == from && marks[c] == 0) {
+            marks[c] = 1;
+            FQueue.push_back(PointOf(c));
+        }
+    };
+    const auto queueGiverNeighbours = [&](TBytePoint p) {
+        size_t n[4];
+        NeighbourCells(Index(p), n);
+        queueIfGivers(n[0]);
+        queueIfGivers(n[1]);
+        queueIfGivers(n[3]);
+        queueIfGivers(n[2]);
+    };
+    FQueue.clear();
+    for (const TBytePoint p : FFrontier)
+        queueGiverNeighbours(p);
+    FTaken.clear();
+    while (!FQueue.empty()) {
         for (auto& bucket : FBuckets)
             bucket.clear();
-        int total = 0;
-        int weak = 0;
-        size_t kept = 0;
-        for (size_t i = 0; i < FFrontier.size(); ++i) {
-            const TBytePoint p = FFrontier[i];
-            size_t n[4];
-            NeighbourCells(Index(p), n);
-            bool bordersGiver = false;
-            // Left, up, down, right: not the order of SetOwner.
-            for (const int d : {0, 1, 3, 2}) {
-                const size_t c = n[d];
-                if (FOwner[c] != from) continue;
-                bordersGiver = true;
-                if (FWork[c] != 0) continue;
-                // A queued square borders a frontier square of the taker, so it has at
-                // most three neighbours of its own.
-                const uint8_t k = std::min<uint8_t>(FSame[c], 3);
-                FWork[c] = 1;
-                if (k <= 1) ++weak;
-                FBuckets[k].push_back(PointOf(c));
-                ++total;
-            }
-            if (bordersGiver) FFrontier[kept++] = p;
+        for (const TBytePoint p : FQueue) {
+            // A queued square borders a frontier square of the taker, so it has at most
+            // three neighbours of its own.
+            FBuckets[std::min<uint8_t>(sameCounts[Index(p)], 3)].push_back(p);
         }
-        FFrontier.resize(kept);
-        if (total == 0) break;
-        const int enabledBuckets = weak > 0 ? 2 : 4;
-        for (int k = 0; k < enabledBuckets; ++k)
-            while (count > 0 && read[k] < FBuckets[k].size()) {
-                const TBytePoint p = FBuckets[k][read[k]++];
-                SetOwner(p, to);
+        const bool weak = !FBuckets[0].empty() || !FBuckets[1].empty();
+        const size_t takenBefore = FTaken.size();
+        for (int k = 0; k < (weak ? 2 : 4); ++k)
+            for (size_t read = 0; count > 0 && read < FBuckets[k].size(); ++read) {
+                const TBytePoint p = FBuckets[k][read];
+                ChangeOwner(Index(p), to);
                 --count;
-                FFrontier.push_back(p);
                 FTaken.push_back(p);
             }
         if (count <= 0) break;
-        for (const auto& bucket : FBuckets)
-            for (const TBytePoint p : bucket)
-                FWork[Index(p)] = 0;
+        // The squares taken leave the queue, which goes on with the giver's squares that
+        // they reach.
+        std::erase_if(FQueue, [&](TBytePoint p) { return owners[Index(p)] != from; });
+        for (size_t i = takenBefore; i < FTaken.size(); ++i)
+            marks[Index(FTaken[i])] = 0;
+        for (size_t i = takenBefore; i < FTaken.size(); ++i)
+            queueGiverNeighbours(FTaken[i]);
     }
 
     taker.Squares.insert(taker.Squares.end(), FTaken.begin(), FTaken.end());
-    std::erase_if(giver.Squares, [&](TBytePoint p) { return FOwner[Index(p)] != from; });
+    std::erase_if(giver.Squares, [&](TBytePoint p) { return owners[Index(p)] != from; });
     RecountNeighbours();
 }
 

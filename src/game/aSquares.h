@@ -129,12 +129,13 @@ class TCustomSquares {
     TRegionRec& Region(uint8_t r, const char* operation);
     const TRegionRec& Region(uint8_t r, const char* operation) const;
     uint8_t ExistingNeighbours(TBytePoint p) const;
-    // Border lengths of region r: entry b-1 counts the square edges shared with region b
-    // (inner edges twice for r itself), entry RegionCount the sides on the map's edge.
-    uint16_t* Borders(uint8_t r) { return &FBorders[size_t(r - 1) * (FRegionCount + 1)]; }
-    const uint16_t* Borders(uint8_t r) const {
-        return &FBorders[size_t(r - 1) * (FRegionCount + 1)];
-    }
+    // Border lengths: entry (a, b) counts the square edges between a square of a and one of
+    // b, where 0 stands for nobody and RegionCount + 1 for the map's edge; inner edges of a
+    // region count twice. Only the entries of two regions, and of a region and the edge,
+    // are ever read: the others take the changes of squares owned by nobody so that an
+    // owner change needs no test for them.
+    size_t BorderSides() const { return size_t(FRegionCount) + 2; }
+    uint16_t Border(uint8_t a, uint8_t b) const { return FBorders[a * BorderSides() + b]; }
 
     uint8_t FWidth;
     uint8_t FHeight;
@@ -145,11 +146,15 @@ class TCustomSquares {
     std::vector<uint8_t> FWork; // scratch flag of TransferSquares
     uint8_t FRegionCount;
     std::vector<TRegionRec> FRegions; // region r is entry r-1
-    std::vector<uint16_t> FBorders;   // RegionCount rows of RegionCount + 1 entries
+    std::vector<uint16_t> FBorders;   // BorderSides() rows of BorderSides() entries
 
   private:
+    // SetOwner's work for a cell inside the map whose owner differs from region.
+    void ChangeOwner(size_t cell, uint8_t region);
+
     // Working lists of TransferSquares, kept between calls to spare allocations.
     std::vector<TBytePoint> FFrontier;
+    std::vector<TBytePoint> FQueue;
     std::vector<TBytePoint> FTaken;
     std::vector<TBytePoint> FBuckets[4];
 };
