@@ -109,6 +109,9 @@ void AiPlanScience(uint8_t a, int p1, int p2, int p3, int p4, int p5, int p6);
 // Takes a's soldiers on front b back, then posts n plus them again over the troop types in
 // turn while free soldiers remain.
 void RedistributeFront(uint8_t a, uint8_t b, int32_t n);
+// After a human's turn: a's free soldiers go to the home defence, then every front's
+// soldiers are spread over the troop types again.
+void RedistributeHumanFronts(uint8_t a);
 // The tactics' morale minimums commander z reaches among those his skill allows.
 int32_t TacticsAvailable(uint8_t z);
 // a's best unposted commander for a defence, for an attack, and its worst; 0 for none.

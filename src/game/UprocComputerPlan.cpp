@@ -460,6 +460,12 @@ void RedistributeFront(uint8_t a, uint8_t b, int32_t n) {
     g.FreeSoldiers -= posted;
 }
 
+void RedistributeHumanFronts(uint8_t a) {
+    RedistributeFront(a, a, mGos[a].FreeSoldiers);
+    for (int b = 1; b <= GosCount; ++b)
+        RedistributeFront(a, uint8_t(b), 0);
+}
+
 int32_t TacticsAvailable(uint8_t z) {
     const TTavrionRec& t = mTavrion[z];
     int32_t points = 0;

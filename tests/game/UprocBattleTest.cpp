@@ -195,6 +195,21 @@ TEST_F(Battles, RedistributeFrontCyclesOverThreeTroopTypes) {
     EXPECT_NO_THROW(CheckState("test"));
 }
 
+TEST_F(Battles, AfterAHumanTurnFreeSoldiersGoHomeAndEveryFrontIsSpread) {
+    Post(1, 2, 7);
+    Post(1, 1, 2);
+    mGos[1].FreeSoldiers = 4;
+    mGos[1].Soldiers += 4;
+    RedistributeHumanFronts(1);
+    EXPECT_EQ(mGos[1].FreeSoldiers, 0);
+    EXPECT_EQ(mGos[1].Front[2].Troops[1], 3);
+    EXPECT_EQ(mGos[1].Front[2].Troops[2], 2);
+    EXPECT_EQ(mGos[1].Front[2].Troops[3], 2);
+    EXPECT_EQ(mGos[1].Front[1].Troops[1], 2);
+    EXPECT_EQ(mGos[1].Front[1].Troops[3], 2);
+    EXPECT_NO_THROW(CheckState("test"));
+}
+
 TEST_F(Battles, ChooseTacticByMinimumsScoreAndOutnumbering) {
     TTavrionRec& z = Commander(1, 1, 1, 2, 10);
     Post(1, 2, 10, 10, 10);
