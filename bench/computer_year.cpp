@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@ void InstallTactics() {
     TacticCount = 8;
     TroopTypeCount = 3;
     for (int k = 1; k <= 3; ++k)
-        TroopNames[k] = "Troop" + std::to_string(k);
+        TroopNames[k] = std::string("Troop").append(std::to_string(k));
     for (int t = 1; t <= TacticCount; ++t) {
-        Tactics[t] = {"T" + std::to_string(t), uint8_t(t * 5), uint8_t(t * 4), uint8_t(t * 3)};
+        Tactics[t] = {std::string("T").append(std::to_string(t)), uint8_t(t * 5), uint8_t(t * 4),
+                      uint8_t(t * 3)};
         for (int u = 1; u <= TacticCount; ++u) {
             TacticTexts[t][u] = "Move\r\nAnswer";
             for (int k = 1; k <= 3; ++k)
@@ -98,6 +100,7 @@ static void BM_ComputerYear(benchmark::State& state) {
         SettleYear();
         benchmark::DoNotOptimize(mGos[1].Money);
     }
+    state.counters["battles"] = double(std::count(GameLog.begin(), GameLog.end(), '\n'));
     MessageQueue.Clear();
 }
 BENCHMARK(BM_ComputerYear)
