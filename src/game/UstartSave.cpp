@@ -3,6 +3,7 @@
 #include "game/GameUi.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
+#include "game/UstartCheck.h"
 #include "game/aTavrionClasses.h"
 #include "platform/rtl/Bytes.h"
 #include "platform/rtl/Files.h"
@@ -300,6 +301,7 @@ void SaveGame(const std::string& fileName) {
     struct TGuard {
         ~TGuard() { SaveRunning = false; }
     } guard;
+    CheckState("При сохранении игры:"_cp);
     const std::vector<uint8_t> file = PackSave(SaveHeader(), EncodeSaveBody());
     // The old file is replaced only by a complete new one.
     const std::string temporary = fileName + ".tmp";

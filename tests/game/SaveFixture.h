@@ -1,6 +1,8 @@
 #pragma once
-// Small local games for the tests of saved games and the year loop: a fresh game, its
-// state as bytes to compare, and a message box that records what it was asked to show.
+// Small local games for the tests of saved games and the year loop: a fresh game with
+// human seats and its state as bytes to compare.
+
+#include "BattleFixture.h"
 
 #include "game/GameUi.h"
 #include "game/Uproc.h"
@@ -15,10 +17,8 @@
 
 namespace save_fixture {
 
-struct TRecordingUi : TGameUi {
-    std::vector<std::string> Boxes;
-    void ShowMessage(const std::string& text) override { Boxes.push_back(text); }
-};
+using battle_fixture::InstallTactics;
+using battle_fixture::TRecordingUi;
 
 // A local game of `countries` countries whose first `humans` are played by humans 1..n.
 inline void StartLocalGame(uint8_t countries, uint8_t mapSize, uint32_t seed, uint8_t humans) {

@@ -6,6 +6,9 @@
 #include "../common/TempDir.h"
 #include "SaveFixture.h"
 
+#include "game/UstartCheck.h"
+#include "game/UstartYear.h"
+
 #include "platform/rtl/Bytes.h"
 #include "platform/rtl/Text1251.h"
 
@@ -31,16 +34,10 @@ std::vector<uint8_t> Pack(std::vector<uint8_t> body) {
     return PackSave(SaveHeader(), std::move(body));
 }
 
-// Plays the economy of one year of every country, leaving messages for the players.
-void EconomyYear() {
-    for (int a = 1; a <= GosCount; ++a)
-        RecordYearStats(uint8_t(a));
-    for (int a = 1; a <= GosCount; ++a) {
-        Harvest(uint8_t(a));
-        PopulationGrowth(uint8_t(a));
-        ScienceProgress(uint8_t(a));
-        PayUpkeep(uint8_t(a));
-    }
+// Settles one year of the game.
+void PlayYear() {
+    StartSettlement();
+    SettleYear();
     ++YearIndex;
 }
 
@@ -48,7 +45,9 @@ class SavedGame : public ::testing::Test {
   protected:
     void SetUp() override {
         SetGameUi(&Ui);
+        InstallTactics();
         StartLocalGame(6, 50, 4242, 2);
+        CheckFronts();
     }
     void TearDown() override {
         SetGameUi(nullptr);
@@ -60,7 +59,7 @@ class SavedGame : public ::testing::Test {
     std::vector<uint8_t> SaveAndMove() {
         SaveGame(File);
         Saved = StateBytes();
-        EconomyYear();
+        PlayYear();
         return ReadFile(File);
     }
     testing_support::TempDir Dir;
@@ -72,15 +71,15 @@ class SavedGame : public ::testing::Test {
 } // namespace
 
 TEST_F(SavedGame, LoadGivesTheSavedStateAtSeveralYears) {
-    for (int year = 1; year <= 12; ++year) {
-        if (year % 4 == 1) {
+    for (int year = 1; year <= 40; ++year) {
+        if (year % 13 == 1) {
             AddMessage(1, 1, 0x0000FF, "year " + std::to_string(year));
             SaveAndMove();
             ASSERT_NE(StateBytes(), Saved);
             ASSERT_TRUE(LoadGameFile(File)) << "year " << year;
             EXPECT_EQ(StateBytes(), Saved) << "year " << year;
         }
-        EconomyYear();
+        PlayYear();
     }
     EXPECT_TRUE(Ui.Boxes.empty());
 }
