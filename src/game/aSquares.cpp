@@ -261,15 +261,15 @@ void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
 // border inwards. Each wave queues the giver's squares next to the taker's frontier by
 // their same-owner count and gives the most exposed ones first.
 //
-// The frontier (the taker's squares next to the giver, then every square taken) is never
-// scanned again after the first wave. A wave's queue holds the giver's squares next to the
-// frontier in the order a scan of the frontier first meets them, each frontier square's
-// neighbours taken left, up, down, right (not the order of SetOwner). The frontier only
-// grows at its end, by the squares taken, and a giver's square keeps the frontier square
-// that first met it for as long as it stays the giver's; so the next wave's queue is this
-// one without the squares taken, followed by the giver's squares next to those taken that
-// it did not hold yet. Only the bucket of each queued square is decided anew every wave,
-// from its same-owner count at the wave's start.
+// The frontier holds the taker's squares next to the giver, then every square taken, in
+// that order. A wave's queue holds the giver's squares next to the frontier in the order a
+// scan of the frontier first meets them, each frontier square's neighbours taken left, up,
+// down, right (not the order of SetOwner). The frontier only grows at its end, and a
+// giver's square keeps the frontier square that first met it for as long as it stays the
+// giver's; so the next wave's queue is this one without the squares taken, followed by what
+// a scan of the squares just taken adds. Each frontier square is therefore scanned once,
+// when it joins, and only the bucket of a queued square is decided anew every wave, from
+// its same-owner count at the wave's start.
 void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
     TRegionRec& giver = Region(from, "TransferSquares");
     TRegionRec& taker = Region(to, "TransferSquares");
@@ -282,57 +282,53 @@ void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
     for (const TBytePoint p : taker.Squares)
         if (sameCounts[Index(p)] < 4 && CountNeighboursOwnedBy(p, from) > 0) FFrontier.push_back(p);
     if (FFrontier.empty()) return;
+    const size_t firstTaken = FFrontier.size();
     for (const TBytePoint p : giver.Squares)
         marks[Index(p)] = 0;
 
-    // Queues each neighbour of the square that the giver owns and that is not queued yet,
-    // left, up, down, right: not the order of SetOwner.
-    const auto queueIfGivers = [&](size_t c) {
-        if (owners[c] == from && marks[c] == 0) {
-            marks[c] = 1;
-            FQueue.push_back(PointOf(c));
-        }
-    };
-    const auto queueGiverNeighbours = [&](TBytePoint p) {
-        size_t n[4];
-        NeighbourCells(Index(p), n);
-        queueIfGivers(n[0]);
-        queueIfGivers(n[1]);
-        queueIfGivers(n[3]);
-        queueIfGivers(n[2]);
-    };
     FQueue.clear();
-    for (const TBytePoint p : FFrontier)
-        queueGiverNeighbours(p);
-    FTaken.clear();
-    while (!FQueue.empty()) {
+    size_t scanned = 0;
+    for (;;) {
+        // The frontier squares that joined since the last wave add the giver's squares they
+        // reach, left, up, down, right.
+        for (; scanned < FFrontier.size(); ++scanned) {
+            size_t n[4];
+            NeighbourCells(Index(FFrontier[scanned]), n);
+            for (const size_t c : {n[0], n[1], n[3], n[2]})
+                if (owners[c] == from && marks[c] == 0) {
+                    marks[c] = 1;
+                    FQueue.push_back(PointOf(c));
+                }
+        }
+        // The squares taken in the last wave leave the queue; the others go to the bucket of
+        // their same-owner count. A queued square borders a frontier square of the taker, so
+        // it has at most three neighbours of its own.
         for (auto& bucket : FBuckets)
             bucket.clear();
-        for (const TBytePoint p : FQueue) {
-            // A queued square borders a frontier square of the taker, so it has at most
-            // three neighbours of its own.
+        size_t kept = 0;
+        for (size_t i = 0; i < FQueue.size(); ++i) {
+            const TBytePoint p = FQueue[i];
+            if (owners[Index(p)] != from) continue;
+            FQueue[kept++] = p;
             FBuckets[std::min<uint8_t>(sameCounts[Index(p)], 3)].push_back(p);
         }
+        FQueue.resize(kept);
+        if (kept == 0) break;
         const bool weak = !FBuckets[0].empty() || !FBuckets[1].empty();
-        const size_t takenBefore = FTaken.size();
         for (int k = 0; k < (weak ? 2 : 4); ++k)
             for (size_t read = 0; count > 0 && read < FBuckets[k].size(); ++read) {
                 const TBytePoint p = FBuckets[k][read];
                 ChangeOwner(Index(p), to);
                 --count;
-                FTaken.push_back(p);
+                FFrontier.push_back(p);
             }
         if (count <= 0) break;
-        // The squares taken leave the queue, which goes on with the giver's squares that
-        // they reach.
-        std::erase_if(FQueue, [&](TBytePoint p) { return owners[Index(p)] != from; });
-        for (size_t i = takenBefore; i < FTaken.size(); ++i)
-            marks[Index(FTaken[i])] = 0;
-        for (size_t i = takenBefore; i < FTaken.size(); ++i)
-            queueGiverNeighbours(FTaken[i]);
+        // The squares just taken are no longer queued.
+        for (size_t i = scanned; i < FFrontier.size(); ++i)
+            marks[Index(FFrontier[i])] = 0;
     }
 
-    taker.Squares.insert(taker.Squares.end(), FTaken.begin(), FTaken.end());
+    taker.Squares.insert(taker.Squares.end(), FFrontier.begin() + firstTaken, FFrontier.end());
     std::erase_if(giver.Squares, [&](TBytePoint p) { return owners[Index(p)] != from; });
     RecountNeighbours();
 }

@@ -155,7 +155,6 @@ class TCustomSquares {
     // Working lists of TransferSquares, kept between calls to spare allocations.
     std::vector<TBytePoint> FFrontier;
     std::vector<TBytePoint> FQueue;
-    std::vector<TBytePoint> FTaken;
     std::vector<TBytePoint> FBuckets[4];
 };
 
