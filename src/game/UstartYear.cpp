@@ -51,9 +51,9 @@ bool HumanTurn(uint8_t a, uint8_t p) {
     WriteReplayMove();
     const int result = ui.PlayTurn();
     ui.EndTurn();
-    if (result == TurnNext)
-        for (int b = 1; b <= GosCount; ++b)
-            RedistributeFront(a, uint8_t(b), 0);
+    // After a finished turn the free soldiers go home and every front is spread again over
+    // the troop types, as in the network year, so both kinds of game settle the same orders.
+    if (result == TurnNext) RedistributeHumanFronts(a);
     g.TimePlayed += std::fabs(ui.Clock() - start);
     if (result == TurnLeave) return false;
     if (result == TurnPass) g.Pass = 1;

@@ -32,6 +32,7 @@ class TScriptedFrontEnd : public TGameFrontEnd {
     std::vector<TTurn> Turns;
     std::vector<uint8_t> PassAtSettlement; // Pass of country 1 as each settlement starts
     std::function<void()> DuringTurn;
+    std::function<void()> AtSettlement;
     int Victories = 0, Charts = 0, HandOvers = 0;
     std::vector<bool> Ends;
     std::vector<TDateTime> Clocks;
@@ -43,7 +44,10 @@ class TScriptedFrontEnd : public TGameFrontEnd {
         return i < Script.size() ? Script[i] : TurnLeave;
     }
     void HandOver() override { ++HandOvers; }
-    void ShowYear(const std::string&) override { PassAtSettlement.push_back(mGos[1].Pass); }
+    void ShowYear(const std::string&) override {
+        PassAtSettlement.push_back(mGos[1].Pass);
+        if (AtSettlement) AtSettlement();
+    }
     void ShowVictory() override { ++Victories; }
     void ShowCharts() override { ++Charts; }
     void EndGame(bool offer) override { Ends.push_back(offer); }
@@ -142,6 +146,33 @@ TEST_F(YearLoop, TroopTypesAreMergedBeforeTheTurnAndTheTurnIsTimedAcrossMidnight
     EXPECT_EQ(seenFirst, 23);
     EXPECT_EQ(seenOthers, 0);
     EXPECT_NEAR(mGos[1].TimePlayed, 2.0 / 1440, 1e-9);
+}
+
+TEST_F(YearLoop, AFinishedTurnSendsTheFreeSoldiersHomeAndSpreadsEveryFront) {
+    Start(4, 1);
+    TGosRec& g = mGos[1];
+    const int b = 2;
+    g.Soldiers += 12;
+    g.FreeSoldiers += 7;
+    g.Front[b].Troops[1] += 5;
+    const int32_t onHome = g.Front[1].Troops[1] + g.Front[1].Troops[2] + g.Front[1].Troops[3];
+    const int32_t onB = g.Front[b].Troops[1] + g.Front[b].Troops[2] + g.Front[b].Troops[3];
+    const int32_t expectedHome = onHome + g.FreeSoldiers;
+    std::vector<int32_t> seen;
+    Front.AtSettlement = [&] {
+        if (!seen.empty()) return;
+        seen = {g.FreeSoldiers, g.Front[1].Troops[1] + g.Front[1].Troops[2] + g.Front[1].Troops[3],
+                g.Front[b].Troops[1], g.Front[b].Troops[2], g.Front[b].Troops[3]};
+    };
+    Front.Script = {TurnNext};
+    RunGame();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0], 0);
+    EXPECT_EQ(seen[1], expectedHome);
+    // Spread one at a time over the three troop types.
+    EXPECT_EQ(seen[2] + seen[3] + seen[4], onB);
+    EXPECT_LE(seen[2] - seen[4], 1);
+    EXPECT_GE(seen[4], seen[2] - 1);
 }
 
 TEST_F(YearLoop, TheDrawComesAfterYear119) {
