@@ -30,7 +30,13 @@ std::string GUIDToPlainString(const TGUID& g) {
 }
 
 std::string GUIDToString(const TGUID& guid) {
-    return "{" + GUIDToPlainString(guid) + "}";
+    // Appended in place: GCC 12 at -O3 warns falsely (-Wrestrict) on "{" + text + "}".
+    std::string braced;
+    braced.reserve(38);
+    braced += '{';
+    braced += GUIDToPlainString(guid);
+    braced += '}';
+    return braced;
 }
 
 TGUID StringToGUID(std::string_view text) {

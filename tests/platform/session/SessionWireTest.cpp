@@ -68,10 +68,10 @@ class TRawPeer {
 };
 
 std::vector<uint8_t> Frame(std::vector<uint8_t> body) {
-    std::vector<uint8_t> out(4);
+    std::vector<uint8_t> out(4 + body.size());
     const uint32_t n = uint32_t(body.size());
     std::memcpy(out.data(), &n, 4);
-    out.insert(out.end(), body.begin(), body.end());
+    if (!body.empty()) std::memcpy(out.data() + 4, body.data(), body.size());
     return out;
 }
 

@@ -88,7 +88,7 @@ TEST(SdlTest, AClickThroughSdlEventsReachesTheButtonAndTheImageIsShown) {
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    TLeakCheckPause pause;
+    [[maybe_unused]] TLeakCheckPause pause;
 
     Application->Reset();
     auto owned = std::make_unique<TSdlBackend>();
