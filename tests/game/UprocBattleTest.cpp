@@ -45,6 +45,8 @@ class Battles : public ::testing::Test {
             mTavrion[z].Speed = 0;
     }
     void TearDown() override {
+        // Back to the defaults, for the tests that run after these in one process.
+        GivePopOnDestroy = false;
         SetGameUi(nullptr);
         FreeLanguage();
         MessageQueue.Clear();
