@@ -76,7 +76,7 @@ std::unique_ptr<TBitmap> StockGlyph(TBitBtnKind Kind) {
 
 } // namespace
 
-TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), glyph_(std::make_unique<TBitmap>()) {}
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
 
 TBitBtn::~TBitBtn() = default;
 
@@ -88,40 +88,31 @@ void TBitBtn::SetKind(TBitBtnKind Value) {
         SetCancel(Value == bkCancel || Value == bkNo);
         if (!Loading() || Caption().empty()) SetCaption(KindInfo[Value].caption);
         ModalResult = KindInfo[Value].result;
-        glyph_ = StockGlyph(Value);
-        numGlyphs_ = 1;
+        glyph_.Glyph = StockGlyph(Value);
+        glyph_.NumGlyphs = 1;
     }
     Invalidate();
 }
 
 void TBitBtn::SetGlyph(const TBitmap& Value) {
-    glyph_->Assign(Value);
+    glyph_.Glyph->Assign(Value);
     Invalidate();
 }
 
 void TBitBtn::SetNumGlyphs(int Value) {
-    Value = std::clamp(Value, 1, 4);
-    if (numGlyphs_ == Value) return;
-    numGlyphs_ = Value;
-    Invalidate();
+    if (glyph_.SetNumGlyphs(Value)) Invalidate();
 }
 
 void TBitBtn::SetLayout(TButtonLayout Value) {
-    if (layout_ == Value) return;
-    layout_ = Value;
-    Invalidate();
+    if (glyph_.SetLayout(Value)) Invalidate();
 }
 
 void TBitBtn::SetMargin(int Value) {
-    if (margin_ == Value) return;
-    margin_ = Value;
-    Invalidate();
+    if (glyph_.SetMargin(Value)) Invalidate();
 }
 
 void TBitBtn::SetSpacing(int Value) {
-    if (spacing_ == Value) return;
-    spacing_ = Value;
-    Invalidate();
+    if (glyph_.SetSpacing(Value)) Invalidate();
 }
 
 void TBitBtn::Click() {
@@ -149,13 +140,7 @@ void TBitBtn::Paint() {
     }
     DrawButtonFace(c, r, Pressed());
     c.Font.Assign(Font());
-    TButtonFace face;
-    face.Glyph = glyph_.get();
-    face.NumGlyphs = numGlyphs_;
-    face.Caption = Caption();
-    face.Layout = layout_;
-    face.Margin = margin_;
-    face.Spacing = spacing_;
+    const TButtonFace face = glyph_.Face(Caption());
     const TRect inner = Pressed() ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r;
     DrawButtonGlyph(c, inner, face, !EnabledChain() ? bsDisabled : Pressed() ? bsDown : bsUp);
     if (Focused()) {

@@ -31,16 +31,16 @@ class TBitBtn : public TButton {
     TBitBtnKind Kind() const { return kind_; }
     void SetKind(TBitBtnKind Value);
     // The glyph strip; empty for none.
-    TBitmap& Glyph() { return *glyph_; }
+    TBitmap& Glyph() { return *glyph_.Glyph; }
     void SetGlyph(const TBitmap& Value);
-    int NumGlyphs() const { return numGlyphs_; }
+    int NumGlyphs() const { return glyph_.NumGlyphs; }
     // 1..4.
     void SetNumGlyphs(int Value);
-    TButtonLayout Layout() const { return layout_; }
+    TButtonLayout Layout() const { return glyph_.Layout; }
     void SetLayout(TButtonLayout Value);
-    int Margin() const { return margin_; }
+    int Margin() const { return glyph_.Margin; }
     void SetMargin(int Value);
-    int Spacing() const { return spacing_; }
+    int Spacing() const { return glyph_.Spacing; }
     void SetSpacing(int Value);
 
     void Click() override;
@@ -49,10 +49,6 @@ class TBitBtn : public TButton {
     void Paint() override;
 
   private:
-    std::unique_ptr<TBitmap> glyph_;
+    TButtonGlyphSettings glyph_;
     TBitBtnKind kind_ = bkCustom;
-    int numGlyphs_ = 1;
-    TButtonLayout layout_ = blGlyphLeft;
-    int margin_ = -1;
-    int spacing_ = 4;
 };

@@ -94,3 +94,36 @@ void DrawButtonGlyph(TCanvas& C, const TRect& Client, const TButtonFace& Face, T
     }
     C.DrawText(Face.Caption, text, DT_SINGLELINE | DT_CENTER);
 }
+
+namespace {
+template <typename T>
+bool Store(T& Field, T Value) {
+    if (Field == Value) return false;
+    Field = Value;
+    return true;
+}
+} // namespace
+
+bool TButtonGlyphSettings::SetNumGlyphs(int Value) {
+    return Store(NumGlyphs, std::clamp(Value, 1, 4));
+}
+bool TButtonGlyphSettings::SetLayout(TButtonLayout Value) {
+    return Store(Layout, Value);
+}
+bool TButtonGlyphSettings::SetMargin(int Value) {
+    return Store(Margin, Value);
+}
+bool TButtonGlyphSettings::SetSpacing(int Value) {
+    return Store(Spacing, Value);
+}
+
+TButtonFace TButtonGlyphSettings::Face(const std::string& Caption) const {
+    TButtonFace face;
+    face.Glyph = Glyph.get();
+    face.NumGlyphs = NumGlyphs;
+    face.Caption = Caption;
+    face.Layout = Layout;
+    face.Margin = Margin;
+    face.Spacing = Spacing;
+    return face;
+}

@@ -7,6 +7,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
+#include <memory>
 #include <string>
 
 enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
@@ -21,6 +22,23 @@ struct TButtonFace {
     int Margin = -1;
     // Pixels between glyph and caption.
     int Spacing = 4;
+};
+
+// The glyph settings that bitmap buttons and speed buttons share. Each setter reports whether
+// anything changed, so that the button repaints only then.
+struct TButtonGlyphSettings {
+    std::unique_ptr<TBitmap> Glyph = std::make_unique<TBitmap>();
+    int NumGlyphs = 1;
+    TButtonLayout Layout = blGlyphLeft;
+    int Margin = -1;
+    int Spacing = 4;
+
+    // Clamped to 1..4.
+    bool SetNumGlyphs(int Value);
+    bool SetLayout(TButtonLayout Value);
+    bool SetMargin(int Value);
+    bool SetSpacing(int Value);
+    TButtonFace Face(const std::string& Caption) const;
 };
 
 // Draws the face inside Client (already offset for a pressed look); the canvas font is used.

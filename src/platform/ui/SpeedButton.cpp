@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-TSpeedButton::TSpeedButton(TComponent* AOwner)
-    : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>()) {
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
     ControlStyle = csCaptureMouse | csDoubleClicks;
     SetBounds(0, 0, 23, 22);
     SetParentColor(true);
@@ -15,33 +14,24 @@ TSpeedButton::TSpeedButton(TComponent* AOwner)
 TSpeedButton::~TSpeedButton() = default;
 
 void TSpeedButton::SetGlyph(const TBitmap& Value) {
-    glyph_->Assign(Value);
+    glyph_.Glyph->Assign(Value);
     Invalidate();
 }
 
 void TSpeedButton::SetNumGlyphs(int Value) {
-    Value = std::clamp(Value, 1, 4);
-    if (numGlyphs_ == Value) return;
-    numGlyphs_ = Value;
-    Invalidate();
+    if (glyph_.SetNumGlyphs(Value)) Invalidate();
 }
 
 void TSpeedButton::SetLayout(TButtonLayout Value) {
-    if (layout_ == Value) return;
-    layout_ = Value;
-    Invalidate();
+    if (glyph_.SetLayout(Value)) Invalidate();
 }
 
 void TSpeedButton::SetMargin(int Value) {
-    if (margin_ == Value) return;
-    margin_ = Value;
-    Invalidate();
+    if (glyph_.SetMargin(Value)) Invalidate();
 }
 
 void TSpeedButton::SetSpacing(int Value) {
-    if (spacing_ == Value) return;
-    spacing_ = Value;
-    Invalidate();
+    if (glyph_.SetSpacing(Value)) Invalidate();
 }
 
 void TSpeedButton::SetFlat(bool Value) {
@@ -119,13 +109,7 @@ void TSpeedButton::Paint() {
         c.DrawEdge(edge, sunk ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     }
     c.Font.Assign(Font());
-    TButtonFace face;
-    face.Glyph = glyph_.get();
-    face.NumGlyphs = numGlyphs_;
-    face.Caption = Caption();
-    face.Layout = layout_;
-    face.Margin = margin_;
-    face.Spacing = spacing_;
+    const TButtonFace face = glyph_.Face(Caption());
     const TRect inner = sunk ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r;
     const TButtonState state = !enabled   ? bsDisabled
                                : pressed_ ? bsDown

@@ -16,15 +16,15 @@ class TSpeedButton : public TGraphicControl {
     explicit TSpeedButton(TComponent* AOwner);
     ~TSpeedButton() override;
 
-    TBitmap& Glyph() { return *glyph_; }
+    TBitmap& Glyph() { return *glyph_.Glyph; }
     void SetGlyph(const TBitmap& Value);
-    int NumGlyphs() const { return numGlyphs_; }
+    int NumGlyphs() const { return glyph_.NumGlyphs; }
     void SetNumGlyphs(int Value);
-    TButtonLayout Layout() const { return layout_; }
+    TButtonLayout Layout() const { return glyph_.Layout; }
     void SetLayout(TButtonLayout Value);
-    int Margin() const { return margin_; }
+    int Margin() const { return glyph_.Margin; }
     void SetMargin(int Value);
-    int Spacing() const { return spacing_; }
+    int Spacing() const { return glyph_.Spacing; }
     void SetSpacing(int Value);
     bool Flat() const { return flat_; }
     void SetFlat(bool Value);
@@ -53,11 +53,7 @@ class TSpeedButton : public TGraphicControl {
     // The other buttons of the group come up.
     void UpdateGroup();
 
-    std::unique_ptr<TBitmap> glyph_;
-    int numGlyphs_ = 1;
-    TButtonLayout layout_ = blGlyphLeft;
-    int margin_ = -1;
-    int spacing_ = 4;
+    TButtonGlyphSettings glyph_;
     bool flat_ = false;
     bool transparent_ = true;
     int groupIndex_ = 0;
