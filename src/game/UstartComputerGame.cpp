@@ -63,14 +63,12 @@ TComputerGameResult RunComputerGame(const TComputerGameOptions& options) {
         mGos[p].RulerName = "Правитель "_cp + std::to_string(p);
         return true;
     });
-    CheckFronts();
-    ResumePlayer = 1;
 
     TComputerGameResult result;
     TComputerFrontEnd frontEnd(options.Years, result);
     SetGameFrontEnd(&frontEnd);
     try {
-        RunGame();
+        PlaySeatedGame();
     } catch (...) {
         SetGameFrontEnd(nullptr);
         throw;

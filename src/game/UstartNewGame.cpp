@@ -1,6 +1,8 @@
 #include "game/UstartNewGame.h"
 
 #include "game/Uproc.h"
+#include "game/UstartCheck.h"
+#include "game/UstartYear.h"
 #include "game/aTavrionClasses.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/Numbers.h"
@@ -184,4 +186,10 @@ bool TakeSeats(uint8_t humans, const std::function<bool(uint8_t player)>& choose
         mGos[k].Alive = 1;
     }
     return true;
+}
+
+void PlaySeatedGame() {
+    CheckFronts();
+    ResumePlayer = 1;
+    RunGame();
 }

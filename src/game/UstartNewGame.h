@@ -110,3 +110,8 @@ std::vector<bool> DrawHumanSeats(uint8_t humans);
 // country not yet alive. Sets HumanPlayers (at most GosCount) and clears SaveCount.
 // Returns false after a cancel.
 bool TakeSeats(uint8_t humans, const std::function<bool(uint8_t player)>& chooseCountry);
+
+// Starts a local game once the seats are taken: borders and fronts from the map
+// (CheckFronts), every human to play from the first (ResumePlayer := 1), then the year loop
+// (RunGame) until the game ends or a human leaves it.
+void PlaySeatedGame();

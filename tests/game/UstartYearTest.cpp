@@ -126,6 +126,26 @@ TEST_F(YearLoop, AResumedGameSkipsTheEarlierHumansOnlyInItsFirstYear) {
     EXPECT_EQ(ResumePlayer, 1);
 }
 
+TEST_F(YearLoop, ASeatedGameStartsWithItsFrontsAndEveryHumanFromTheFirst) {
+    // Seats taken, as the new-game window leaves them: no border known yet, and the resume
+    // player of a game loaded earlier still set.
+    StartLocalGame(5, 30, 99, 2);
+    for (TGosRec& g : mGos) {
+        g.FrontCount = 0;
+        for (TFrontRec& f : g.Front)
+            f.Border = 0;
+    }
+    ResumePlayer = 2;
+    std::vector<int> frontsAtTurn;
+    Front.DuringTurn = [&] { frontsAtTurn.push_back(mGos[CurrentGos].FrontCount); };
+    Front.Script = {TurnNext, TurnNext};
+    PlaySeatedGame();
+    EXPECT_EQ(Front.Turns, (std::vector<TTurn>{{1, 1, 1}, {2, 2, 1}, {1, 1, 2}}));
+    ASSERT_EQ(frontsAtTurn.size(), 3u);
+    EXPECT_GT(frontsAtTurn[0], 0);
+    EXPECT_GT(frontsAtTurn[1], 0);
+}
+
 TEST_F(YearLoop, TroopTypesAreMergedBeforeTheTurnAndTheTurnIsTimedAcrossMidnight) {
     Start(4, 1);
     TFrontRec& home = mGos[1].Front[1];
