@@ -1,0 +1,30 @@
+#pragma once
+// The country choice: each human of a new game clicks a territory on the map, sees its name
+// and size, gives the ruler's name and confirms. The rules of a click and of a confirmation
+// are functions here, so that they run without the window.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The default ruler names offered at random (texts 1140 .. 1149).
+extern std::array<std::string, 10> RulerNames;
+// The country of the territory clicked last.
+extern uint8_t SelectedGos;
+// TakenGos[a - 1]: country a was confirmed here after an earlier player had taken it.
+extern std::array<uint8_t, 20> TakenGos;
+
+// The map square under point (X, Y) of a map picture of the given size: false for a point
+// outside the picture (a button released beside it).
+bool MapSquareAt(int X, int Y, int PictureWidth, int PictureHeight, int& Col, int& Row);
+
+enum class TCountryChoice {
+    None,   // no country there
+    Taken,  // an earlier player took it: the window says so and stays open
+    Chosen, // the country is the player's now
+};
+
+// Confirms country gos for human player: a country already alive is refused; otherwise its
+// ruler is RulerName cut to 13 characters (a blank name takes a random default, since an
+// empty ruler name means "no human" elsewhere), it comes alive and the player owns it.
+TCountryChoice ChooseCountry(uint8_t Gos, const std::string& RulerName, uint8_t Player);
