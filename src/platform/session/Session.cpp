@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -86,12 +87,23 @@ std::vector<uint8_t> Exchange(int fd, const std::vector<uint8_t>& out, TFrameRea
 
 } // namespace
 
+namespace {
+std::atomic<bool> InProcessOffered{false};
+}
+
 const std::vector<TSessionProviderInfo>& SessionProviders() {
-    static const std::vector<TSessionProviderInfo> providers = {
+    static const std::vector<TSessionProviderInfo> players = {
+        {"Internet TCP/IP connection", kTcpProvider},
+    };
+    static const std::vector<TSessionProviderInfo> tests = {
         {"Internet TCP/IP connection", kTcpProvider},
         {"In-process connection", kInProcessProvider},
     };
-    return providers;
+    return InProcessOffered ? tests : players;
+}
+
+void OfferInProcessProvider(bool offered) {
+    InProcessOffered = offered;
 }
 
 struct TLink {
@@ -120,8 +132,14 @@ struct TPeer {
     TSessionEndpoint Endpoint;
     TLink* Link = nullptr;
     std::vector<uint8_t> Pending; // frames held until the player's link comes
-    Clock::time_point Since;
+    Clock::time_point Since;      // when it arrived, or when it was reported
+    bool Reported = false;        // the host was told that no link to it comes up
 };
+
+const char* KickText(TKickReason reason) {
+    return reason == TKickReason::Unreachable ? "cannot be reached by every player"
+                                              : "removed from the session";
+}
 
 class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
   public:
@@ -220,14 +238,24 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
             if (!self || !DecodeDatagram(query, size, q) || q.Kind != TFrameKind::Search) return {};
             std::lock_guard g(self->M);
             if (q.Application != self->Application || self->State != Running ||
-                self->HostId != self->LocalId || self->Peers.size() + 1 >= self->MaxPlayers)
+                self->Peers.size() + 1 >= self->MaxPlayers)
                 return {};
             TFrame r;
             r.Kind = TFrameKind::SearchReply;
             r.Application = self->Application;
             r.Instance = self->InstanceGuid;
-            r.Port = self->Listener->Port();
             r.Name = self->SessionName;
+            if (self->HostId == self->LocalId) {
+                r.Port = self->Listener->Port();
+            } else {
+                // Where this player reaches the host; a host on this machine is reached at
+                // the address the search came to.
+                const auto host = self->Peers.find(self->HostId);
+                if (host == self->Peers.end()) return {};
+                const TSessionEndpoint& e = host->second.Endpoint;
+                r.Ip = IsLoopback(e.Ip) ? 0 : e.Ip;
+                r.Port = e.Port;
+            }
             return Encoded(r);
         };
     }
@@ -298,24 +326,65 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
 
     void LinkFailed(TLink* link, const std::string& reason) {
         const uint32_t player = link->Role == TLink::Joined ? link->Player : 0;
+        const bool connecting = link->Connecting;
         Drop(link);
-        if (player) RemovePeer(player, reason);
+        if (!player) return;
+        if (!connecting) return RemovePeer(player, reason);
+        if (const auto it = Peers.find(player); it != Peers.end()) it->second.Link = nullptr;
+        ReportUnreachable(player);
     }
 
     // Removes a player and tells it so on its own link, should it still read: it then knows
     // it lost the session rather than seeing the others leave one by one.
-    void Expel(uint32_t id, const std::string& reason) {
+    // The others hear the reason given, or else the one of the kick.
+    void Expel(uint32_t id, TKickReason why, const std::string& reason = {}) {
         const auto it = Peers.find(id);
         if (it == Peers.end()) return;
         if (TLink* link = it->second.Link; link && link->Role == TLink::Joined) {
-            TFrame kick;
-            kick.Kind = TFrameKind::Kick;
-            kick.Id = id;
-            Queue(link, Encoded(kick));
+            Queue(link, KickFrame(id, why));
             Retire(link);
             it->second.Link = nullptr;
         }
-        RemovePeer(id, reason);
+        RemovePeer(id, reason.empty() ? KickText(why) : reason);
+    }
+
+    static std::vector<uint8_t> KickFrame(uint32_t id, TKickReason why) {
+        TFrame kick;
+        kick.Kind = TFrameKind::Kick;
+        kick.Id = id;
+        kick.Kicked = why;
+        return Encoded(kick);
+    }
+
+    // Removes a player from the whole session: the others are told, then the player.
+    void Remove(uint32_t id, TKickReason why) {
+        const auto bytes = KickFrame(id, why);
+        for (auto& [pid, p] : Peers)
+            if (pid != id) QueueTo(p, bytes);
+        Expel(id, why);
+    }
+
+    // No link to the player comes up. Only the host removes players, so that every list
+    // stays the same: it is told, and meanwhile the player stays listed.
+    void ReportUnreachable(uint32_t id) {
+        const auto it = Peers.find(id);
+        if (it == Peers.end() || it->second.Reported) return;
+        it->second.Reported = true;
+        it->second.Since = Clock::now();
+        if (HostId == LocalId) return OnUnreachable(LocalId, id);
+        const auto host = Peers.find(HostId);
+        if (host == Peers.end()) return;
+        TFrame f;
+        f.Kind = TFrameKind::Unreachable;
+        f.Id = id;
+        QueueTo(host->second, Encoded(f));
+    }
+
+    // The host hears that two players cannot link: the newer of the two goes.
+    void OnUnreachable(uint32_t reporter, uint32_t other) {
+        if (HostId != LocalId || !Peers.count(other)) return;
+        const uint32_t victim = std::max(reporter, other);
+        if (victim != LocalId && Peers.count(victim)) Remove(victim, TKickReason::Unreachable);
     }
 
     uint32_t NewId() {
@@ -413,7 +482,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         Post({TSessionEventKind::AddPlayer, w.Id, w.Name, {}, {}});
         // The players already present open the links to a newcomer.
         const int fd = Net->Connect(peer.Endpoint);
-        if (fd < 0) return RemovePeer(w.Id, "cannot be reached");
+        if (fd < 0) return ReportUnreachable(w.Id);
         TLink* link = AddLink(fd, TLink::Joined, w.Id);
         link->Connecting = true;
         link->PeerIp = w.Ip;
@@ -425,11 +494,11 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         peer.Link = link;
     }
 
-    void OnKick(uint32_t victim) {
-        if (victim == LocalId) return Lose("removed from the session");
+    void OnKick(uint32_t victim, TKickReason why) {
+        if (victim == LocalId) return Lose(KickText(why));
         NextId = std::max(NextId, victim + 1);
         if (Peers.count(victim))
-            Expel(victim, "removed from the session");
+            Expel(victim, why);
         else
             Gone.insert(victim);
     }
@@ -454,7 +523,9 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
             if (from == HostId) return OnPlayerAdded(f);
             break;
         case TFrameKind::Kick:
-            return OnKick(f.Id);
+            return OnKick(f.Id, f.Kicked);
+        case TFrameKind::Unreachable:
+            return OnUnreachable(from, f.Id);
         default:
             break;
         }
@@ -572,7 +643,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
             if (link->Fd < 0) continue;
             if (link->Role == TLink::Joined && !link->Connecting) {
                 if (Elapsed(link->LastRecv, now) >= timeout) {
-                    Expel(link->Player, "fell silent");
+                    Expel(link->Player, TKickReason::Removed, "fell silent");
                 } else if (!link->Unsent() && Elapsed(link->LastSend, now) >= Options.HeartbeatMs) {
                     TFrame beat;
                     beat.Kind = TFrameKind::Heartbeat;
@@ -582,9 +653,14 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
                 LinkFailed(link, "cannot be reached");
             }
         }
-        std::vector<uint32_t> unlinked;
+        // A player whose link does not come is reported to the host; should the host not
+        // act within another time limit, this player gives up on it alone.
+        std::vector<uint32_t> report, unlinked;
         for (auto& [id, p] : Peers)
-            if (!p.Link && Elapsed(p.Since, now) >= timeout) unlinked.push_back(id);
+            if (!p.Link && Elapsed(p.Since, now) >= timeout)
+                (p.Reported ? unlinked : report).push_back(id);
+        for (uint32_t id : report)
+            ReportUnreachable(id);
         for (uint32_t id : unlinked)
             RemovePeer(id, "never linked to this player");
     }
@@ -618,16 +694,23 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
 
     void Run() {
         std::unique_lock lk(M);
+        // A newcomer's link to the host may hold frames that came with the host's reply.
+        for (size_t i = 0; i < Links.size(); ++i)
+            if (Links[i]->Fd >= 0) Frames(Links[i].get());
         Clock::time_point leaveBy{};
         Clock::time_point nextAnswerTry{};
         for (;;) {
-            // A new host takes the search port once its old holder lets it go.
-            if (WantAnswerer && State == Running && Clock::now() >= nextAnswerTry) {
-                lk.unlock();
-                Answerer = Net->AnswerSearches(SearchPort, SearchAnswer());
-                lk.lock();
+            // A player takes the search port once its holder lets it go (on one machine only
+            // one player holds it); a new host tries at once.
+            if (State == Running &&
+                (AnnounceHost || (WantAnswerer && Clock::now() >= nextAnswerTry))) {
+                if (!Answerer) {
+                    lk.unlock();
+                    Answerer = Net->AnswerSearches(SearchPort, SearchAnswer());
+                    lk.lock();
+                    nextAnswerTry = Clock::now() + std::chrono::seconds(1);
+                }
                 WantAnswerer = !Answerer;
-                nextAnswerTry = Clock::now() + std::chrono::seconds(1);
                 if (AnnounceHost && State == Running)
                     Post({TSessionEventKind::HostChanged, LocalId, {}, {}, {}});
                 AnnounceHost = false;
@@ -734,6 +817,11 @@ bool TSession::IsHost() const {
     return core_->HostId == core_->LocalId;
 }
 
+uint16_t TSession::ListenPort() const {
+    std::lock_guard g(core_->M);
+    return core_->Listener ? core_->Listener->Port() : 0;
+}
+
 std::vector<std::string> TSession::PlayerAddresses(uint32_t id) const {
     std::vector<uint32_t> ips;
     if (id == core_->LocalId) {
@@ -786,15 +874,8 @@ bool TSession::DestroyPlayer(uint32_t id) {
     TSessionCore& c = *core_;
     {
         std::lock_guard g(c.M);
-        const auto it = c.Peers.find(id);
-        if (c.State != TSessionCore::Running || it == c.Peers.end()) return false;
-        TFrame kick;
-        kick.Kind = TFrameKind::Kick;
-        kick.Id = id;
-        const auto bytes = Encoded(kick);
-        for (auto& [pid, p] : c.Peers)
-            if (pid != id) c.QueueTo(p, bytes);
-        c.Expel(id, "removed from the session");
+        if (c.State != TSessionCore::Running || !c.Peers.count(id)) return false;
+        c.Remove(id, TKickReason::Removed);
     }
     c.WakeUp();
     return true;
@@ -838,11 +919,15 @@ TSessionConnection::TSessionConnection(const TGUID& provider, std::string hostNa
     : hostName_(std::move(hostName)), options_(std::move(options)) {
     if (provider == kTcpProvider)
         network_ = TcpSessionNetwork(options_.BroadcastAddresses);
-    else if (provider == kInProcessProvider)
+    else if (provider == kInProcessProvider && InProcessOffered)
         network_ = InProcessSessionNetwork();
     else
         throw ESessionError("Provider not found");
 }
+
+TSessionConnection::TSessionConnection(std::shared_ptr<TSessionNetwork> network,
+                                       std::string hostName, TSessionOptions options)
+    : network_(std::move(network)), hostName_(std::move(hostName)), options_(std::move(options)) {}
 
 std::vector<TSessionInfo> TSessionConnection::EnumSessions(const TGUID& application) {
     found_.clear();
@@ -858,7 +943,7 @@ std::vector<TSessionInfo> TSessionConnection::EnumSessions(const TGUID& applicat
                              return false;
                          for (const auto& f : found_)
                              if (f.Info.Instance == r.Instance) return false;
-                         found_.push_back({{r.Name, r.Instance}, {ip, r.Port}});
+                         found_.push_back({{r.Name, r.Instance}, {r.Ip ? r.Ip : ip, r.Port}});
                          return atAddress;
                      });
     std::vector<TSessionInfo> result;
@@ -912,8 +997,8 @@ std::unique_ptr<TSession> TSessionConnection::Join(const TGUID& application, con
     core->SearchPort = Port();
     core->Callback = std::move(callback);
     core->LocalName = playerName.substr(0, kMaxNameLength);
-    core->Listener = network_->Listen(0);
-    if (!core->Listener) throw ESessionError("Cannot listen for players");
+    core->WantAnswerer = true;
+    core->Listener = ListenForPlayers();
 
     const int fd = network_->Connect(host);
     if (fd < 0) throw ESessionError("Cannot reach the session host");
@@ -971,6 +1056,19 @@ std::unique_ptr<TSession> TSessionConnection::Join(const TGUID& application, con
     return std::unique_ptr<TSession>(new TSession(core, std::move(entry)));
 }
 
+std::unique_ptr<TSessionListener> TSessionConnection::ListenForPlayers() {
+    if (options_.PlayerPortCount == 0) {
+        if (auto listener = network_->Listen(0)) return listener;
+        throw ESessionError("Cannot listen for players");
+    }
+    const uint32_t first = options_.PlayerPortFirst;
+    const uint32_t last = std::min<uint32_t>(first + options_.PlayerPortCount - 1, 65535);
+    for (uint32_t port = std::max<uint32_t>(first, 1); port <= last; ++port)
+        if (auto listener = network_->Listen(uint16_t(port))) return listener;
+    throw ESessionError("No port of " + std::to_string(first) + "-" + std::to_string(last) +
+                        " is free for players");
+}
+
 std::vector<std::string> TSessionConnection::PeekPlayers(const TGUID& application,
                                                          const TGUID& instance) {
     const TSessionEndpoint host = FindHost(application, instance);
@@ -983,7 +1081,7 @@ std::vector<std::string> TSessionConnection::PeekPlayers(const TGUID& applicatio
     TFrameReader reader;
     std::vector<uint8_t> body;
     try {
-        body = Exchange(fd, Encoded(peek), reader, options_.TimeoutMs);
+        body = Exchange(fd, Encoded(peek), reader, options_.SearchMs);
     } catch (...) {
         CloseLink(fd);
         throw;

@@ -1,13 +1,19 @@
 #pragma once
 // The session transport: providers, sessions found by application GUID, players with ids,
 // and guaranteed in-order messages between every pair of players. Every player of a session
-// links directly to every other; the oldest player is the host, who admits newcomers and
-// answers searches, and the next oldest takes over when it leaves.
+// links directly to every other; the oldest player is the host, who admits newcomers, and
+// the next oldest takes over when it leaves. Every player answers searches at its own
+// address with where the host is. A player that some other player cannot link to is
+// removed from the session by the host, so that all players hold the same list.
 //
 // Received messages and notices go to the session's callback, called on the session's own
 // delivery thread one at a time, in order; a message sent to one's own id is delivered on the
 // sender's thread before Send returns. The callback must not wait for a thread that may be
-// closing the session.
+// closing the session. A newcomer gets every message that a player sends to all after that
+// player was told of its arrival.
+//
+// Ports (TCP/IP): the host listens on the session port and every player answers searches
+// there (UDP); a player who joins listens on the first free port of its player range.
 
 #include "platform/session/SessionFrame.h"
 #include "platform/session/SessionNetwork.h"
@@ -23,16 +29,27 @@ struct TSessionProviderInfo {
     TGUID Guid;
 };
 
-// The providers in the order offered: TCP/IP, then the in-process one (for tests).
+// The providers offered: TCP/IP, then the in-process one once tests have asked for it.
 const std::vector<TSessionProviderInfo>& SessionProviders();
+// Offers the in-process provider (links that never leave the process) or withdraws it.
+void OfferInProcessProvider(bool offered);
 
 constexpr uint16_t kDefaultSessionPort = 47650;
+constexpr uint16_t kDefaultPlayerPortCount = 20;
 
 struct TSessionOptions {
-    uint16_t Port = 0;      // where the host listens and answers searches; 0: the default
+    uint16_t Port = 0; // the session port, where the host listens and players answer
+                       // searches; 0: the default
+    // A joiner listens on the first free port of PlayerPortFirst .. PlayerPortFirst +
+    // PlayerPortCount - 1, so that a router can be told what to forward; a count of 0 takes
+    // any free port.
+    uint16_t PlayerPortFirst = 0;
+    uint16_t PlayerPortCount = 0;
     int HeartbeatMs = 2000; // a link that has sent nothing this long sends a heartbeat
     int TimeoutMs = 10000;  // a link silent this long is lost; also the limit of a handshake
-    int SearchMs = 2000;    // how long a search waits; one at an address ends at the reply
+    // How long a search waits (one at an address ends at the reply), and the limit of a
+    // peek at a session's players: short, as a window waits for both.
+    int SearchMs = 600;
     std::vector<std::string> BroadcastAddresses; // blank-address searches; empty: all
 };
 
@@ -79,6 +96,8 @@ class TSession {
     // The players present at entry, the local one first; later changes come as notices.
     const std::vector<TSessionPlayer>& PlayersAtEntry() const { return entry_; }
     bool IsHost() const;
+    // The port this player listens on for the links of other players.
+    uint16_t ListenPort() const;
     // The internet addresses of a player, dotted: every address of this machine for the local
     // player, the one it is reached at for another. Empty for an unknown player or a
     // provider without addresses.
@@ -111,8 +130,11 @@ class TSession {
 // A provider made ready for a host address (blank: search by broadcast) and options.
 class TSessionConnection {
   public:
-    // Raises ESessionError "Provider not found" for an unknown provider GUID.
+    // Raises ESessionError "Provider not found" for a provider GUID not offered.
     TSessionConnection(const TGUID& provider, std::string hostName, TSessionOptions options = {});
+    // Over a network of the caller's own (tests play a broken network through one).
+    TSessionConnection(std::shared_ptr<TSessionNetwork> network, std::string hostName,
+                       TSessionOptions options = {});
 
     // Sessions of the application open to newcomers, in the order found.
     std::vector<TSessionInfo> EnumSessions(const TGUID& application);
@@ -132,6 +154,7 @@ class TSessionConnection {
         TSessionEndpoint Host;
     };
     TSessionEndpoint FindHost(const TGUID& application, const TGUID& instance);
+    std::unique_ptr<TSessionListener> ListenForPlayers();
     uint16_t Port() const { return options_.Port ? options_.Port : kDefaultSessionPort; }
 
     std::shared_ptr<TSessionNetwork> network_;

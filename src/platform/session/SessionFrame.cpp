@@ -156,13 +156,21 @@ bool DecodeBody(TReader& r, TFrame& f) {
     case TFrameKind::Heartbeat:
     case TFrameKind::Goodbye:
         return true;
-    case TFrameKind::Kick:
-        return r.Id(f.Id);
+    case TFrameKind::Kick: {
+        uint8_t reason = 0;
+        if (!(r.Id(f.Id) && r.U8(reason))) return false;
+        if (reason < 1 || reason > kKickReasonLast)
+            return r.Fail("an unknown kick reason " + std::to_string(reason));
+        f.Kicked = TKickReason(reason);
+        return true;
+    }
     case TFrameKind::Search:
         return r.Magic() && r.Guid(f.Application);
     case TFrameKind::SearchReply:
-        return r.Magic() && r.Guid(f.Application) && r.Guid(f.Instance) && r.U16(f.Port) &&
-               r.Name(f.Name);
+        return r.Magic() && r.Guid(f.Application) && r.Guid(f.Instance) && r.U32(f.Ip) &&
+               r.U16(f.Port) && r.Name(f.Name);
+    case TFrameKind::Unreachable:
+        return r.Id(f.Id);
     }
     return false;
 }
@@ -245,14 +253,17 @@ void EncodeFrame(const TFrame& f, std::vector<uint8_t>& out) {
         w.Player(f.Players.at(0)), w.U32(f.NextId);
         break;
     case TFrameKind::Kick:
-        w.U32(f.Id);
+        w.U32(f.Id), w.U8(uint8_t(f.Kicked));
         break;
     case TFrameKind::Search:
         w.U32(kProtocolMagic), w.Guid(f.Application);
         break;
     case TFrameKind::SearchReply:
-        w.U32(kProtocolMagic), w.Guid(f.Application), w.Guid(f.Instance), w.U16(f.Port);
-        w.Name(f.Name);
+        w.U32(kProtocolMagic), w.Guid(f.Application), w.Guid(f.Instance), w.U32(f.Ip);
+        w.U16(f.Port), w.Name(f.Name);
+        break;
+    case TFrameKind::Unreachable:
+        w.U32(f.Id);
         break;
     case TFrameKind::Message:
     case TFrameKind::Heartbeat:

@@ -25,14 +25,22 @@ enum class TFrameKind : uint8_t {
     Goodbye,     // the sender leaves the session
     Kick,        // the named player is removed from the session
     Search,      // who hosts a session of this application?
-    SearchReply, // a session open to newcomers
+    SearchReply, // a session open to newcomers, and where its host is
+    Unreachable, // to the host: the sender cannot link to the named player
 };
-constexpr uint8_t kFrameKindLast = static_cast<uint8_t>(TFrameKind::SearchReply);
+constexpr uint8_t kFrameKindLast = static_cast<uint8_t>(TFrameKind::Unreachable);
 
 enum class TRefuseReason : uint8_t { NoSuchSession = 1, Full, NotHost };
 constexpr uint8_t kRefuseReasonLast = static_cast<uint8_t>(TRefuseReason::NotHost);
 
-constexpr uint32_t kProtocolMagic = 0x314E5353; // "SSN1": the first frame of every link
+// Why a player was removed from the session.
+enum class TKickReason : uint8_t {
+    Removed = 1, // a player removed it
+    Unreachable, // some player could not link to it
+};
+constexpr uint8_t kKickReasonLast = static_cast<uint8_t>(TKickReason::Unreachable);
+
+constexpr uint32_t kProtocolMagic = 0x324E5353; // "SSN2": the first frame of every link
 constexpr size_t kMaxMessageSize = 16u << 20;
 constexpr size_t kMaxFrameBody = kMaxMessageSize + 1;
 constexpr size_t kMaxNameLength = 1023;
@@ -50,12 +58,15 @@ struct TFrame {
     TFrameKind Kind = TFrameKind::Heartbeat;
     TGUID Application{};
     TGUID Instance{};
-    uint32_t Id = 0; // Join/Accept: the newcomer's id; Hello: the sender; Kick: the victim
+    uint32_t Id = 0; // Join/Accept: the newcomer's id; Hello: the sender; Kick: the victim;
+                     // Unreachable: the player out of reach
+    uint32_t Ip = 0; // SearchReply: the host's address; 0 is the sender's own
     uint32_t HostId = 0;
     uint32_t NextId = 0;
     uint32_t MaxPlayers = 0;
     uint16_t Port = 0;
     TRefuseReason Reason = TRefuseReason::NoSuchSession;
+    TKickReason Kicked = TKickReason::Removed;
     std::string Name;                 // Join: player; Accept, SearchReply: session
     std::vector<TWirePlayer> Players; // Accept, PlayerAdded (one), PeekReply (names only)
     std::vector<uint8_t> Data;        // Message

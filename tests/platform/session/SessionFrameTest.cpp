@@ -38,10 +38,13 @@ std::vector<TFrame> EveryKind() {
     add(TFrameKind::Message).Data = {1, 0, 0, 0, 200, 201};
     add(TFrameKind::Heartbeat);
     add(TFrameKind::Goodbye);
-    add(TFrameKind::Kick).Id = 0xFFFFFFFF;
+    TFrame& kick = add(TFrameKind::Kick);
+    kick.Id = 0xFFFFFFFF, kick.Kicked = TKickReason::Unreachable;
     add(TFrameKind::Search).Application = Guid(6);
     TFrame& reply = add(TFrameKind::SearchReply);
     reply.Application = Guid(6), reply.Instance = Guid(7), reply.Port = 47650, reply.Name = "S";
+    reply.Ip = 0xC0A80002;
+    add(TFrameKind::Unreachable).Id = 12;
     return frames;
 }
 
@@ -54,7 +57,7 @@ bool SameFrame(const TFrame& a, const TFrame& b) {
     return a.Kind == b.Kind && a.Application == b.Application && a.Instance == b.Instance &&
            a.Id == b.Id && a.HostId == b.HostId && a.NextId == b.NextId &&
            a.MaxPlayers == b.MaxPlayers && a.Port == b.Port && a.Reason == b.Reason &&
-           a.Name == b.Name && a.Data == b.Data;
+           a.Kicked == b.Kicked && a.Ip == b.Ip && a.Name == b.Name && a.Data == b.Data;
 }
 
 TEST(SessionFrame, EveryKindSurvivesAStreamCutAnywhere) {
@@ -131,6 +134,8 @@ TEST(SessionFrame, DecodeRefusesMalformedBodies) {
     trailing.push_back(0);
     auto truncated = accept;
     truncated.pop_back();
+    auto kickReason = Body(frames[10]);
+    kickReason.back() = 3;
 
     const struct {
         const char* Label;
@@ -139,7 +144,7 @@ TEST(SessionFrame, DecodeRefusesMalformedBodies) {
     } cases[] = {
         {"empty", {}, "an empty frame"},
         {"kind 0", {0}, "an unknown frame kind 0"},
-        {"kind 14", {14, 1, 2}, "an unknown frame kind 14"},
+        {"kind 15", {15, 1, 2}, "an unknown frame kind 15"},
         {"too many players", tooManyPlayers, "a count of 257 players"},
         {"long name", longName, "a name of 1024 bytes"},
         {"stranger", badMagic, "not a session peer"},
@@ -148,6 +153,7 @@ TEST(SessionFrame, DecodeRefusesMalformedBodies) {
         {"truncated", truncated, "a truncated frame"},
         {"short message", {uint8_t(TFrameKind::Message), 1, 2, 3}, "a message of 3 bytes"},
         {"refusal 9", {uint8_t(TFrameKind::Refuse), 9}, "an unknown refusal 9"},
+        {"kick reason 3", kickReason, "an unknown kick reason 3"},
     };
     for (const auto& c : cases) {
         TFrame f;

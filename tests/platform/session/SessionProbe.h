@@ -10,14 +10,19 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace session_test {
 
 inline const TGUID kApp = StringToGUID("{00000000-0000-0000-0000-123000000000}");
+
+// The suites play every test over the in-process provider too.
+inline const bool kInProcessOffered = (OfferInProcessProvider(true), true);
 
 // A port that no other process of the suite holds right now, for both TCP and UDP.
 inline uint16_t FreePort() {
@@ -35,6 +40,59 @@ inline uint16_t FreePort() {
         if (udpFree) return ntohs(a.sin_port);
     }
 }
+
+// The network of a provider with faults of the tests' choosing: links to some ports do not
+// come up, and searches are answered at another port than asked.
+// The first of count consecutive ports that are free right now.
+inline uint16_t FreePorts(int count) {
+    for (;;) {
+        const uint16_t first = FreePort();
+        if (int(first) + count > 65536) continue;
+        bool free = true;
+        for (int i = 1; i < count && free; ++i) {
+            const int t = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(uint16_t(first + i));
+            free = bind(t, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            close(t);
+        }
+        if (free) return first;
+    }
+}
+
+class TFaultyNetwork : public TSessionNetwork {
+  public:
+    explicit TFaultyNetwork(std::shared_ptr<TSessionNetwork> inner) : inner_(std::move(inner)) {}
+
+    // Only links to these ports come up (empty: all).
+    std::set<uint16_t> Reachable;
+    // Links to other ports go here instead, where nobody listens.
+    uint16_t ClosedPort = 1;
+    // Searches to the first port are answered at the second.
+    std::map<uint16_t, uint16_t> AnswerAt;
+
+    std::unique_ptr<TSessionListener> Listen(uint16_t port) override {
+        return inner_->Listen(port);
+    }
+    int Connect(const TSessionEndpoint& to) override {
+        if (Reachable.empty() || Reachable.count(to.Port)) return inner_->Connect(to);
+        return inner_->Connect({to.Ip, ClosedPort});
+    }
+    uint32_t LocalIp(int fd) override { return inner_->LocalIp(fd); }
+    std::vector<uint32_t> LocalAddresses() override { return inner_->LocalAddresses(); }
+    std::unique_ptr<TSearchAnswerer> AnswerSearches(uint16_t port, TSearchAnswer answer) override {
+        const auto it = AnswerAt.find(port);
+        return inner_->AnswerSearches(it == AnswerAt.end() ? port : it->second, std::move(answer));
+    }
+    void Search(const std::string& hostName, uint16_t port, const std::vector<uint8_t>& query,
+                int timeoutMs, const TSearchReplyHandler& onReply) override {
+        inner_->Search(hostName, port, query, timeoutMs, onReply);
+    }
+
+  private:
+    std::shared_ptr<TSessionNetwork> inner_;
+};
 
 class TProbe {
   public:

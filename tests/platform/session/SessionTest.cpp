@@ -39,6 +39,11 @@ class SessionTest : public ::testing::TestWithParam<TProviderCase> {
         return TSessionConnection(SessionProviders().at(GetParam().ProviderIndex).Guid, host,
                                   options);
     }
+    std::shared_ptr<TSessionNetwork> Network() {
+        return GetParam().ProviderIndex == 0 ? TcpSessionNetwork(options.BroadcastAddresses)
+                                             : InProcessSessionNetwork();
+    }
+    std::shared_ptr<TFaultyNetwork> Faulty() { return std::make_shared<TFaultyNetwork>(Network()); }
     void Create(TProbe& p, const std::string& player, uint32_t maxPlayers = 20) {
         p.Session = Connection().Create(kApp, "Tavrion", maxPlayers, player, p.Callback());
     }
@@ -370,15 +375,188 @@ TEST_P(SessionTest, AFullSessionIsNotListedAndRefusesNewcomers) {
     EXPECT_THROW(Connection().Join(kApp, unknown, "Gamma", c.Callback()), ESessionError);
 }
 
+TEST_P(SessionTest, ANewcomerSomePlayerCannotReachIsRemovedByEveryone) {
+    options.TimeoutMs = 1500;
+    // A listener that never accepts: a link there comes up and hears nothing.
+    const auto deaf = Network()->Listen(0);
+    ASSERT_NE(deaf, nullptr);
+    const struct {
+        const char* Label;
+        uint16_t To; // where Beta's links to anyone but the host go
+    } cases[] = {{"refused", 1}, {"never answered", deaf->Port()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TProbe a, b, n;
+        Create(a, "Alpha");
+        auto faulty = Faulty();
+        faulty->Reachable = {options.Port};
+        faulty->ClosedPort = c.To;
+        b.Session = TSessionConnection(faulty, "127.0.0.1", options)
+                        .Join(kApp, a.Session->Instance(), "Beta", b.Callback());
+        ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 1));
+        Join(n, "Newcomer", a.Session->Instance());
+        const uint32_t idn = n.Session->LocalId();
+        ASSERT_TRUE(a.WaitEvent(Kind::DeletePlayer, idn));
+        const auto ev = a.Events();
+        EXPECT_EQ(ev[size_t(TProbe::Find(ev, Kind::DeletePlayer, idn))].Reason,
+                  "cannot be reached by every player");
+        ASSERT_TRUE(b.WaitEvent(Kind::DeletePlayer, idn));
+        ASSERT_TRUE(n.WaitCount(Kind::SessionLost, 1));
+        EXPECT_EQ(n.Events().back().Reason, "cannot be reached by every player");
+
+        // The two left agree on who is in the session and go on talking.
+        const auto m = Numbered(5);
+        ASSERT_TRUE(b.Session->Send(0, m.data(), m.size()));
+        ASSERT_TRUE(a.Session->Send(0, m.data(), m.size()));
+        ASSERT_TRUE(a.WaitMessages(b.Session->LocalId(), 1));
+        ASSERT_TRUE(b.WaitMessages(a.Session->LocalId(), 1));
+        EXPECT_FALSE(a.Session->Send(idn, m.data(), m.size()));
+        EXPECT_FALSE(b.Session->Send(idn, m.data(), m.size()));
+        EXPECT_EQ(a.Count(Kind::DeletePlayer), 1u);
+        EXPECT_EQ(b.Count(Kind::DeletePlayer), 1u);
+    }
+}
+
+TEST_P(SessionTest, ANewcomerHearsEverythingSentToAllOnceItsArrivalIsKnown) {
+    // Heartbeats slower than the wait below: nothing but the message itself may wake a link.
+    options.HeartbeatMs = 5000;
+    options.TimeoutMs = 20000;
+    // Alpha and Beta send to all at the moment they hear of a newcomer, naming it.
+    auto greeter = [](TProbe& p) {
+        return [&p, record = p.Callback()](const TSessionEvent& e) {
+            record(e);
+            if (e.Kind == Kind::AddPlayer) {
+                const auto m = Numbered(e.Player);
+                p.Session->Send(0, m.data(), m.size());
+            }
+        };
+    };
+    TProbe a, b;
+    a.Session = Connection().Create(kApp, "Tavrion", 20, "Alpha", greeter(a));
+    b.Session = Connection().Join(kApp, a.Session->Instance(), "Beta", greeter(b));
+    ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 1));
+    for (int i = 0; i < 30; ++i) {
+        TProbe n;
+        Join(n, "Newcomer", a.Session->Instance());
+        const uint32_t id = n.Session->LocalId();
+        const auto greeting = Numbered(id);
+        for (TProbe* p : {&a, &b}) {
+            ASSERT_TRUE(n.WaitMessages(p->Session->LocalId(), 1, 1000))
+                << "join " << i << " missed " << (p == &a ? "Alpha" : "Beta");
+            EXPECT_EQ(n.MessagesFrom(p->Session->LocalId()).at(0), greeting);
+        }
+        n.Session->Close();
+        ASSERT_TRUE(b.WaitEvent(Kind::DeletePlayer, id));
+    }
+}
+
+TEST_P(SessionTest, AnyPlayerAnswersASearchWithWhereTheHostIs) {
+    TProbe a, b, c;
+    Create(a, "Alpha");
+    // On one machine only one player can answer at the session port: Beta answers at one
+    // of its own.
+    const uint16_t betaPort = FreePort();
+    auto faulty = Faulty();
+    faulty->AnswerAt = {{options.Port, betaPort}};
+    b.Session = TSessionConnection(faulty, "127.0.0.1", options)
+                    .Join(kApp, a.Session->Instance(), "Beta", b.Callback());
+    options.Port = betaPort;
+    auto conn = Connection();
+    // Beta starts answering once its session runs.
+    std::vector<TSessionInfo> found;
+    for (int i = 0; i < 100 && found.empty(); ++i) {
+        found = conn.EnumSessions(kApp);
+        if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Instance, a.Session->Instance());
+    EXPECT_EQ(conn.PeekPlayers(kApp, found[0].Instance),
+              (std::vector<std::string>{"Alpha", "Beta"}));
+    c.Session = conn.Join(kApp, found[0].Instance, "Gamma", c.Callback());
+    ASSERT_TRUE(a.WaitEvent(Kind::AddPlayer, c.Session->LocalId()));
+    EXPECT_TRUE(a.Session->IsHost());
+    EXPECT_FALSE(b.Session->IsHost());
+}
+
+TEST_P(SessionTest, JoinersListenOnTheFirstFreePortOfTheirRange) {
+    TProbe a, b, c, d;
+    Create(a, "Alpha");
+    const uint16_t first = FreePorts(3);
+    options.PlayerPortFirst = first;
+    options.PlayerPortCount = 3;
+    const auto held = Network()->Listen(first);
+    ASSERT_NE(held, nullptr);
+    Join(b, "Beta", a.Session->Instance());
+    Join(c, "Gamma", a.Session->Instance());
+    EXPECT_EQ(b.Session->ListenPort(), first + 1);
+    EXPECT_EQ(c.Session->ListenPort(), first + 2);
+    try {
+        Join(d, "Delta", a.Session->Instance());
+        FAIL() << "joined with every port of the range taken";
+    } catch (const ESessionError& e) {
+        EXPECT_EQ(e.Message, "No port of " + std::to_string(first) + "-" +
+                                 std::to_string(first + 2) + " is free for players");
+    }
+    // The joiners are linked through those ports.
+    const auto m = Numbered(3);
+    ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 2));
+    ASSERT_TRUE(b.WaitEvent(Kind::AddPlayer, c.Session->LocalId()));
+    ASSERT_TRUE(b.Session->Send(c.Session->LocalId(), m.data(), m.size()));
+    ASSERT_TRUE(c.WaitMessages(b.Session->LocalId(), 1));
+}
+
+TEST_P(SessionTest, TwentyPlayersAgreeAndHearEachOther) {
+    constexpr size_t kPlayers = 20;
+    std::vector<TProbe> p(kPlayers);
+    Create(p[0], "P0", kPlayers);
+    for (size_t i = 1; i < kPlayers; ++i)
+        Join(p[i], "P" + std::to_string(i), p[0].Session->Instance());
+    std::set<uint32_t> ids;
+    for (auto& probe : p)
+        ids.insert(probe.Session->LocalId());
+    ASSERT_EQ(ids.size(), kPlayers);
+    for (size_t i = 0; i < kPlayers; ++i) {
+        ASSERT_TRUE(p[i].WaitCount(Kind::AddPlayer, kPlayers - 1 - i)) << i;
+        // What each one holds: those present at its entry and those who came after.
+        std::set<uint32_t> known;
+        for (const auto& e : p[i].Session->PlayersAtEntry())
+            known.insert(e.Id);
+        for (const auto& e : p[i].Events())
+            known.insert(e.Player);
+        EXPECT_EQ(known, ids) << i;
+    }
+    for (auto& probe : p) {
+        const auto m = Numbered(probe.Session->LocalId());
+        ASSERT_TRUE(probe.Session->Send(0, m.data(), m.size()));
+    }
+    for (size_t i = 0; i < kPlayers; ++i)
+        ASSERT_TRUE(p[i].WaitCount(Kind::Message, kPlayers - 1, 15000)) << i;
+    for (auto& probe : p) {
+        for (uint32_t from : ids) {
+            if (from == probe.Session->LocalId()) continue;
+            EXPECT_EQ(probe.MessagesFrom(from), std::vector<std::vector<uint8_t>>{Numbered(from)});
+        }
+    }
+    TProbe late;
+    EXPECT_THROW(Join(late, "Late", p[0].Session->Instance()), ESessionError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Providers, SessionTest,
                          ::testing::Values(TProviderCase{"Tcp", 0}, TProviderCase{"InProcess", 1}),
                          [](const auto& info) { return std::string(info.param.Label); });
 
-TEST(SessionProviders, OfferTcpIpAndInProcess) {
-    const auto& providers = SessionProviders();
-    ASSERT_EQ(providers.size(), 2u);
-    EXPECT_NE(providers[0].Name.find("TCP/IP"), std::string::npos);
-    EXPECT_NE(providers[0].Guid, providers[1].Guid);
+TEST(SessionProviders, OfferTcpIpAndTheInProcessOneOnlyWhenAsked) {
+    const TGUID inProcess = SessionProviders().at(1).Guid;
+    OfferInProcessProvider(false);
+    const auto players = SessionProviders();
+    OfferInProcessProvider(true);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_NE(players[0].Name.find("TCP/IP"), std::string::npos);
+    ASSERT_EQ(SessionProviders().size(), 2u);
+    EXPECT_NE(players[0].Guid, inProcess);
+    OfferInProcessProvider(false);
+    EXPECT_THROW(TSessionConnection(inProcess, ""), ESessionError);
+    OfferInProcessProvider(true);
     try {
         TSessionConnection(TGUID{}, "");
         FAIL() << "an unknown provider was accepted";
