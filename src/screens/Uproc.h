@@ -1,10 +1,48 @@
 #pragma once
-// The report window: this year's battle reports of one country, and the pages that tell a
-// human of his defeat and of his victory.
+// The report window: this year's battle reports of one country (ProcGos), and the pages that
+// tell a human of his defeat ("lose") and of his victory ("win"). The report filter is a
+// function, so that it runs without the window.
+
+#include "platform/ui/Form.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class TLabel;
+class TNotebook;
+class TRichEdit;
+class TSpeedButton;
+
+class TProc : public TForm {
+  public:
+    explicit TProc(TComponent* AOwner);
+
+    TRichEdit* LastBattle = nullptr;
+    TNotebook* Notebook1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr; // the country
+    TLabel* Label3 = nullptr;
+    TLabel* Label4 = nullptr; // its ruler
+    TLabel* Label5 = nullptr;
+    TSpeedButton* SpeedButton3 = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* Label7 = nullptr;
+    TLabel* Label9 = nullptr; // the ruler
+    TLabel* Label10 = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+
+  private:
+    void FormCreate();
+    void FormActivate();
+};
+
+extern TProc* Proc;
+
+// Captions from the language (texts 1200 .. 1208, empty without one); the interface font.
+void LocalizeProc(TProc& Form);
+// Glyphs 28 and 29 of the icon strip on the two close buttons.
+void LoadProcGlyphs(TProc& Form);
 
 struct TReportLine {
     std::string Text;

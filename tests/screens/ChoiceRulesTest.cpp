@@ -1,6 +1,7 @@
 // The rules behind the choice windows, hand-over screen and report window, without windows:
 // where a click on the map lands, confirming a country, the hand-over list and the report.
 
+#include "ScreensFixture.h"
 #include "screens/Uproc.h"
 #include "screens/UselectGos.h"
 #include "screens/UselectMan.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-void NewMap(uint8_t size, uint8_t countries) {
-    RandSeed = 7;
-    GameMode = 3;
-    TNewGameOptions options;
-    options.MapSize = size;
-    options.GosCount = countries;
-    NewGame(options);
-}
+using screens_fixture::NewMap;
 
 TEST(ChoiceRulesTest, APointOfTheMapPictureFindsItsSquare) {
     struct Case {

@@ -1,0 +1,47 @@
+#pragma once
+// The game's windows under the test driver, with the shipped language file and icon strip
+// (the tests run beside the data, in the build's bin folder), and a small new game.
+
+#include "game/UstartNewGame.h"
+#include "game/aTavrionClasses.h"
+#include "platform/rtl/Random.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TestDriver.h"
+#include "support/aLanguage.h"
+#include "support/aPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace screens_fixture {
+
+// A local game of `countries` countries on a size x size map; nobody has a seat yet.
+inline void NewMap(uint8_t size, uint8_t countries, uint32_t seed = 7) {
+    RandSeed = seed;
+    GameMode = 3;
+    TNewGameOptions options;
+    options.MapSize = size;
+    options.GosCount = countries;
+    NewGame(options);
+}
+
+class ShippedData : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Language = new TLanguageFile("tavrion.INI");
+        PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
+    }
+    void TearDown() override {
+        driver.reset();
+        delete PictureIcons;
+        PictureIcons = nullptr;
+        delete Language;
+        Language = nullptr;
+        MessageQueue.Clear();
+    }
+
+    std::unique_ptr<TTestDriver> driver = std::make_unique<TTestDriver>();
+};
+
+} // namespace screens_fixture
