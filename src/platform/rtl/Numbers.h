@@ -16,6 +16,11 @@ int64_t Trunc(long double x);
 // int64 range (or NaN) raises EConvertError.
 int64_t Round(long double x);
 
+// The nearest int32 value: sums of 32-bit fields saturate instead of wrapping.
+constexpr int32_t SaturateToInt32(int64_t x) {
+    return x < INT32_MIN ? INT32_MIN : x > INT32_MAX ? INT32_MAX : int32_t(x);
+}
+
 template <std::integral T>
 std::string IntToStr(T value) {
     return std::to_string(value);

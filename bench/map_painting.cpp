@@ -1,0 +1,33 @@
+// Painting the map of the borders page: a generated 100 x 100 map of 20 countries into
+// 400 x 400 pixels, in each view mode, with the names on and a tenth of the squares
+// changed hands this year.
+
+#include "game/Ustart.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Random.h"
+#include "screens/UstartMap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+static void BM_PaintMap(benchmark::State& state) {
+    RandSeed = 7;
+    GosCount = 20;
+    Squares = std::make_unique<TSquares>(100, 100, 0, 20);
+    Squares->Generate();
+    Squares->RememberOwners();
+    for (uint8_t a = 1; a <= 20; a += 2)
+        if (Squares->AreNeighbours(a, uint8_t(a + 1)))
+            Squares->TransferSquares(uint8_t(a + 1), a, 100);
+    MapView = uint8_t(state.range(0));
+    MapNames = true;
+    CurrentGos = 1;
+    TBitmap bitmap(404, 404);
+    for (auto _ : state) {
+        PaintMap(*bitmap.Canvas(), {2, 2, 402, 402});
+        benchmark::DoNotOptimize(bitmap.Canvas()->Pixels(200, 200));
+    }
+    Squares.reset();
+}
+BENCHMARK(BM_PaintMap)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
