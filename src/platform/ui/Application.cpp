@@ -354,6 +354,17 @@ void TApplication::MouseUpEvent(TForm* Form, TMouseButton Button, TShiftState Sh
     });
 }
 
+void TApplication::MouseWheelEvent(TForm* Form, TShiftState Shift, int WheelDelta, int X, int Y) {
+    if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return;
+    // No control needs more than a hundred notches at once, and the controls multiply them.
+    WheelDelta = std::clamp(WheelDelta, -100 * WHEEL_DELTA, 100 * WHEEL_DELTA);
+    Guarded(Form, [&] {
+        TPoint p;
+        if (TControl* target = MouseTarget(Form, X, Y, p))
+            target->HandleMouseWheel(Shift, WheelDelta, Form->ClientToScreen(TPoint{X, Y}));
+    });
+}
+
 void TApplication::MouseLeaveEvent() {
     TrackMouse(nullptr);
 }

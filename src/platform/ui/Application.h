@@ -104,6 +104,8 @@ class TApplication : public TComponent {
                         bool Double);
     void MouseMoveEvent(TForm* Form, TShiftState Shift, int X, int Y);
     void MouseUpEvent(TForm* Form, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The wheel turned by WheelDelta (WHEEL_DELTA a notch, positive away from the user).
+    void MouseWheelEvent(TForm* Form, TShiftState Shift, int WheelDelta, int X, int Y);
     // The mouse left every window.
     void MouseLeaveEvent();
     // Returns true when the key was used up, so that no character follows it.

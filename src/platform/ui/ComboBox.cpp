@@ -54,6 +54,9 @@ class TComboDropList : public TCustomListBox {
     }
     // Cleared when the list has closed and only waits to be freed.
     TComboBox* combo;
+    bool Wheel(TShiftState Shift, int WheelDelta, const TPoint& ScreenPos) {
+        return MouseWheel(Shift, WheelDelta, ScreenPos);
+    }
 
   protected:
     void MouseMove(TShiftState Shift, int X, int Y) override {
@@ -93,6 +96,10 @@ class TComboDropDown : public TWinControl {
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
         TWinControl::MouseDown(Button, Shift, X, Y);
         if (combo) combo->CloseUp(false);
+    }
+    // While the list is down the wheel scrolls it, wherever the mouse is.
+    bool MouseWheel(TShiftState Shift, int WheelDelta, const TPoint& ScreenPos) override {
+        return list->Wheel(Shift, WheelDelta, ScreenPos);
     }
 };
 

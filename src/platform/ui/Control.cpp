@@ -301,6 +301,12 @@ void TControl::HandleMouseMove(TShiftState Shift, int X, int Y) {
     MouseMove(Shift, X, Y);
 }
 
+bool TControl::HandleMouseWheel(TShiftState Shift, int WheelDelta, const TPoint& ScreenPos) {
+    for (TControl* c = this; c; c = c->Parent())
+        if (c->MouseWheel(Shift, WheelDelta, ScreenPos)) return true;
+    return false;
+}
+
 void TControl::HandleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (ControlStyle & csCaptureMouse) SetMouseCapture(false);
     if (Button == mbLeft) {
@@ -360,6 +366,10 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+bool TControl::MouseWheel(TShiftState, int, const TPoint&) {
+    return false;
 }
 
 void TControl::ContextPopup(int X, int Y) {

@@ -6,14 +6,18 @@
 //
 // The kit overrides one virtual hook per notification (EnabledChanged, VisibleChanged,
 // FontChanged, TextChanged, ColorChanged, MouseEnter, MouseLeave, DialogChar, DialogKey,
-// FocusChanged) and the mouse hooks (MouseDown, MouseMove, MouseUp, Click, DblClick). Hooks
-// that change how the control looks invalidate it by default; an override that still wants
-// that calls the base. Spreading a change to the children never depends on the hooks.
+// FocusChanged) and the mouse hooks (MouseDown, MouseMove, MouseUp, MouseWheel, Click,
+// DblClick). Hooks that change how the control looks invalidate it by default; an override
+// that still wants that calls the base. Spreading a change to the children never depends on
+// the hooks.
 //
 // A click is delivered before the mouse-up event: pressing the left button on a control with
 // csClickEvents and releasing it inside the control runs Click, then MouseUp. A control with
 // csCaptureMouse keeps the mouse from the press to the release, so the release reaches it
 // wherever it happens.
+//
+// The mouse wheel goes to the control under the mouse (or the one holding it); a control
+// that does not scroll by the wheel hands it on to its parent, and so on up to the form.
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Colors.h"
@@ -38,6 +42,10 @@ enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = uint8_t;
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+// One notch of the mouse wheel, and the lines of text or list items a notch scrolls.
+constexpr int WHEEL_DELTA = 120;
+constexpr int WheelScrollLines = 3;
 
 using TCursor = int16_t;
 constexpr TCursor crDefault = 0;
@@ -211,6 +219,9 @@ class TControl : public TComponent {
     void HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double);
     void HandleMouseMove(TShiftState Shift, int X, int Y);
     void HandleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Offers the wheel to the control, then to its parents until one uses it; true when one
+    // did. WheelDelta is positive when the wheel turns away from the user.
+    bool HandleMouseWheel(TShiftState Shift, int WheelDelta, const TPoint& ScreenPos);
     void HandleMouseEnter() { MouseEnter(); }
     void HandleMouseLeave() { MouseLeave(); }
     // Paints the control with the given clip rectangle (form coordinates).
@@ -239,6 +250,9 @@ class TControl : public TComponent {
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The wheel turned over the control (ScreenPos: where the mouse is); true when the
+    // control scrolled by it (or would have, but sits at its end), false hands it on.
+    virtual bool MouseWheel(TShiftState Shift, int WheelDelta, const TPoint& ScreenPos);
     // A right click with no handler taking it: shows the popup menu.
     virtual void ContextPopup(int X, int Y);
     virtual void Paint();

@@ -894,6 +894,11 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
+bool TCustomGrid::MouseWheel(TShiftState, int WheelDelta, const TPoint&) {
+    MoveTopLeft(topLeft_.X, topLeft_.Y - WheelDelta / WHEEL_DELTA);
+    return true;
+}
+
 // Keys and focus
 
 uint32_t TCustomGrid::DialogCode() const {

@@ -28,7 +28,8 @@
 //
 // The keys: arrows, Page Up / Page Down, Home / End (with Ctrl: first and last cell) and,
 // with goTabs, Tab / Shift+Tab move the current cell, which runs Click; with goRowSelect
-// Left and Right move by rows. Ctrl+Up / Ctrl+Down scroll without moving the cell.
+// Left and Right move by rows. Ctrl+Up / Ctrl+Down scroll without moving the cell, and so
+// does the mouse wheel, a row a notch.
 //
 // goRowMoving, goColMoving, goEditing and goAlwaysShowEditor are kept for the controls built
 // on the grid; the grid itself neither moves lines nor edits cells. No horizontal scroll bar
@@ -189,6 +190,7 @@ class TCustomGrid : public TCustomControl {
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    bool MouseWheel(TShiftState Shift, int WheelDelta, const TPoint& ScreenPos) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void DoEnter() override;
     void DoExit() override;

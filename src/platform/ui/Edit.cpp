@@ -674,6 +674,16 @@ void TCustomEdit::MouseMove(TShiftState Shift, int X, int Y) {
     TWinControl::MouseMove(Shift, X, Y);
 }
 
+bool TCustomEdit::MouseWheel(TShiftState, int WheelDelta, const TPoint&) {
+    if (!multiLine_) return false;
+    const int lines = WheelDelta / WHEEL_DELTA * WheelScrollLines;
+    // The wheel stops where the last line is the bottom one, but never pulls a text that
+    // code scrolled further back up.
+    const int last = std::max({0, LineCount() - VisibleLineCount(), topLine_});
+    SetTopLine(std::clamp(topLine_ - lines, 0, lines < 0 ? last : topLine_));
+    return true;
+}
+
 void TCustomEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) {
         selecting_ = false;

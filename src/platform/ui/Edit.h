@@ -9,7 +9,8 @@
 // caret at the start. MaxLength limits typing and pasting only. With AutoSelect, getting the
 // focus from the keyboard (not by a click) selects everything. The text is laid out in the
 // edit rectangle (SetEditRect moves it; by default it is the client area inside the border
-// less a margin).
+// less a margin). The mouse wheel scrolls a box of several lines three lines a notch (a
+// single line hands it on).
 
 #include "platform/ui/ControlPaint.h"
 #include "platform/ui/Form.h"
@@ -114,6 +115,7 @@ class TCustomEdit : public TWinControl {
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    bool MouseWheel(TShiftState Shift, int WheelDelta, const TPoint& ScreenPos) override;
     void DoEnter() override;
     void DoExit() override;
     void FocusChanged(TWinControl* NewFocus) override;

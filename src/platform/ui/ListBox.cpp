@@ -693,6 +693,13 @@ void TCustomListBox::MouseMove(TShiftState Shift, int X, int Y) {
     TWinControl::MouseMove(Shift, X, Y);
 }
 
+bool TCustomListBox::MouseWheel(TShiftState, int WheelDelta, const TPoint&) {
+    const int notches = WheelDelta / WHEEL_DELTA;
+    const int perNotch = columns_ > 0 ? ItemsPerPage() : std::min(WheelScrollLines, ItemsPerPage());
+    SetTopIndex(topIndex_ - notches * perNotch);
+    return true;
+}
+
 void TCustomListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) {
         if (dragBar_) {

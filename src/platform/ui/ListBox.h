@@ -7,7 +7,8 @@
 // OnMeasureItem and OnDrawItem; the canvas then holds the font and the colours of the
 // item's state. OnClick runs when the user selects (mouse or keys), never for ItemIndex set
 // by code. Keys: arrows, Home/End, Page keys, Space (MultiSelect), and a typed character
-// moves to the next item starting with it.
+// moves to the next item starting with it. The mouse wheel scrolls three items a notch (no
+// more than a page), or one column a notch when Columns > 0.
 
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ControlPaint.h"
@@ -109,6 +110,7 @@ class TCustomListBox : public TWinControl {
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    bool MouseWheel(TShiftState Shift, int WheelDelta, const TPoint& ScreenPos) override;
     void FocusChanged(TWinControl* NewFocus) override;
     uint32_t DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 

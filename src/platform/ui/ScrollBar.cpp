@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollBar.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
     ControlStyle = csCaptureMouse | csDoubleClicks | csOpaque;
@@ -122,6 +123,12 @@ void TScrollBar::MouseMove(TShiftState Shift, int X, int Y) {
         MoveTo(now);
     }
     TWinControl::MouseMove(Shift, X, Y);
+}
+
+bool TScrollBar::MouseWheel(TShiftState, int WheelDelta, const TPoint&) {
+    const int64_t step = int64_t(WheelDelta / WHEEL_DELTA) * WheelScrollLines * part_.SmallChange;
+    MoveTo(int(std::clamp<int64_t>(part_.Position - step, part_.Min, part_.Max)));
+    return true;
 }
 
 void TScrollBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

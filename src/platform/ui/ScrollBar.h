@@ -1,8 +1,10 @@
 #pragma once
 // TScrollBar: a scroll bar of its own. The arrows move Position by SmallChange, the track by
 // LargeChange (by PageSize when set), the thumb drags; with the focus the arrows, Page keys
-// and Home/End do the same. OnChange runs after every change of Position, by the user or by
-// code. With PageSize > 0 the thumb shows the page and Position goes up to Max - PageSize + 1.
+// and Home/End do the same, and the mouse wheel moves it three SmallChange steps a notch
+// (towards Min as it turns away from the user). OnChange runs after every change of
+// Position, by the user or by code. With PageSize > 0 the thumb shows the page and Position
+// goes up to Max - PageSize + 1.
 
 #include "platform/ui/ControlPaint.h"
 #include "platform/ui/WinControl.h"
@@ -40,6 +42,7 @@ class TScrollBar : public TWinControl {
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    bool MouseWheel(TShiftState Shift, int WheelDelta, const TPoint& ScreenPos) override;
     void Resize() override;
     uint32_t DialogCode() const override { return DLGC_WANTARROWS; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
 
@@ -156,9 +157,22 @@ TSdlBackend::TSdlBackend() {
     screen_ = TSize{mode.w / scale_, mode.h / scale_};
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
+    Clipboard().SystemRead = [] {
+        std::string text;
+        if (char* utf8 = SDL_GetClipboardText()) {
+            text = Utf8ToCp1251(utf8);
+            SDL_free(utf8);
+        }
+        return text;
+    };
+    Clipboard().SystemWrite = [](const std::string& Text) {
+        SDL_SetClipboardText(Cp1251ToUtf8(Text).c_str());
+    };
 }
 
 TSdlBackend::~TSdlBackend() {
+    Clipboard().SystemRead = nullptr;
+    Clipboard().SystemWrite = nullptr;
     for (auto& [form, w] : windows_) {
         if (w.texture) SDL_DestroyTexture(w.texture);
         if (w.renderer) SDL_DestroyRenderer(w.renderer);
@@ -226,12 +240,38 @@ void TSdlBackend::ShowForm(TForm* Form) {
         w = &windows_.emplace(Form, created).first->second;
     }
     Place(Form, *w);
+    if (Form->Modal()) {
+        if (Window* parent = ModalParent(Form))
+            w->modalFor = SDL_SetWindowModalFor(w->window, parent->window) == 0;
+        modals_.erase(std::remove(modals_.begin(), modals_.end(), Form), modals_.end());
+        modals_.push_back(Form);
+    }
     SDL_ShowWindow(w->window);
     Present(Form);
 }
 
+TSdlBackend::Window* TSdlBackend::ModalParent(TForm* Form) {
+    std::vector<TForm*> candidates(modals_.rbegin(), modals_.rend());
+    candidates.push_back(Screen->ActiveForm());
+    candidates.push_back(Application->MainForm());
+    for (TForm* f : candidates)
+        if (f && f != Form && f->Visible())
+            if (Window* w = WindowOf(f)) return w;
+    return nullptr;
+}
+
+void TSdlBackend::RaiseModalForms() {
+    for (TForm* f : modals_)
+        if (Window* w = WindowOf(f)) SDL_RaiseWindow(w->window);
+}
+
 void TSdlBackend::HideForm(TForm* Form) {
-    if (Window* w = WindowOf(Form)) SDL_HideWindow(w->window);
+    modals_.erase(std::remove(modals_.begin(), modals_.end(), Form), modals_.end());
+    Window* w = WindowOf(Form);
+    if (w && w->modalFor)
+        DestroyWindow(Form);
+    else if (w)
+        SDL_HideWindow(w->window);
 }
 
 void TSdlBackend::FormChanged(TForm* Form) {
@@ -239,6 +279,11 @@ void TSdlBackend::FormChanged(TForm* Form) {
 }
 
 void TSdlBackend::FormDestroyed(TForm* Form) {
+    modals_.erase(std::remove(modals_.begin(), modals_.end(), Form), modals_.end());
+    DestroyWindow(Form);
+}
+
+void TSdlBackend::DestroyWindow(TForm* Form) {
     auto it = windows_.find(Form);
     if (it == windows_.end()) return;
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -308,7 +353,10 @@ void TSdlBackend::Handle(const SDL_Event& E) {
             Application->CloseEvent(form);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Application->ActivateEvent(form);
+            if (form->Enabled())
+                Application->ActivateEvent(form);
+            else
+                RaiseModalForms();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             Present(form);
@@ -339,11 +387,21 @@ void TSdlBackend::Handle(const SDL_Event& E) {
         TMouseButton button;
         if (!form || !MouseButton(E.button.button, button)) return;
         const int x = E.button.x / scale_, y = E.button.y / scale_;
+        if (E.type == SDL_MOUSEBUTTONDOWN && !form->Enabled()) RaiseModalForms();
         if (E.type == SDL_MOUSEBUTTONDOWN)
             Application->MouseDownEvent(form, button, MouseShift(), x, y,
                                         E.button.clicks >= 2 && E.button.clicks % 2 == 0);
         else
             Application->MouseUpEvent(form, button, MouseShift(), x, y);
+        return;
+    }
+    case SDL_MOUSEWHEEL: {
+        TForm* form = FormOfWindow(E.wheel.windowID);
+        int notches = std::clamp(E.wheel.y, -100, 100);
+        if (E.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (form && notches != 0)
+            Application->MouseWheelEvent(form, MouseShift(), notches * WHEEL_DELTA,
+                                         E.wheel.mouseX / scale_, E.wheel.mouseY / scale_);
         return;
     }
     case SDL_KEYDOWN:

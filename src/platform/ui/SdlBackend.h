@@ -2,14 +2,22 @@
 // TSdlBackend: forms on a real screen through SDL2. Each visible form is a window of its
 // client size, shown at an integer scale when the screen is large enough (2 on a screen that
 // holds 1280 x 1080, and so on); the layer's screen is the desktop divided by that scale. Mouse,
-// keys and text typed (turned into Windows-1251) become the layer's events; the close box
-// closes the form; a window the user activates becomes the active form.
+// keys, the wheel and text typed (turned into Windows-1251) become the layer's events; the
+// close box closes the form; a window the user activates becomes the active form. While the
+// back-end runs, the layer's clipboard is the system's (its text converted between
+// Windows-1251 and UTF-8).
+//
+// A modal form's window is kept above the windows it disables: it is made modal for the
+// window it was opened over (where the window manager knows of that), and when a disabled
+// window comes to the front or is clicked, the modal windows are raised again, in the order
+// they were opened.
 
 #include "platform/ui/Backend.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -49,11 +57,19 @@ class TSdlBackend : public TBackend {
         SDL_Texture* texture = nullptr;
         int textureWidth = 0;
         int textureHeight = 0;
+        // Made modal for another window; the hint cannot be taken back, so the window goes
+        // when the form hides and a later showing gets a fresh one.
+        bool modalFor = false;
     };
 
     Window* WindowOf(TForm* Form);
     TForm* FormOfWindow(uint32_t WindowId) const;
     void Place(TForm* Form, Window& W);
+    void DestroyWindow(TForm* Form);
+    // The window a modal form opens over: the modal form below it, else the active form,
+    // else the main form (visible ones with a window only).
+    Window* ModalParent(TForm* Form);
+    void RaiseModalForms();
     void Handle(const SDL_Event& E);
 
     int scale_ = 1;
@@ -61,5 +77,7 @@ class TSdlBackend : public TBackend {
     uint32_t wakeEvent_ = 0;
     bool textSuppressed_ = false;
     std::map<TForm*, Window> windows_;
+    // Modal forms shown, in the order they were opened.
+    std::vector<TForm*> modals_;
     std::map<TCursor, SDL_Cursor*> cursors_;
 };

@@ -119,6 +119,13 @@ void TTestDriver::DoubleClick(TControl* Control) {
     Application->MouseUpEvent(form, mbLeft, 0, p.X, p.Y);
 }
 
+void TTestDriver::TurnWheel(TControl* Control, int Notches, TShiftState Shift) {
+    TForm* form = FormOf(Control);
+    const TPoint p = form->ScreenToClient(
+        Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2}));
+    Application->MouseWheelEvent(form, Shift, Notches * WHEEL_DELTA, p.X, p.Y);
+}
+
 void TTestDriver::PressAt(TForm* Form, int X, int Y, TMouseButton Button) {
     Application->MouseMoveEvent(Form, 0, X, Y);
     Application->MouseDownEvent(Form, Button, 0, X, Y, false);

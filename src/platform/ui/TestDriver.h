@@ -52,6 +52,8 @@ class TTestDriver {
     void MouseMove(TControl* Control, int X, int Y, TShiftState Shift = 0);
     void MouseUp(TControl* Control, int X, int Y, TMouseButton Button = mbLeft,
                  TShiftState Shift = 0);
+    // Turns the mouse wheel over the control's centre, Notches positive away from the user.
+    void TurnWheel(TControl* Control, int Notches, TShiftState Shift = 0);
     // A press and release at a point of the form's client area.
     void PressAt(TForm* Form, int X, int Y, TMouseButton Button = mbLeft);
 

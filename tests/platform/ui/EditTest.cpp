@@ -2,6 +2,7 @@
 
 #include "platform/ui/Edit.h"
 #include "ControlTestKit.h"
+#include "platform/rtl/Text1251.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/RichEdit.h"
@@ -116,6 +117,18 @@ TEST_F(EditFixture, ClipboardKeysReadOnlyAndMaxLength) {
     edit->SelectAll();
     driver.PressKey('C', ssCtrl);
     EXPECT_EQ(Clipboard().AsText(), "before");
+}
+
+TEST_F(EditFixture, TextCopiedInOneBoxIsPastedIntoAnother) {
+    driver.TypeText("Привет, мир"_cp);
+    driver.PressKey(VK_LEFT, ssCtrl | ssShift);
+    driver.PressKey('C', ssCtrl);
+    driver.Click(other);
+    driver.PressKey(VK_END);
+    driver.PressKey('V', ssCtrl);
+    driver.PressKey(VK_INSERT, ssShift);
+    EXPECT_EQ(other->Text(), "мирмир"_cp);
+    EXPECT_EQ(edit->Text(), "Привет, мир"_cp);
 }
 
 TEST_F(EditFixture, AutoSelectOnTabNotOnClickAndMousePlacesTheCaret) {

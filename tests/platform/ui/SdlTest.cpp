@@ -1,8 +1,13 @@
 // The SDL back-end on a virtual X screen: a click that enters through SDL's event queue
-// reaches the button, and the form's image reaches the window. Skipped when Xvfb is missing.
+// reaches the button, the form's image reaches the window, the clipboard is the system's, and
+// a modal window stays in front of the windows it disables. Skipped when Xvfb is missing.
 
-#include "UiTestForms.h"
+#include "ControlTestKit.h"
+#include "X11Probe.h"
+#include "platform/rtl/Text1251.h"
 #include "platform/rtl/Threads.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SdlBackend.h"
 
@@ -16,6 +21,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -80,20 +86,34 @@ bool HaveXvfb() {
     return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
 }
 
-TEST(SdlTest, AClickThroughSdlEventsReachesTheButtonAndTheImageIsShown) {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-    TXvfb xvfb;
-    ASSERT_FALSE(xvfb.Display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    [[maybe_unused]] TLeakCheckPause pause;
+// The SDL back-end on a fresh Xvfb server, for one test.
+struct SdlTest : ::testing::Test {
+    std::unique_ptr<TXvfb> xvfb;
+    TSdlBackend* sdl = nullptr;
 
-    Application->Reset();
-    auto owned = std::make_unique<TSdlBackend>();
-    TSdlBackend* sdl = owned.get();
-    Application->SetBackend(std::move(owned));
+    void SetUp() override {
+        if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+        xvfb = std::make_unique<TXvfb>();
+        ASSERT_FALSE(xvfb->Display().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", xvfb->Display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        Application->Reset();
+        auto owned = std::make_unique<TSdlBackend>();
+        sdl = owned.get();
+        Application->SetBackend(std::move(owned));
+    }
+    void TearDown() override {
+        if (!sdl) return;
+        Application->Reset();
+        Application->SetBackend(nullptr);
+    }
+    SDL_Window* WindowOf(TForm* Form) { return SDL_GetWindowFromID(sdl->WindowId(Form)); }
+    TLeakCheckPause pause;
+};
+
+TEST_F(SdlTest, AClickThroughSdlEventsReachesTheButtonAndTheImageIsShown) {
     EXPECT_EQ(sdl->Scale(), 1);
     EXPECT_EQ(Screen->Width(), 1024);
 
@@ -133,7 +153,7 @@ TEST(SdlTest, AClickThroughSdlEventsReachesTheButtonAndTheImageIsShown) {
     // What the window shows is the form's image.
     form->Show();
     Application->ProcessMessages();
-    SDL_Window* window = SDL_GetWindowFromID(sdl->WindowId(form));
+    SDL_Window* window = WindowOf(form);
     ASSERT_NE(window, nullptr);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
@@ -145,9 +165,64 @@ TEST(SdlTest, AClickThroughSdlEventsReachesTheButtonAndTheImageIsShown) {
     ASSERT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_XBGR8888, &pixel, 4), 0)
         << SDL_GetError();
     EXPECT_EQ(pixel & 0xFFFFFF, ColorToRGB(clRed));
+}
 
-    Application->Reset();
-    Application->SetBackend(nullptr);
+TEST_F(SdlTest, TheClipboardIsTheSystemsInUtf8AndWindows1251Inside) {
+    Clipboard().SetAsText("Привет, мир"_cp);
+    char* utf8 = SDL_GetClipboardText();
+    EXPECT_STREQ(utf8, "Привет, мир");
+    SDL_free(utf8);
+
+    // Text another program put there is pasted with "?" for what Windows-1251 lacks.
+    TForm* form = MakeForm("Form");
+    auto* edit = AddControl<TEdit>(form, "Edit", 10, 10, 200, 21);
+    form->Show();
+    edit->SetFocus();
+    ASSERT_EQ(SDL_SetClipboardText("Grüße € 漢字 ёЁ"), 0) << SDL_GetError();
+    Application->KeyDownEvent(form, 'V', ssCtrl);
+    EXPECT_EQ(edit->Text(), "Gr??e € ?? ёЁ"_cp);
+}
+
+TEST_F(SdlTest, AClickOnADisabledWindowLeavesTheModalWindowInFront) {
+    TForm* main = MakeForm("Main");
+    TForm* dialog = MakeForm("Dialog");
+    dialog->SetClientSize(200, 100);
+    main->Show();
+    int mainClicks = 0;
+    AddButton(main, "Behind")->OnClick = [&](TObject*) { ++mainClicks; };
+
+    QueueCall([&] {
+        SDL_Window* back = WindowOf(main);
+        SDL_Window* front = WindowOf(dialog);
+        ASSERT_TRUE(back && front);
+        EXPECT_EQ(XTransientFor(front), back);
+        ASSERT_GT(XStackingIndex(front), XStackingIndex(back));
+
+        // What a window manager does with a click on the disabled window: raise it, then
+        // hand over the press.
+        SDL_RaiseWindow(back);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(back);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.clicks = 1;
+        e.button.x = 20;
+        e.button.y = 160;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        Application->ProcessMessages();
+        EXPECT_GT(XStackingIndex(front), XStackingIndex(back));
+        dialog->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(mainClicks, 0);
+
+    // Shown again without a modal loop, the window is no longer tied to the main one.
+    dialog->Show();
+    EXPECT_EQ(XTransientFor(WindowOf(dialog)), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#include "X11Probe.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+namespace {
+bool X11Info(SDL_Window* Window, SDL_SysWMinfo& Info) {
+    SDL_VERSION(&Info.version);
+    return SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11;
+}
+} // namespace
+
+int XStackingIndex(SDL_Window* Window) {
+    SDL_SysWMinfo info;
+    if (!X11Info(Window, info)) return -1;
+    Display* display = info.info.x11.display;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return -1;
+    int index = -1;
+    for (unsigned i = 0; i < count; ++i)
+        if (children[i] == info.info.x11.window) index = int(i);
+    XFree(children);
+    return index;
+}
+
+SDL_Window* XTransientFor(SDL_Window* Window) {
+    SDL_SysWMinfo info;
+    ::Window parent = 0;
+    if (!X11Info(Window, info) ||
+        !XGetTransientForHint(info.info.x11.display, info.info.x11.window, &parent))
+        return nullptr;
+    // SDL's window whose X window that is.
+    for (uint32_t id = 1; id < 1000; ++id) {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        SDL_SysWMinfo other;
+        if (w && X11Info(w, other) && other.info.x11.window == parent) return w;
+    }
+    return nullptr;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// What the X server knows of SDL's windows, for the SDL back-end's tests. Kept apart from the
+// window layer's headers, whose names Xlib's would clash with.
+
+struct SDL_Window;
+
+// Where the window stands among the screen's top-level windows, bottom first (-1: not there).
+int XStackingIndex(SDL_Window* Window);
+// The window the X server holds Window to be transient for (modal for), or nullptr.
+SDL_Window* XTransientFor(SDL_Window* Window);
