@@ -7,7 +7,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text1251.h"
-#include "widgets/VCLUtils.h"
+#include "widgets/files/VCLUtilsFiles.h"
 
 TLanguageFile* Language = nullptr;
 

@@ -9,7 +9,7 @@
 #include "common/TempDir.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"
-#include "widgets/VCLUtils.h"
+#include "widgets/files/VCLUtilsFiles.h"
 
 namespace {
 

@@ -180,3 +180,26 @@ bool RenameFile(std::string_view oldName, std::string_view newName) {
     return !oldName.empty() && !newName.empty() &&
            ::rename(OsFileName(oldName).c_str(), OsFileName(newName).c_str()) == 0;
 }
+
+bool MatchesMask(const std::string& Name, const std::string& Mask) {
+    if (Mask == "*.*" || Mask == "*") return true;
+    const std::string n = AnsiLowerCase(Name), m = AnsiLowerCase(Mask);
+    size_t ni = 0, mi = 0, star = std::string::npos, mark = 0;
+    while (ni < n.size()) {
+        if (mi < m.size() && (m[mi] == '?' || m[mi] == n[ni])) {
+            ++ni;
+            ++mi;
+        } else if (mi < m.size() && m[mi] == '*') {
+            star = mi++;
+            mark = ni;
+        } else if (star != std::string::npos) {
+            mi = star + 1;
+            ni = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (mi < m.size() && m[mi] == '*')
+        ++mi;
+    return mi == m.size();
+}

@@ -39,6 +39,10 @@ std::string ResolveFileName(std::string_view path);
 // ResolveFileName in UTF-8, for the operating system's calls.
 std::string OsFileName(std::string_view path);
 
+// "*" any run of characters, "?" any one; case does not matter. "*.*" takes every name, as
+// it does where the masks come from.
+bool MatchesMask(const std::string& Name, const std::string& Mask);
+
 // True for an existing file that is not a folder.
 bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);

@@ -86,6 +86,11 @@ class TApplication : public TComponent {
     std::function<bool(uint16_t Command, int32_t Data, bool& CallHelp)> OnHelp;
     std::function<bool(const std::string& HelpFile, uint16_t Command, int32_t Data)> HelpViewer;
 
+    // The control under the mouse (a disabled one too), or nullptr.
+    TControl* MouseControl() const { return mouseControl_; }
+    // Whether one of the program's windows has the keyboard: the program is in front.
+    bool Active() { return Backend().HasFocus(); }
+
     TBackend& Backend();
     void SetBackend(std::unique_ptr<TBackend> Value);
     uint64_t TickCount() { return Backend().TickCount(); }

@@ -12,6 +12,15 @@
 
 class TForm;
 
+// A left-button press waiting in the input queue: the form it goes to and the point in the
+// form's client coordinates.
+struct TQueuedMousePress {
+    TForm* Form = nullptr;
+    int X = 0;
+    int Y = 0;
+    bool Double = false;
+};
+
 class TBackend {
   public:
     virtual ~TBackend() = default;
@@ -31,8 +40,17 @@ class TBackend {
     virtual void FormActivated(TForm* Form) = 0;
     // The form's image changed: show it.
     virtual void Present(TForm* Form) = 0;
+    // Shows the cursor: a number the screen holds a picture for (TScreen::Cursors) shows that
+    // picture, any other a cursor of the system.
     virtual void SetCursor(TCursor Cursor) = 0;
+    // Whether one of the program's windows has the keyboard (the program is in front).
+    virtual bool HasFocus() const = 0;
+    // The system's short warning sound.
+    virtual void Beep() = 0;
 
+    // The first left-button press (or double click) waiting in the input queue, taken out of
+    // the queue when Remove; false when none waits.
+    virtual bool QueuedMousePress(TQueuedMousePress& Press, bool Remove) = 0;
     // Hands one waiting input event to the layer; false when none waits.
     virtual bool DispatchEvent() = 0;
     // Sleeps until input may be waiting or Wake is called, at most TimeoutMs (-1: no limit).

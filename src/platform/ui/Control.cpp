@@ -421,6 +421,35 @@ TCanvas* TControl::Canvas() {
     return canvas_.get();
 }
 
+void TControl::PaintTo(TCanvas& Dest, int X, int Y) {
+    if (!canvas_) canvas_ = std::make_unique<TCanvas>();
+    TCanvas& c = *canvas_;
+    // This may run while the control paints itself: its canvas and flags come back after.
+    struct Restore {
+        TControl& control;
+        TBitmap* bitmap;
+        bool painting;
+        bool copying;
+        ~Restore() {
+            control.canvas_->RestoreState();
+            control.canvas_->SetBitmap(bitmap);
+            control.painting_ = painting;
+            if (!copying) control.ControlState &= ~csPaintCopy;
+            control.canvas_->Unlock();
+        }
+    };
+    c.Lock();
+    Restore restore{*this, c.Bitmap(), painting_, (ControlState & csPaintCopy) != 0};
+    c.SaveState();
+    const TPoint origin = Dest.Origin();
+    c.SetBitmap(Dest.Bitmap());
+    c.SetOrigin(origin.X + X, origin.Y + Y);
+    c.SetClipRect(IntersectRect(OffsetRect(Dest.ClipRect(), -X, -Y), ClientRect()));
+    painting_ = true;
+    ControlState |= csPaintCopy;
+    PaintWindow();
+}
+
 void TControl::PaintClipped(const TRect& FormClip) {
     if (!canvas_) canvas_ = std::make_unique<TCanvas>();
     PrepareCanvas(&FormClip);

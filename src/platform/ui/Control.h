@@ -226,6 +226,10 @@ class TControl : public TComponent {
     void HandleMouseLeave() { MouseLeave(); }
     // Paints the control with the given clip rectangle (form coordinates).
     void PaintClipped(const TRect& FormClip);
+    // Paints the control alone (not its children) onto another canvas, with its top-left
+    // corner at (X, Y) of that canvas and inside that canvas's clip rectangle; csPaintCopy is
+    // set meanwhile.
+    void PaintTo(TCanvas& Dest, int X, int Y);
     // Hands a notification to the hook (internal to the layer).
     bool SendDialogChar(char Key) { return DialogChar(Key); }
     bool SendDialogKey(uint16_t Key, TShiftState Shift) { return DialogKey(Key, Shift); }

@@ -14,31 +14,6 @@
 
 namespace {
 
-// "*" any run of characters, "?" any one; case does not matter. "*.*" takes every name, as
-// it does where the masks come from.
-bool MatchesMask(const std::string& Name, const std::string& Mask) {
-    if (Mask == "*.*" || Mask == "*") return true;
-    const std::string n = AnsiLowerCase(Name), m = AnsiLowerCase(Mask);
-    size_t ni = 0, mi = 0, star = std::string::npos, mark = 0;
-    while (ni < n.size()) {
-        if (mi < m.size() && (m[mi] == '?' || m[mi] == n[ni])) {
-            ++ni;
-            ++mi;
-        } else if (mi < m.size() && m[mi] == '*') {
-            star = mi++;
-            mark = ni;
-        } else if (star != std::string::npos) {
-            mi = star + 1;
-            ni = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (mi < m.size() && m[mi] == '*')
-        ++mi;
-    return mi == m.size();
-}
-
 std::vector<std::string> Split(const std::string& Text, char Separator) {
     std::vector<std::string> parts;
     size_t start = 0;

@@ -33,9 +33,16 @@ class THeadlessBackend : public TBackend {
     void SetCursor(TCursor Cursor) override { cursor_ = Cursor; }
     TCursor ShownCursor() const { return cursor_; }
     int Presents() const { return presents_; }
+    bool HasFocus() const override { return focus_; }
+    void SetFocus(bool Value) { focus_ = Value; }
+    void Beep() override { ++beeps_; }
+    int Beeps() const { return beeps_; }
 
     // Queues an action for the message loop; Front puts it before those already queued.
     void Post(std::function<void()> Action, bool Front = false);
+    // Queues a mouse press at a point of the form's client area, as a real screen would.
+    void PostMouseDown(TForm* Form, TMouseButton Button, int X, int Y, bool Double);
+    bool QueuedMousePress(TQueuedMousePress& Press, bool Remove) override;
     bool DispatchEvent() override;
     void WaitForEvents(int TimeoutMs) override;
     void Wake() override;
@@ -47,7 +54,15 @@ class THeadlessBackend : public TBackend {
     uint64_t clock_ = 0;
     TCursor cursor_ = 0;
     int presents_ = 0;
-    std::deque<std::function<void()>> actions_;
+    bool focus_ = true;
+    int beeps_ = 0;
+    struct Entry {
+        std::function<void()> Action;
+        // Set for a left-button press.
+        bool IsPress = false;
+        TQueuedMousePress Press;
+    };
+    std::deque<Entry> actions_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool woken_ = false;

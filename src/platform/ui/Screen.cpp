@@ -19,6 +19,19 @@ void TScreen::SetCursor(TCursor Value) {
     Application->UpdateCursor();
 }
 
+std::shared_ptr<const TCursorImage> TScreen::Cursors(TCursor Index) const {
+    auto it = cursorImages_.find(Index);
+    return it == cursorImages_.end() ? nullptr : it->second;
+}
+
+void TScreen::SetCursors(TCursor Index, std::shared_ptr<const TCursorImage> Image) {
+    if (Image)
+        cursorImages_[Index] = std::move(Image);
+    else
+        cursorImages_.erase(Index);
+    Application->UpdateCursor();
+}
+
 TWinControl* TScreen::ActiveControl() const {
     return activeForm_ ? activeForm_->ActiveControl() : nullptr;
 }

@@ -1,14 +1,25 @@
 #pragma once
 // TScreen: the screen the forms appear on: its size in pixels, 96 pixels per inch, the
 // cursor shown over every window (crHourGlass while the program is busy; crDefault lets each
-// control's own cursor show), the forms that exist and the active one.
+// control's own cursor show), the cursor pictures of the program by number, the forms that
+// exist and the active one.
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Control.h"
 
+#include <map>
+#include <memory>
 #include <vector>
 
 class TForm;
+
+// A cursor picture: its pixels of the bitmap's transparent colour let the screen show
+// through; HotSpot is the pixel that points.
+struct TCursorImage {
+    TBitmap Image;
+    TPoint HotSpot;
+};
 
 class TScreen : public TComponent {
   public:
@@ -20,6 +31,12 @@ class TScreen : public TComponent {
 
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor Value);
+
+    // The picture registered for a cursor number, or nullptr (the system's cursors have none).
+    std::shared_ptr<const TCursorImage> Cursors(TCursor Index) const;
+    // Registers (nullptr: removes) the picture of a cursor number; the cursor shown now is
+    // shown again.
+    void SetCursors(TCursor Index, std::shared_ptr<const TCursorImage> Image);
 
     TForm* ActiveForm() const { return activeForm_; }
     TWinControl* ActiveControl() const;
@@ -34,6 +51,7 @@ class TScreen : public TComponent {
 
   private:
     TCursor cursor_ = crDefault;
+    std::map<TCursor, std::shared_ptr<const TCursorImage>> cursorImages_;
     TForm* activeForm_ = nullptr;
     std::vector<TForm*> forms_;
 };

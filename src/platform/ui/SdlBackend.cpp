@@ -9,6 +9,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -180,6 +182,9 @@ TSdlBackend::~TSdlBackend() {
     }
     for (auto& [cursor, c] : cursors_)
         SDL_FreeCursor(c);
+    for (auto& [cursor, entry] : pictureCursors_)
+        SDL_FreeCursor(entry.cursor);
+    if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
     // SDL_Quit, not only the video part: it also lets go of the session bus SDL opened.
     SDL_Quit();
 }
@@ -315,12 +320,122 @@ void TSdlBackend::Present(TForm* Form) {
     SDL_RenderPresent(w->renderer);
 }
 
+SDL_Cursor* TSdlBackend::PictureCursor(TCursor Cursor,
+                                       const std::shared_ptr<const TCursorImage>& Image) {
+    PictureCursorEntry& entry = pictureCursors_[Cursor];
+    if (entry.image == Image && entry.cursor) return entry.cursor;
+    if (entry.cursor) SDL_FreeCursor(entry.cursor);
+    entry = PictureCursorEntry{Image, nullptr};
+    const TBitmap& picture = Image->Image;
+    if (picture.Empty()) return nullptr;
+    const int w = picture.Width() * scale_, h = picture.Height() * scale_;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    const uint32_t key = ColorToRGB(picture.TransparentColor());
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+        const uint32_t* source = picture.ScanLine(y / scale_);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = source[x / scale_] & 0xFFFFFF;
+            uint8_t* px = row + size_t(x) * 4;
+            px[0] = GetRValue(p);
+            px[1] = GetGValue(p);
+            px[2] = GetBValue(p);
+            px[3] = p == key ? 0 : 255;
+        }
+    }
+    entry.cursor =
+        SDL_CreateColorCursor(surface, Image->HotSpot.X * scale_, Image->HotSpot.Y * scale_);
+    SDL_FreeSurface(surface);
+    return entry.cursor;
+}
+
 void TSdlBackend::SetCursor(TCursor Cursor) {
-    const SDL_SystemCursor id = SystemCursor(Cursor);
-    SDL_Cursor*& c = cursors_[TCursor(id)];
-    if (!c) c = SDL_CreateSystemCursor(id);
+    SDL_Cursor* c = nullptr;
+    if (const auto image = Screen->Cursors(Cursor)) c = PictureCursor(Cursor, image);
+    if (!c) {
+        const SDL_SystemCursor id = SystemCursor(Cursor);
+        SDL_Cursor*& system = cursors_[TCursor(id)];
+        if (!system) system = SDL_CreateSystemCursor(id);
+        c = system;
+    }
     if (c) SDL_SetCursor(c);
     SDL_ShowCursor(Cursor == crNone ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool TSdlBackend::HasFocus() const {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    for (const auto& [form, w] : windows_)
+        if (focus && w.window == focus) return true;
+    return false;
+}
+
+void TSdlBackend::Beep() {
+    if (audioFailed_) return;
+    if (audioDevice_ == 0) {
+        SDL_AudioSpec want{};
+        want.freq = 22050;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+            (audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0)) == 0) {
+            audioFailed_ = true;
+            return;
+        }
+        SDL_PauseAudioDevice(audioDevice_, 0);
+    }
+    // Beeps in quick succession do not pile up.
+    if (SDL_GetQueuedAudioSize(audioDevice_) > 0) return;
+    // 120 ms of 880 Hz, faded in and out so that it does not click.
+    constexpr int kRate = 22050, kSamples = kRate * 120 / 1000, kFade = kRate * 10 / 1000;
+    std::vector<int16_t> tone(kSamples);
+    for (int i = 0; i < kSamples; ++i) {
+        const double envelope = std::min({1.0, double(i) / kFade, double(kSamples - i) / kFade});
+        tone[size_t(i)] =
+            int16_t(6000.0 * envelope * std::sin(2.0 * M_PI * 880.0 * double(i) / kRate));
+    }
+    SDL_QueueAudio(audioDevice_, tone.data(), uint32_t(tone.size() * sizeof(int16_t)));
+}
+
+namespace {
+// Picks out one queued event, the first whose timestamp, window, point and click count match.
+struct TEventToRemove {
+    SDL_MouseButtonEvent press;
+    bool removed = false;
+};
+
+int RemoveOnePress(void* UserData, SDL_Event* E) {
+    auto* target = static_cast<TEventToRemove*>(UserData);
+    if (target->removed || E->type != SDL_MOUSEBUTTONDOWN) return 1;
+    const SDL_MouseButtonEvent& b = E->button;
+    const SDL_MouseButtonEvent& t = target->press;
+    if (b.timestamp != t.timestamp || b.windowID != t.windowID || b.button != t.button ||
+        b.x != t.x || b.y != t.y || b.clicks != t.clicks)
+        return 1;
+    target->removed = true;
+    return 0;
+}
+} // namespace
+
+bool TSdlBackend::QueuedMousePress(TQueuedMousePress& Press, bool Remove) {
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    const int n =
+        SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN);
+    for (int i = 0; i < n; ++i) {
+        const SDL_MouseButtonEvent& b = events[i].button;
+        TForm* form = FormOfWindow(b.windowID);
+        if (b.button != SDL_BUTTON_LEFT || !form) continue;
+        Press =
+            TQueuedMousePress{form, b.x / scale_, b.y / scale_, b.clicks >= 2 && b.clicks % 2 == 0};
+        if (Remove) {
+            TEventToRemove target{b};
+            SDL_FilterEvents(RemoveOnePress, &target);
+        }
+        return true;
+    }
+    return false;
 }
 
 bool TSdlBackend::DispatchEvent() {

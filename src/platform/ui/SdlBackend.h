@@ -5,7 +5,8 @@
 // keys, the wheel and text typed (turned into Windows-1251) become the layer's events; the
 // close box closes the form; a window the user activates becomes the active form. While the
 // back-end runs, the layer's clipboard is the system's (its text converted between
-// Windows-1251 and UTF-8).
+// Windows-1251 and UTF-8). Cursor pictures the screen holds (TScreen::Cursors) are shown at
+// the windows' scale; a beep is a short tone on the sound device, when there is one.
 //
 // A modal form's window is kept above the windows it disables: it is made modal for the
 // window it was opened over (where the window manager knows of that), and when a disabled
@@ -24,6 +25,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
 union SDL_Event;
+struct TCursorImage;
 
 class TSdlBackend : public TBackend {
   public:
@@ -46,6 +48,9 @@ class TSdlBackend : public TBackend {
     void FormActivated(TForm* Form) override;
     void Present(TForm* Form) override;
     void SetCursor(TCursor Cursor) override;
+    bool HasFocus() const override;
+    void Beep() override;
+    bool QueuedMousePress(TQueuedMousePress& Press, bool Remove) override;
     bool DispatchEvent() override;
     void WaitForEvents(int TimeoutMs) override;
     void Wake() override;
@@ -71,6 +76,8 @@ class TSdlBackend : public TBackend {
     Window* ModalParent(TForm* Form);
     void RaiseModalForms();
     void Handle(const SDL_Event& E);
+    // The SDL cursor of a cursor picture, made once per picture.
+    SDL_Cursor* PictureCursor(TCursor Cursor, const std::shared_ptr<const TCursorImage>& Image);
 
     int scale_ = 1;
     TSize screen_{};
@@ -80,4 +87,12 @@ class TSdlBackend : public TBackend {
     // Modal forms shown, in the order they were opened.
     std::vector<TForm*> modals_;
     std::map<TCursor, SDL_Cursor*> cursors_;
+    struct PictureCursorEntry {
+        std::shared_ptr<const TCursorImage> image;
+        SDL_Cursor* cursor = nullptr;
+    };
+    std::map<TCursor, PictureCursorEntry> pictureCursors_;
+    // 0 until the first beep opens the sound device; beeps stay silent once that failed.
+    uint32_t audioDevice_ = 0;
+    bool audioFailed_ = false;
 };

@@ -101,6 +101,12 @@ void TTestDriver::MouseUp(TControl* Control, int X, int Y, TMouseButton Button, 
     MouseAt(Control, X, Y, kUp, Button, Shift);
 }
 
+void TTestDriver::QueueMouseDown(TControl* Control, int X, int Y, bool Double) {
+    TForm* form = FormOf(Control);
+    const TPoint p = form->ScreenToClient(Control->ClientToScreen(TPoint{X, Y}));
+    backend_->PostMouseDown(form, mbLeft, p.X, p.Y, Double);
+}
+
 void TTestDriver::Click(TControl* Control) {
     const int x = Control->Width() / 2, y = Control->Height() / 2;
     MouseMove(Control, x, y);

@@ -54,6 +54,9 @@ class TTestDriver {
                  TShiftState Shift = 0);
     // Turns the mouse wheel over the control's centre, Notches positive away from the user.
     void TurnWheel(TControl* Control, int Notches, TShiftState Shift = 0);
+    // Queues a left-button press (or double click) at a point of the control, to reach it
+    // when the message loop next runs, as a press the user made meanwhile would.
+    void QueueMouseDown(TControl* Control, int X, int Y, bool Double = false);
     // A press and release at a point of the form's client area.
     void PressAt(TForm* Form, int X, int Y, TMouseButton Button = mbLeft);
 
