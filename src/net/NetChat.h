@@ -1,0 +1,54 @@
+#pragma once
+// The chat of a network session. SendAllMessage speaks to every player, the sender included:
+// its own line comes back through its own message queue like everyone else's. AddChatLine
+// shows a line "<name> text" in the three chat views (the lobby's, the waiting window's and
+// the main window's chat page), bold for other players' lines, and appends it with a time
+// stamp to the chat log while the player keeps one.
+//
+// The windows own the views: each registers its rich edit with SetChatView when it is
+// created (a view that is freed drops out by itself), and the main window sets ChatSignal
+// to show that new chat has come.
+
+#include "platform/ui/RichEdit.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum class TChatView { Lobby, Waiting, Main };
+constexpr int ChatViewCount = 3;
+// The lines each view shows without scrolling, in TChatView order.
+constexpr int ChatVisibleLines[ChatViewCount] = {22, 22, 30};
+// What a view keeps of its history.
+constexpr int ChatKeptLines = 49;
+
+void SetChatView(TChatView Which, TRichEdit* View);
+TRichEdit* ChatView(TChatView Which);
+// Runs after every chat line.
+extern std::function<void()> ChatSignal;
+
+// The chat log, as the preferences window sets it (keys SaveChat, ChatFileName and, only
+// read, TimeStamp of section "Preferences").
+struct TChatLogSettings {
+    bool SaveChat = false;
+    std::string ChatFileName = "tavrchat.txt";
+    std::string TimeStamp = "yyyy.mm.dd hh:nn:ss";
+};
+extern TChatLogSettings ChatLog;
+
+// Sends a chat line to all players of the game's session and then to oneself; nothing
+// without an open session. A text longer than 65535 characters is cut.
+void SendAllMessage(const std::string& Text, uint32_t Colour);
+
+// Shows the line in every registered view, logs it and signals it.
+void AddChatLine(const std::string& Name, const std::string& Text, uint32_t Colour);
+
+// Appends one line to one view in the colour and style given, keeps the newest 49 lines,
+// shows a vertical scroll bar only with more lines than Visible, and scrolls to the bottom.
+void AddRichEditLine(TRichEdit& View, const std::string& Line, uint32_t Colour, bool Bold,
+                     int Visible);
+
+// Appends "stamp line" + CR LF to the chat log file (the name expanded against the current
+// folder). A file that cannot be written is reported once, in a message box, and the game
+// goes on.
+void AppendChatLog(const std::string& Line);

@@ -1,0 +1,279 @@
+#include "net/NetMessageQueue.h"
+
+#include "game/aTavrionClasses.h"
+#include "net/NetChat.h"
+#include "net/NetPlay.h"
+#include "support/aCompress.h"
+#include "support/aLanguage.h"
+
+#include <algorithm>
+#include <deque>
+#include <initializer_list>
+
+namespace {
+
+TNetMessageSet Types(std::initializer_list<std::pair<uint32_t, uint32_t>> ranges) {
+    TNetMessageSet set;
+    for (const auto& [first, last] : ranges)
+        for (uint32_t t = first; t <= last; ++t)
+            set.set(t);
+    return set;
+}
+
+constexpr uint32_t QueueEmpty = 255;
+constexpr uint32_t ChatRed = 0xFF;
+
+std::deque<std::unique_ptr<TNetQueueItem>> Queue;
+TNetLobbyEvents* Lobby = nullptr;
+
+uint32_t CurrentSession() {
+    return GameSession ? GameSession->SessionNumber() : 0;
+}
+
+std::string LangText(int id) {
+    return Language ? Language->ReadText(id, "") : std::string();
+}
+
+int LastGos() {
+    return std::min<int>(GosCount, MaxGos);
+}
+
+void RefillMessages(const std::vector<TMesRec>& list) {
+    MessageQueue.Clear();
+    for (const TMesRec& m : list)
+        AddMessage(m.Kind, m.Gos, m.Color, m.Text);
+}
+
+void ApplyMap(const uint8_t* data, size_t size, bool waiting) {
+    TMapMessage m;
+    if (!DecodeMapMessage(data, size, m)) return;
+    const bool hadMap = Squares != nullptr;
+    if (!DecodeMapGrid(m.Grid.data(), m.MapSize, m.GosCount)) return;
+    GosCount = m.GosCount;
+    MapSize = m.MapSize;
+    if (!waiting) {
+        Squares->RememberOwners();
+        if (Lobby) Lobby->MapReceived();
+        return;
+    }
+    if (!hadMap) Squares->RememberOwners();
+    if (Lobby) Lobby->WaitingMapReceived();
+    if (Squares) Squares->RememberOwners();
+}
+
+void ApplyFullState(const uint8_t* data, size_t size) {
+    auto s = std::make_unique<TFullState>();
+    if (!DecodeFullState(data, size, *s)) return;
+    if (!DecodeMapGrid(s->Grid.data(), s->Size, s->Count)) return;
+    mStat = s->Stat;
+    ScienceCostStep = s->CostStep;
+    YearIndex = s->Year;
+    GameGuid = s->Guid;
+    GameInLeague = s->InLeague;
+    GosCount = s->Count;
+    GosInPlay = s->InPlay;
+    MapSize = s->Size;
+    mTavrion = s->Tavrion;
+    mGos = s->Gos;
+    Squares->RememberOwners();
+    GameLog = s->Log;
+    RefillMessages(s->Messages);
+    TurnLimit = s->TurnLimit;
+    ServerPlayerId = s->ServerId;
+    AcceptFullInf = 1;
+    // Handed the server right.
+    const TNetPlayPlayer* self = GameSession->LocalPlayer();
+    if (self && ServerPlayerId == self->ID) GameMode = 1;
+}
+
+void ApplyPlayerView(const uint8_t* data, size_t size, uint32_t sender) {
+    auto v = std::make_unique<TPlayerView>();
+    if (!DecodePlayerView(data, size, *v)) return;
+    if (!DecodeMapGrid(v->Grid.data(), MapSize, GosCount)) return;
+    YearIndex = v->Year;
+    mGos[CurrentGos] = v->Gos;
+    ServerPlayerId = sender;
+    for (int b = 1; b <= GosCount; ++b) {
+        mStat[b][YearIndex - 1] = v->LastYear[b];
+        mGos[b].Alive = v->People[b].Alive;
+        mGos[b].Peasants = v->People[b].Peasants;
+        mGos[b].Scientists = v->People[b].Scientists;
+        mGos[b].Soldiers = v->People[b].Soldiers;
+    }
+    GameLog = v->Log;
+    RefillMessages(v->Messages);
+    for (int k = 1; k <= 10; ++k)
+        mTavrion[TavrionSlot(k, CurrentGos)] = v->Tavrion[size_t(k - 1)];
+    AcceptHalfInf = 1;
+}
+
+// Only the owner of a country sends its record.
+void ApplyClientState(const uint8_t* data, size_t size, uint32_t sender) {
+    TClientState s;
+    if (!DecodeClientState(data, size, s) || mGos[s.Gos].Owner != sender) return;
+    mGos[s.Gos] = s.Record;
+    for (int k = 1; k <= 10; ++k)
+        mTavrion[TavrionSlot(k, s.Gos)] = s.Tavrion[size_t(k - 1)];
+}
+
+void EndOfTurn(uint32_t sender) {
+    for (int c = 1; c <= LastGos(); ++c) {
+        if (mGos[c].Owner != sender) continue;
+        mGos[c].SquaresWon = TurnEndedMarker;
+        return;
+    }
+}
+
+// The computer plays the leaver's countries from now on.
+void PlayerLeft(uint32_t sender, const std::string& name) {
+    for (int c = 1; c <= LastGos(); ++c) {
+        if (mGos[c].Owner != sender) continue;
+        AddChatLine(name, LangText(3130), ChatRed);
+        mGos[c].Owner = 0;
+        if (mGos[c].Alive) mGos[c].RulerName.clear();
+    }
+}
+
+} // namespace
+
+const TNetMessageSet FilterAll = Types({{0, 5}, {10, 17}});
+const TNetMessageSet FilterAwaitState = Types({{0, 5}, {10, 11}, {14, 17}});
+const TNetMessageSet FilterOwnTurn = Types({{0, 5}, {12, 17}});
+
+uint8_t GameClosed = 0;
+uint32_t ServerPlayerId = 0;
+uint8_t AcceptFullInf = 0;
+uint8_t AcceptHalfInf = 0;
+uint8_t NetGameRunning = 0;
+TNetMessageSet NetMessageFilter;
+
+void SetNetLobby(TNetLobbyEvents* L) {
+    Lobby = L;
+}
+
+void ReceiveNetMessage(uint32_t Sender, const void* Data, size_t Size) {
+    if (NetMessageTypeOf(static_cast<const uint8_t*>(Data), Size) !=
+        uint32_t(CompressedMessageMarker)) {
+        PushNetMessage(Data, Size, Sender);
+    } else {
+        void* buffer = nullptr;
+        int32_t length = 0;
+        DecompressMessage(Data, int32_t(std::min<size_t>(Size, INT32_MAX)), buffer, length);
+        if (buffer) PushNetMessage(buffer, size_t(length), Sender);
+        FreeMessageBuffer(buffer);
+    }
+    ProcessNetMessages(NetMessageFilter);
+}
+
+void PushNetMessage(const void* Data, size_t Size, uint32_t Sender) {
+    if (Size < 4) return;
+    auto item = std::make_unique<TNetQueueItem>();
+    item->Sender = Sender;
+    item->Session = CurrentSession();
+    const auto* p = static_cast<const uint8_t*>(Data);
+    item->Data.assign(p, p + Size);
+    Queue.push_back(std::move(item));
+}
+
+uint32_t PeekNetMessageType() {
+    if (Queue.empty()) return QueueEmpty;
+    return NetMessageTypeOf(Queue.front()->Data.data(), Queue.front()->Data.size());
+}
+
+std::unique_ptr<TNetQueueItem> PopNetMessage() {
+    if (Queue.empty()) return nullptr;
+    auto item = std::move(Queue.front());
+    Queue.pop_front();
+    return item;
+}
+
+size_t NetMessageCount() {
+    return Queue.size();
+}
+
+uint32_t ProcessNetMessages(const TNetMessageSet& Set) {
+    for (;;) {
+        if (Queue.empty()) return QueueEmpty;
+        const uint32_t t = PeekNetMessageType();
+        // Nothing of an old session is applied to a later one, and what nobody handles
+        // must not stall the queue.
+        if (Queue.front()->Session != CurrentSession() || !IsNetMessageType(t)) {
+            PopNetMessage();
+            continue;
+        }
+        if (!Set.test(t)) return t;
+        const auto item = PopNetMessage();
+        DispatchNetMessage(*item);
+    }
+}
+
+void SetNetMessageFilter(const TNetMessageSet& Set) {
+    NetMessageFilter = Set;
+    ProcessNetMessages(NetMessageFilter);
+}
+
+void FreeNetMessageQueue() {
+    Queue.clear();
+}
+
+void DispatchNetMessage(const TNetQueueItem& Item) {
+    if (!GameSession) return;
+    const int index = GameSession->Players().IndexOf(Item.Sender);
+    if (index < 0) return;
+    const std::string name = GameSession->Players().GetPlayer(index)->Name;
+    const uint8_t* data = Item.Data.data();
+    const size_t size = Item.Data.size();
+    uint32_t value = 0;
+    switch (NetMessageTypeOf(data, size)) {
+    case dx_Connect_Msg: {
+        TChatMessage m;
+        if (DecodeChatMessage(data, size, m)) AddChatLine(name, m.Text, m.Color);
+        return;
+    }
+    case dx_Connect_Flag:
+        if (DecodeValueMessage(data, size, value) && Lobby) Lobby->ReadyMark(name, value != 0);
+        return;
+    case dx_Connect_TurnDelay:
+        if (!DecodeValueMessage(data, size, value) || value > 0xFF) return;
+        TurnLimit = uint8_t(value);
+        if (Lobby) Lobby->TurnLength(TurnLimit);
+        return;
+    case dx_Connect_SendMap:
+        return ApplyMap(data, size, false);
+    case dx_Connect_LoadGame:
+        if (DecodeValueMessage(data, size, value) && Lobby) Lobby->AllPlayersReady();
+        return;
+    case dx_Connect_ServerRight:
+        if (!DecodeValueMessage(data, size, value)) return;
+        GameMode = 1;
+        if (Lobby) Lobby->ServerRightReceived();
+        return;
+    case dx_Game_SendFull:
+        return ApplyFullState(data, size);
+    case dx_Game_SendHalf:
+        return ApplyPlayerView(data, size, Item.Sender);
+    case dx_Game_SendClientInf:
+        return ApplyClientState(data, size, Item.Sender);
+    case dx_Game_EndOfTurn:
+        if (DecodeValueMessage(data, size, value)) EndOfTurn(Item.Sender);
+        return;
+    case dx_Game_Exit:
+        if (DecodeValueMessage(data, size, value)) PlayerLeft(Item.Sender, name);
+        return;
+    case dx_Game_CloseAll:
+        if (!DecodeValueMessage(data, size, value)) return;
+        GameClosed = 1;
+        AddChatLine(name, LangText(3131), ChatRed);
+        return;
+    case dx_Game_SendMapForWaiting:
+        if (!NetGameRunning) ApplyMap(data, size, true);
+        return;
+    case dx_Game_SendInfoForWaiting: {
+        std::string text;
+        if (DecodeWaitingNotice(data, size, text) && Lobby) Lobby->WaitingNotice(text);
+        return;
+    }
+    default:
+        return;
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The receive side of a network game. Every message the game's session delivers goes
+// through ReceiveNetMessage: a compressed one is unpacked, then it joins the queue, and the
+// queue runs. Running the queue dispatches messages from its head while their types are in
+// the filter of the moment; a known type outside the filter stays at the head and holds back
+// everything behind it until a later filter admits it. An unknown type, a message of a
+// session that is no longer open, and one from a sender not in the session are dropped.
+//
+// DispatchNetMessage applies one message: the game's state, the flags below and the chat
+// change here; what the lobby shows (ready marks, the map, the turn length, the server's
+// controls, the notice for players without a country) goes to the lobby registered with
+// SetNetLobby. All of it runs on the window thread.
+
+#include "net/NetMessages.h"
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A set of message types: bit t admits type t.
+using TNetMessageSet = std::bitset<256>;
+// Every type; when the lobby's session opens and around the start of a game.
+extern const TNetMessageSet FilterAll;
+// While a year's state is awaited.
+extern const TNetMessageSet FilterAwaitState;
+// From the state's arrival through the own turn and the end-of-turn wait.
+extern const TNetMessageSet FilterOwnTurn;
+
+// What a peer of a network game knows of it; the lobby and the networked year set them too.
+extern uint8_t GameClosed;      // 0 running, 1 the server closed it, 2 aborted here, 3 lost
+extern uint32_t ServerPlayerId; // 0 while unknown
+extern uint8_t AcceptFullInf;   // a full state was applied this year
+extern uint8_t AcceptHalfInf;   // a player's view was applied this year
+extern uint8_t NetGameRunning;
+extern TNetMessageSet NetMessageFilter;
+
+// What the lobby does with the messages meant for it. The state a message carries is
+// applied before the lobby hears of it.
+class TNetLobbyEvents {
+  public:
+    virtual ~TNetLobbyEvents() = default;
+    // Type 1: the ready mark of the player of that name.
+    virtual void ReadyMark(const std::string& PlayerName, bool Ready) = 0;
+    // Type 2: TurnLimit now holds the server's turn length.
+    virtual void TurnLength(uint8_t Minutes) = 0;
+    // Type 3: a new map is in Squares; every ready mark must be given again.
+    virtual void MapReceived() = 0;
+    // Type 16: the running game's map is in Squares (only while no game runs here).
+    virtual void WaitingMapReceived() = 0;
+    // Type 4: the server loaded a game; every player counts as ready.
+    virtual void AllPlayersReady() = 0;
+    // Type 5: this player is the server now (GameMode is 1).
+    virtual void ServerRightReceived() = 0;
+    // Type 17: the year's notice for a player without a country.
+    virtual void WaitingNotice(const std::string& Text) = 0;
+};
+// The lobby registers itself when created and clears the registration when freed; without
+// one, the lobby's part of a message is left out.
+void SetNetLobby(TNetLobbyEvents* Lobby);
+
+struct TNetQueueItem {
+    uint32_t Sender = 0;
+    uint32_t Session = 0; // the session number it came in
+    std::vector<uint8_t> Data;
+};
+
+// The session component's OnMessage: a message of type 1000 is unpacked first (a packet
+// that does not unpack has been reported and is dropped).
+void ReceiveNetMessage(uint32_t Sender, const void* Data, size_t Size);
+
+// Appends a copy of the bytes; a block under 4 bytes is dropped.
+void PushNetMessage(const void* Data, size_t Size, uint32_t Sender);
+// The type of the head message, 255 when the queue is empty.
+uint32_t PeekNetMessageType();
+// The head message, or null when the queue is empty.
+std::unique_ptr<TNetQueueItem> PopNetMessage();
+size_t NetMessageCount();
+// Dispatches from the head while the types are in the set; returns the type it stopped at,
+// 255 when the queue ran empty.
+uint32_t ProcessNetMessages(const TNetMessageSet& Set);
+// Stores the filter and runs the queue with it at once.
+void SetNetMessageFilter(const TNetMessageSet& Set);
+// Drops every queued message.
+void FreeNetMessageQueue();
+
+void DispatchNetMessage(const TNetQueueItem& Item);

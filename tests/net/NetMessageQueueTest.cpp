@@ -1,0 +1,222 @@
+#include "NetSessionFixture.h"
+
+#include "support/aCompress.h"
+
+using namespace net_test;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(NetSessionTest, AnEmptyQueueAnswers255) {
+    EXPECT_EQ(PeekNetMessageType(), 255u);
+    EXPECT_EQ(ProcessNetMessages(FilterAll), 255u);
+    EXPECT_EQ(PopNetMessage(), nullptr);
+    PushNetMessage("\1\0\0", 3, beta); // under 4 bytes: not queued
+    EXPECT_EQ(NetMessageCount(), 0u);
+}
+
+TEST_F(NetSessionTest, AMessageOutsideTheFilterHoldsBackWhatFollows) {
+    SeatPlayers();
+    SetNetMessageFilter(FilterOwnTurn);
+    // Next year's state comes early, then a chat line, both over the session.
+    const auto view = EncodePlayerView(2);
+    const auto chat = EncodeChatMessage("hi", 0);
+    b->NetPlay->SendMessage(alpha, view.data(), int(view.size()));
+    b->NetPlay->SendMessage(alpha, chat.data(), int(chat.size()));
+    ASSERT_TRUE(PumpUntil([] { return NetMessageCount() == 2; }));
+    EXPECT_EQ(PeekNetMessageType(), 11u);
+    EXPECT_EQ(ProcessNetMessages(FilterOwnTurn), 11u);
+    EXPECT_EQ(AcceptHalfInf, 0);
+    EXPECT_EQ(Lines(), Strings{});
+
+    SetNetMessageFilter(FilterAwaitState);
+    EXPECT_EQ(NetMessageCount(), 0u);
+    EXPECT_EQ(AcceptHalfInf, 1);
+    EXPECT_EQ(ServerPlayerId, beta);
+    EXPECT_EQ(Lines(), Strings{"<Beta> hi"});
+}
+
+TEST_F(NetSessionTest, WhatNobodyHandlesIsDroppedWithoutStallingTheQueue) {
+    int boxes = 0;
+    CompressMessageBox = [&](const std::string&) { ++boxes; };
+    SetNetMessageFilter(FilterOwnTurn);
+    FromBeta(Block(7));
+    FromBeta(Block(300));
+    FromBeta(Block(1000, 40)); // an envelope that does not unpack
+    EXPECT_EQ(boxes, 1);
+    // A sender outside the session.
+    const auto chat = EncodeChatMessage("stranger", 0);
+    ReceiveNetMessage(4242, chat.data(), chat.size());
+    FromBeta(EncodeChatMessage("after", 0));
+    EXPECT_EQ(NetMessageCount(), 0u);
+    EXPECT_EQ(Lines(), Strings{"<Beta> after"});
+    CompressMessageBox = nullptr;
+}
+
+TEST_F(NetSessionTest, ACompressedMessageIsUnpackedFirst) {
+    const auto chat = EncodeChatMessage("packed", 0xFF);
+    void* packet = nullptr;
+    int32_t size = 0;
+    CompressMessage(chat.data(), int32_t(chat.size()), packet, size);
+    b->NetPlay->SendMessage(alpha, packet, size);
+    FreeMessageBuffer(packet);
+    ASSERT_TRUE(PumpUntil([&] { return !Lines().empty(); }));
+    EXPECT_EQ(Lines(), Strings{"<Beta> packed"});
+    EXPECT_EQ(views[0]->CharAttributes(0).Color, 0xFFu);
+}
+
+TEST_F(NetSessionTest, NothingOfAnOldSessionIsAppliedToANewOne) {
+    SetNetMessageFilter(TNetMessageSet());
+    FromBeta(EncodeChatMessage("old", 0));
+    FromBeta(Block(dx_Game_SendHalf, 20));
+    EXPECT_EQ(NetMessageCount(), 2u);
+    // Alpha leaves and opens a new session, where Beta's id comes back for another player.
+    a->NetPlay->Close();
+    options.Port = session_test::FreePort();
+    a->NetPlay->SessionOptions = options;
+    b->NetPlay->SessionOptions = options;
+    a->Create("Alpha");
+    b->Join("Beta");
+    ASSERT_EQ(b->Id(), beta);
+    ASSERT_TRUE(a->WaitFor("add Beta", 2));
+    SetNetMessageFilter(FilterAll);
+    EXPECT_EQ(NetMessageCount(), 0u);
+    EXPECT_EQ(Lines(), Strings{});
+}
+
+TEST_F(NetSessionTest, LobbyMessagesSetTheirStateAndTellTheLobby) {
+    SeatPlayers();
+    FromBeta(EncodeValueMessage(dx_Connect_Flag, 1));
+    FromBeta(EncodeValueMessage(dx_Connect_Flag, 0));
+    FromBeta(EncodeValueMessage(dx_Connect_TurnDelay, 7));
+    EXPECT_EQ(TurnLimit, 7);
+    FromBeta(EncodeValueMessage(dx_Connect_TurnDelay, 256)); // no turn length of that kind
+    EXPECT_EQ(TurnLimit, 7);
+    FromBeta(EncodeValueMessage(dx_Connect_LoadGame, 1));
+
+    // A map of another size and count replaces the map.
+    const auto map = EncodeMapMessage(dx_Connect_SendMap);
+    battle_fixture::StartGame(4, 60, 3);
+    GameMode = 2;
+    FromBeta(map);
+    EXPECT_EQ(GosCount, 5);
+    EXPECT_EQ(MapSize, 50);
+    EXPECT_EQ(Squares->Width(), 50);
+
+    NetGameRunning = 1;
+    FromBeta(EncodeMapMessage(dx_Game_SendMapForWaiting)); // a game runs here: ignored
+    NetGameRunning = 0;
+    FromBeta(EncodeMapMessage(dx_Game_SendMapForWaiting));
+    FromBeta(EncodeValueMessage(dx_Connect_ServerRight, 1));
+    EXPECT_EQ(GameMode, 1);
+    GameLog = "log";
+    YearIndex = 3;
+    FromBeta(EncodeWaitingNotice());
+    EXPECT_EQ(lobby.Calls,
+              (Strings{"ready Beta on", "ready Beta off", "turn length 7", "all ready", "map",
+                       "waiting map", "server", "notice Год : 3\r\nБитвы :\r\nlog"_cp}));
+}
+
+TEST_F(NetSessionTest, GameMessagesChangeTheGame) {
+    SeatPlayers();
+    // The end of Beta's turn marks its first country.
+    FromBeta(EncodeValueMessage(dx_Game_EndOfTurn, 1));
+    EXPECT_EQ(mGos[1].SquaresWon, TurnEndedMarker);
+    EXPECT_NE(mGos[3].SquaresWon, TurnEndedMarker);
+
+    // A country's record comes from its owner only.
+    mGos[3].Money = 555;
+    const auto client = EncodeClientState(3);
+    const auto alphas = EncodeClientState(2);
+    mGos[3].Money = 1;
+    mGos[2].Money = 2;
+    FromBeta(alphas);
+    EXPECT_EQ(mGos[2].Money, 2);
+    FromBeta(client);
+    EXPECT_EQ(mGos[3].Money, 555);
+
+    // Beta leaves: the computer takes its countries, the dead one keeps its ruler's name.
+    mGos[3].Alive = 0;
+    FromBeta(EncodeValueMessage(dx_Game_Exit, 1));
+    EXPECT_EQ(mGos[1].Owner, 0u);
+    EXPECT_EQ(mGos[1].RulerName, "");
+    EXPECT_EQ(mGos[3].Owner, 0u);
+    EXPECT_EQ(mGos[3].RulerName, "Ruler 3");
+    EXPECT_EQ(Lines(), (Strings{"<Beta> ", "<Beta> "}));
+
+    FromBeta(EncodeValueMessage(dx_Game_CloseAll, 1));
+    EXPECT_EQ(GameClosed, 1);
+    EXPECT_EQ(Lines().size(), 3u);
+}
+
+TEST_F(NetSessionTest, AFullStateNamingThisPlayerHandsItTheServerRight) {
+    SeatPlayers();
+    const auto toBeta = EncodeFullState(beta);
+    const auto toAlpha = EncodeFullState(alpha);
+    const auto wanted = mGos;
+    battle_fixture::StartGame(4, 60, 3);
+    YearIndex = 9;
+    GameMode = 2;
+    FromBeta(toBeta);
+    EXPECT_EQ(GameMode, 2);
+    EXPECT_EQ(ServerPlayerId, beta);
+    EXPECT_EQ(AcceptFullInf, 1);
+    EXPECT_EQ(YearIndex, 3);
+    EXPECT_EQ(GosCount, 5);
+    EXPECT_TRUE(mGos == wanted);
+    EXPECT_EQ(MessageQueue.Count(), 5);
+    EXPECT_EQ(GameLog.size(), 454u);
+    FromBeta(toAlpha);
+    EXPECT_EQ(GameMode, 1);
+}
+
+TEST_F(NetSessionTest, MalformedMessagesChangeNothing) {
+    SeatPlayers();
+    const auto map = EncodeMapMessage(dx_Connect_SendMap);
+    const auto full = EncodeFullState(alpha);
+    const auto view = EncodePlayerView(2);
+    const auto client = EncodeClientState(3);
+    const auto chat = EncodeChatMessage("hello", 0);
+    const auto notice = EncodeWaitingNotice();
+    const std::vector<uint8_t> messages[] = {
+        Cut(chat, chat.size() - 1),
+        Cut(EncodeValueMessage(dx_Connect_Flag, 1), 7),
+        Cut(EncodeValueMessage(dx_Game_EndOfTurn, 1), 6),
+        With8(map, 5, 101),
+        With8(map, 4, 1),
+        With8(map, 6 + 103, 9),
+        With8(full, 90656, 121),
+        With8(full, 90657, 21),
+        With16(full, 91180, 60),
+        With8(full, 91184 + 1, 0),
+        With8(view, 12344, 1),
+        With8(view, 734 + 103, 6),
+        With16(view, 12858, 9),
+        With8(client, 4, 0),
+        With8(client, 4, 6),
+        Cut(client, 100),
+        Cut(notice, notice.size() - 1),
+    };
+    const auto state = [] {
+        std::vector<uint8_t> b(GosArraySize + TavrionArraySize + StatArraySize + MapGridSize);
+        EncodeGosArray(b.data());
+        EncodeTavrionArray(b.data() + GosArraySize);
+        EncodeStatArray(b.data() + GosArraySize + TavrionArraySize);
+        EncodeMapGrid(b.data() + GosArraySize + TavrionArraySize + StatArraySize);
+        b.insert(b.end(), {GosCount, MapSize, YearIndex, GameMode, TurnLimit, AcceptFullInf,
+                           AcceptHalfInf, GameClosed, uint8_t(ServerPlayerId)});
+        b.insert(b.end(), GameLog.begin(), GameLog.end());
+        b.push_back(uint8_t(MessageQueue.Count()));
+        return b;
+    };
+    const auto before = state();
+    for (const auto& m : messages)
+        FromBeta(m);
+    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(lobby.Calls, Strings{});
+    EXPECT_EQ(Lines(), Strings{});
+    EXPECT_EQ(NetMessageCount(), 0u);
+}
+
+} // namespace
