@@ -58,6 +58,9 @@ function(tav_test_suite dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # The repository's folder for tests that read its files: a compiler cache may make __FILE__
+  # relative to the build.
+  target_compile_definitions(${name} PRIVATE TAVRION_REPO_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(${name} tavrion_data)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin

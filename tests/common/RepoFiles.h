@@ -1,6 +1,6 @@
 #pragma once
-// Files of the repository itself (sources of the shipped data), found from this header's
-// place, and whole files read as bytes.
+// Files of the repository itself (sources of the shipped data), found from the folder the
+// build names, and whole files read as bytes.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,7 @@
 
 namespace testing_support {
 
-inline const std::filesystem::path kRepo =
-    std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path();
+inline const std::filesystem::path kRepo = TAVRION_REPO_DIR;
 
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
