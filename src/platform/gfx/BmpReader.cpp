@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int64_t kMaxSide = 16384;
-constexpr int64_t kMaxPixels = int64_t(1) << 24;
-
 [[noreturn]] void Invalid() {
     throw EInvalidGraphic("Bitmap image is not valid");
 }
@@ -98,8 +95,7 @@ Header ReadHeader(std::span<const uint8_t> d) {
                       (h.compression == 3 && (h.bpp == 16 || h.bpp == 32));
     if (!fits) Invalid();
     if ((h.compression == 1 || h.compression == 2) && h.topDown) Invalid();
-    if (h.width < 0 || h.width > kMaxSide || h.height > kMaxSide || h.width * h.height > kMaxPixels)
-        Invalid();
+    if (!PictureSizeAllowed(h.width, h.height)) Invalid();
     if (h.bpp <= 8) {
         const size_t full = size_t(1) << h.bpp;
         if (h.colours == 0 || h.colours > full) h.colours = full;

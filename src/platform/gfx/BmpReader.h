@@ -10,6 +10,15 @@
 
 class TBitmap;
 
+// The largest picture the readers accept, so that a few bytes of a damaged file cannot ask for
+// a huge bitmap.
+constexpr int64_t kMaxPictureSide = 16384;
+constexpr int64_t kMaxPicturePixels = int64_t(1) << 24;
+constexpr bool PictureSizeAllowed(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width * height <= kMaxPicturePixels;
+}
+
 // A whole BMP file, starting with "BM".
 void ReadBmp(std::span<const uint8_t> data, TBitmap& bitmap);
 // A device-independent bitmap without the file header: the information header, the colour

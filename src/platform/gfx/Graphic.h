@@ -33,7 +33,9 @@ class TGraphic {
     // pixels alone when Transparent is on.
     virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
 
-    bool Transparent() const { return transparent_; }
+    // Whether the picture is drawn leaving its transparent pixels alone; a kind may answer
+    // false while it has no transparent colour at all.
+    virtual bool Transparent() const { return transparent_; }
     virtual void SetTransparent(bool value);
 
     // The file's bytes; a file the picture kind cannot read raises EInvalidGraphic.
