@@ -4,6 +4,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Format.h"
+#include "widgets/VCLUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -463,12 +464,13 @@ bool TGIFImage::Transparent() const {
 void TGIFImage::Draw(TCanvas& canvas, const TRect& rect) const {
     const TGIFFrame* frame = CurrentFrame();
     const TBitmap* bitmap = frame ? frame->Bitmap() : nullptr;
-    if (!bitmap || bitmap->Empty()) return;
-    const TRect all{0, 0, bitmap->Width(), bitmap->Height()};
+    if (!bitmap || bitmap->Empty() || rect.Width() <= 0 || rect.Height() <= 0) return;
     if (TGraphic::Transparent() && frame->transparentColor_ != clNone)
-        canvas.TransparentBlt(rect, *bitmap, all, frame->transparentColor_);
+        StretchTransparent(canvas, *bitmap, rect.Left, rect.Top, rect.Width(), rect.Height(), 0, 0,
+                           bitmap->Width(), bitmap->Height(), frame->transparentColor_);
     else
-        canvas.StretchBlt(rect, *bitmap, all, canvas.CopyMode);
+        canvas.StretchBlt(rect, *bitmap, TRect{0, 0, bitmap->Width(), bitmap->Height()},
+                          canvas.CopyMode);
 }
 
 void TGIFImage::LoadFromMemory(std::span<const uint8_t> data) {
