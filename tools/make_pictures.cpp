@@ -1,5 +1,5 @@
 // Draws the pictures that ship in data/: the icon strip, the title pictures, the window
-// backgrounds and the picture of the connection wizard.
+// backgrounds and the picture of the connection wizard (16 colours, RLE4).
 //   make_pictures <data folder>
 // The fragments of the icon strip must match the [Icons] section of tools/ini/tavrion.ini.txt.
 
@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -552,7 +554,8 @@ std::unique_ptr<TBitmap> MakeLogo() {
         if (canvas.TextWidth(name) <= bmp->Width() - 8) break;
     }
     for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = -2; dy <= 2; ++dy) p.Text(118 + dx, 36 + dy, name, "Times New Roman", height, kDark);
+        for (int dy = -2; dy <= 2; ++dy)
+            p.Text(118 + dx, 36 + dy, name, "Times New Roman", height, kDark);
     HardenEdges(*bmp, kDark);
     p.Text(118, 36, name, "Times New Roman", height, kGold);
     return bmp;
@@ -694,6 +697,74 @@ void Save(const std::unique_ptr<TBitmap>& bmp, const std::string& folder, const 
     std::printf("%s/%s %d x %d\n", folder.c_str(), name, bmp->Width(), bmp->Height());
 }
 
+// The sixteen standard colours, in the order of their colour table.
+const TColor VgaColours[16] = {
+    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+
+uint8_t NearestVga(TColor c) {
+    int best = 0, bestFar = 1 << 30;
+    for (int i = 0; i < 16; ++i) {
+        const int dr = R(c) - R(VgaColours[i]), dg = G(c) - G(VgaColours[i]),
+                  db = B(c) - B(VgaColours[i]);
+        const int far = dr * dr + dg * dg + db * db;
+        if (far < bestFar) best = i, bestFar = far;
+    }
+    return uint8_t(best);
+}
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    Put16(b, v & 0xFFFF), Put16(b, v >> 16);
+}
+
+// A BMP file of 4 bits per pixel in the standard colours, RLE4: each row, bottom first, as
+// runs of one colour of at most 255 pixels, then the end of the line; the end of the
+// picture after the last.
+void SaveRle4(const std::unique_ptr<TBitmap>& bmp, const std::string& folder, const char* name) {
+    std::vector<uint8_t> pixels;
+    for (int y = bmp->Height() - 1; y >= 0; --y) {
+        const uint32_t* row = bmp->ScanLine(y);
+        for (int x = 0; x < bmp->Width();) {
+            const uint8_t index = NearestVga(row[x]);
+            int n = 1;
+            while (x + n < bmp->Width() && n < 255 && NearestVga(row[x + n]) == index)
+                ++n;
+            pixels.push_back(uint8_t(n));
+            pixels.push_back(uint8_t(index << 4 | index));
+            x += n;
+        }
+        pixels.push_back(0), pixels.push_back(y == 0 ? 1 : 0);
+    }
+    constexpr uint32_t headers = 14 + 40 + 16 * 4;
+    std::vector<uint8_t> file = {'B', 'M'};
+    Put32(file, headers + uint32_t(pixels.size()));
+    Put32(file, 0);
+    Put32(file, headers);
+    Put32(file, 40);
+    Put32(file, uint32_t(bmp->Width()));
+    Put32(file, uint32_t(bmp->Height()));
+    Put16(file, 1);
+    Put16(file, 4);
+    Put32(file, 2); // RLE4
+    Put32(file, uint32_t(pixels.size()));
+    Put32(file, 3780), Put32(file, 3780);
+    Put32(file, 16), Put32(file, 16);
+    for (TColor c : VgaColours)
+        file.insert(file.end(), {B(c), G(c), R(c), 0});
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    const std::string path = folder + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+    std::printf("%s %d x %d, %zu bytes of RLE4\n", path.c_str(), bmp->Width(), bmp->Height(),
+                pixels.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -710,7 +781,7 @@ int main(int argc, char** argv) {
         Save(MakeWaitScreen(), folder, "wait.bmp");
         Save(MakeField(), folder, "field.bmp");
         Save(MakePlayers(), folder, "players.bmp");
-        Save(MakeWizardPicture(), folder, "wizard.bmp");
+        SaveRle4(MakeWizardPicture(), folder, "wizard.bmp");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_pictures: %s\n", e.what());
         return 1;
