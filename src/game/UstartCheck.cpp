@@ -9,6 +9,11 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text1251.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 constexpr uint32_t clBlue = 0xFF0000;
@@ -18,7 +23,7 @@ const std::string kDefault3200 = "В связи с изменением гран
 
 // Soldiers: every negative count is told; the first country whose total disagrees is a
 // fault and ends the step.
-bool SoldiersAgree(const std::string& caption) {
+bool SoldiersAgree(const std::string& caption, std::vector<std::string>& reports) {
     for (int a = 1; a <= GosCount; ++a) {
         const TGosRec& g = mGos[a];
         int64_t posted = 0;
@@ -26,32 +31,32 @@ bool SoldiersAgree(const std::string& caption) {
             for (int t = 1; t <= TroopTypeCount; ++t) {
                 const int32_t n = g.Front[b].Troops[t];
                 if (n < 0)
-                    GameUi().ShowMessage("У гос-ва "_cp + g.Name +
-                                         " количество солдат на границе с "_cp + mGos[b].Name +
-                                         "отрицательное"_cp);
+                    reports.push_back("У гос-ва "_cp + g.Name +
+                                      " количество солдат на границе с "_cp + mGos[b].Name +
+                                      "отрицательное"_cp);
                 posted += n;
             }
         if (g.Soldiers != g.FreeSoldiers + posted) {
-            GameUi().ShowMessage(caption + " " + g.Name + " количество солдат не сходится"_cp +
-                                 IntToStr(g.Soldiers) + " " + IntToStr(g.FreeSoldiers + posted) +
-                                 " " + IntToStr(posted));
+            reports.push_back(caption + " " + g.Name + " количество солдат не сходится"_cp +
+                              IntToStr(g.Soldiers) + " " + IntToStr(g.FreeSoldiers + posted) + " " +
+                              IntToStr(posted));
             return false;
         }
     }
     return true;
 }
 
-bool PostingsAgree(const std::string& caption) {
+bool PostingsAgree(const std::string& caption, std::vector<std::string>& reports) {
     bool agree = true;
     for (int a = 1; a <= GosCount; ++a)
         for (int b = 1; b <= GosCount; ++b) {
             const TFrontRec& front = mGos[a].Front[b];
             if (front.Tavrion == 0 || (front.Border == 0 && b != a)) continue;
             if (mTavrion[front.Tavrion].Front == b) continue;
-            GameUi().ShowMessage(caption + " " + "У гос-ва "_cp + mGos[a].Name +
-                                 " на границе с"_cp + mGos[b].Name +
-                                 " таврион стоит, а у тавриона инф. о границе не хватает !"_cp +
-                                 " фронт номер "_cp + IntToStr(mTavrion[front.Tavrion].Front));
+            reports.push_back(caption + " " + "У гос-ва "_cp + mGos[a].Name + " на границе с"_cp +
+                              mGos[b].Name +
+                              " таврион стоит, а у тавриона инф. о границе не хватает !"_cp +
+                              " фронт номер "_cp + IntToStr(mTavrion[front.Tavrion].Front));
             agree = false;
         }
     return agree;
@@ -59,24 +64,35 @@ bool PostingsAgree(const std::string& caption) {
 
 } // namespace
 
-void CheckState(const std::string& caption) {
-    if (GameMode == 2) return;
-    bool fault = !SoldiersAgree(caption);
+TStateFindings FindStateFaults(const std::string& caption) {
+    TStateFindings found;
+    found.Fault = !SoldiersAgree(caption, found.Reports);
     for (int a = 1; a <= GosCount; ++a) {
         const TGosRec& g = mGos[a];
         if (g.Peasants < 0)
-            GameUi().ShowMessage("У гос-ва "_cp + g.Name + " количество крестьян отрицательное"_cp);
+            found.Reports.push_back("У гос-ва "_cp + g.Name +
+                                    " количество крестьян отрицательное"_cp);
         if (g.FreeScientists < 0)
-            GameUi().ShowMessage("У гос-ва "_cp + g.Name +
-                                 " количество свободных ученых отрицательное"_cp);
+            found.Reports.push_back("У гос-ва "_cp + g.Name +
+                                    " количество свободных ученых отрицательное"_cp);
     }
-    if (!PostingsAgree(caption)) fault = true;
-    if (!fault) return;
-    const std::string notice =
+    if (!PostingsAgree(caption, found.Reports)) found.Fault = true;
+    return found;
+}
+
+void CheckState(const std::string& caption) {
+    if (GameMode == 2) return;
+    const TStateFindings found = FindStateFaults(caption);
+    for (const std::string& report : found.Reports)
+        GameUi().ShowMessage(report);
+    if (!found.Fault) return;
+    GameUi().ShowMessage(
         LangText(3121, "Блок предупреждения ошибок закрывает программу. Просьба при повторении "
-                       "ошибки связаться с разработчиком"_cp);
-    GameUi().ShowMessage(notice);
-    throw EStateFault(caption);
+                       "ошибки связаться с разработчиком"_cp));
+    // Ended here rather than by an exception, which a handler on the way out could catch
+    // and go on with the year.
+    std::fflush(nullptr);
+    std::_Exit(StateFaultExitCode);
 }
 
 void CheckFronts() {
@@ -121,4 +137,67 @@ void CheckFronts() {
         }
     }
     CheckState("после chek Front");
+}
+
+namespace {
+
+std::string CountryFault(int a, const std::string& what) {
+    return "country " + std::to_string(a) + ": " + what;
+}
+
+std::string CountryOutOfRange(int a) {
+    const TGosRec& g = mGos[a];
+    if (g.Alive > 1) return CountryFault(a, "alive flag");
+    if (g.AiType < 1 || g.AiType > 3) return CountryFault(a, "computer-player type");
+    if (g.Peasants < 0 || g.Scientists < 0 || g.Soldiers < 0 || g.FreeSoldiers < 0 ||
+        g.FreeScientists < 0)
+        return CountryFault(a, "negative count of people");
+    if (!std::isfinite(g.TimePlayed) || g.TimePlayed < 0) return CountryFault(a, "time played");
+    for (const TScienceRec& branch : g.Science) {
+        if (branch.Scientists < 0 || branch.Level < 0) return CountryFault(a, "science branch");
+        if (!std::isfinite(branch.Effect) || !std::isfinite(branch.Step))
+            return CountryFault(a, "science effect");
+    }
+    for (int b = 1; b <= GosCount; ++b) {
+        if (g.Relation[b] > 100) return CountryFault(a, "relation");
+        for (int t = 1; t <= MaxTroopTypes; ++t)
+            if (g.Front[b].Troops[t] < 0) return CountryFault(a, "negative troops");
+        const uint8_t z = g.Front[b].Tavrion;
+        if (z != 0 && (mTavrion[z].Owner != a || mTavrion[z].Front != b))
+            return CountryFault(a, "front names a commander who does not hold it");
+    }
+    for (int y = 1; y < YearIndex; ++y) {
+        const TStatRec& stat = mStat[a][y];
+        if (stat.Square > MapSize * MapSize || stat.Peasants > uint32_t(INT32_MAX))
+            return CountryFault(a, "statistic of year " + std::to_string(y));
+    }
+    return {};
+}
+
+std::string CommanderOutOfRange(int z) {
+    const TTavrionRec& t = mTavrion[z];
+    const std::string who = "commander " + std::to_string(z) + ": ";
+    if (t.Id != z) return who + "slot number";
+    if (t.Skill > 100 || t.Morale > 100 || t.Order > 3) return who + "skill, morale or order";
+    // Country a owns the slots a, a + 20, ..., a + 180; nobody owns slot 201 between battles.
+    if (t.Owner != 0 &&
+        (t.Owner > GosCount || z == TavrionSlots || (z - 1) % MaxGos + 1 != t.Owner))
+        return who + "owner";
+    if (t.Front != 0 &&
+        (t.Owner == 0 || t.Front > GosCount || mGos[t.Owner].Front[t.Front].Tavrion != z))
+        return who + "front";
+    return {};
+}
+
+} // namespace
+
+std::string UnsoundLoadedState() {
+    const TStateFindings found = FindStateFaults("");
+    if (!found.Reports.empty()) return "state check: " + found.Reports.front();
+    if (!std::isfinite(ScienceCostStep)) return "science cost step";
+    for (int a = 1; a <= GosCount; ++a)
+        if (std::string fault = CountryOutOfRange(a); !fault.empty()) return fault;
+    for (int z = 1; z <= TavrionSlots; ++z)
+        if (std::string fault = CommanderOutOfRange(z); !fault.empty()) return fault;
+    return {};
 }

@@ -194,7 +194,7 @@ TEST_F(Battles, RedistributeFrontCyclesOverThreeTroopTypes) {
     EXPECT_EQ(mGos[1].Front[2].Troops[1], 3);
     EXPECT_EQ(mGos[1].Front[2].Troops[2], 2);
     EXPECT_EQ(mGos[1].Front[2].Troops[3], 0);
-    EXPECT_NO_THROW(CheckState("test"));
+    EXPECT_TRUE(FindStateFaults("").Reports.empty());
 }
 
 TEST_F(Battles, AfterAHumanTurnFreeSoldiersGoHomeAndEveryFrontIsSpread) {
@@ -209,7 +209,7 @@ TEST_F(Battles, AfterAHumanTurnFreeSoldiersGoHomeAndEveryFrontIsSpread) {
     EXPECT_EQ(mGos[1].Front[2].Troops[3], 2);
     EXPECT_EQ(mGos[1].Front[1].Troops[1], 2);
     EXPECT_EQ(mGos[1].Front[1].Troops[3], 2);
-    EXPECT_NO_THROW(CheckState("test"));
+    EXPECT_TRUE(FindStateFaults("").Reports.empty());
 }
 
 TEST_F(Battles, ChooseTacticByMinimumsScoreAndOutnumbering) {
@@ -353,7 +353,7 @@ TEST_F(Battles, BeatingTheFrontCommanderLeadsToTheHomeDefence) {
     EXPECT_EQ(mGos[2].Front[1].Tavrion, 0);
     EXPECT_EQ(mGos[2].Attacks[1], 0); // +2, then -2 for the first victory
     EXPECT_GT(mGos[1].SquaresWon, 0);
-    EXPECT_NO_THROW(CheckState("test"));
+    EXPECT_TRUE(FindStateFaults("").Reports.empty());
 }
 
 TEST_F(Battles, TwentyRoundsWithoutARoutAreUndecided) {
@@ -417,7 +417,128 @@ TEST_F(Battles, ConquestDestroysAndHandsOverThePeople) {
                   c.human && c.mode == 3 ? std::vector<uint8_t>{2} : std::vector<uint8_t>{});
         EXPECT_EQ(ui.Chat.size(), c.human && c.mode != 3 ? 1u : 0u);
         EXPECT_EQ(mTavrion[1].Front, 0); // no border left: the commander rests
-        EXPECT_NO_THROW(CheckState("test"));
+        EXPECT_TRUE(FindStateFaults("").Reports.empty());
     }
     GameMode = 3;
+}
+
+// The data file may hold coefficients up to what a round's 64-bit sums can take; full
+// fronts of every troop type fight with them, either sign, without failing.
+TEST_F(Battles, TheLargestCoefficientsOfADataFileFightFullFronts) {
+    AttackerGos = 1;
+    ProcGos = 2;
+    TroopTypeCount = MaxTroopTypes;
+    for (const double c : {858993459.0, -858993459.0}) {
+        for (int t = 1; t <= MaxTactics; ++t)
+            for (int u = 1; u <= MaxTactics; ++u)
+                for (int k = 1; k <= MaxTroopTypes; ++k)
+                    TacticCoef[t][u][k] = {c, c, c};
+        for (const float defenderStrength : {100.0f, 3e38f}) { // a rout, then one loss a round
+            for (int k = 1; k <= MaxTroopTypes; ++k) {
+                mGos[1].Front[2].Troops[k] = INT32_MAX;
+                mGos[2].Front[1].Troops[k] = INT32_MAX;
+            }
+            mGos[2].Science[Mil].Effect = defenderStrength;
+            bool routed = false, over = false;
+            // Scores below 0 leave no tactic (and a box saying so).
+            EXPECT_EQ(ChooseTactic(1, 2, 1, 1), c > 0 ? TacticCount : 0);
+            EXPECT_NO_THROW(BattleRound(1, 2, 1, routed, over, 1)) << c;
+            EXPECT_EQ(over, c > 0 && defenderStrength == 100.0f) << c;
+            EXPECT_LE(mGos[1].ArmyMorale, 100);
+        }
+    }
+}
+
+// A home defence faster than the attacker prepares every front of its country: the
+// attacker's blows count half, the report says so, and the flags are gone after the battle.
+TEST_F(Battles, APreparedDefenceHalvesTheBlowsForOneBattle) {
+    const std::string prepared =
+        "Он хорошо подготовил войска к защите и теперь не позавидуешь нападающим";
+    for (const uint8_t homeSpeed : {50, 5}) {
+        StartGame(2, 50, 12345);
+        mGos[1].Owner = 1;
+        MessageQueue.Clear();
+        for (int z = 1; z <= TavrionSlots; ++z)
+            mTavrion[z].Speed = 0;
+        Commander(1, 1, 1, 2, 10);
+        Commander(22, 2, 0, 2, homeSpeed); // comes out to the front: it had no commander
+        Post(1, 2, 1000);
+        Post(2, 2, 500);
+        ProcessBattles();
+        const bool faster = homeSpeed > 10;
+        bool said = false;
+        std::string firstLosses;
+        const std::string losses = Cp1251ToUtf8(LangText(3316, ""));
+        for (int i = 0; i < MessageQueue.Count(); ++i) {
+            const TMesRec& m = MessageQueue[i];
+            const std::string text = Cp1251ToUtf8(m.Text);
+            if (text == prepared) {
+                said = true;
+                EXPECT_EQ(m.Color, 0x008000u);
+            }
+            if (firstLosses.empty() && text.starts_with(losses)) firstLosses = text;
+        }
+        EXPECT_EQ(said, faster) << int(homeSpeed);
+        // 1000 soldiers of strength 1 against a strength of 100: 10 fall, 5 when prepared.
+        EXPECT_EQ(firstLosses,
+                  losses + (faster ? "Foot: 5, " : "Foot: 10, ") + "Horse: 0, Bow: 0, ")
+            << int(homeSpeed);
+        for (int b = 1; b <= GosCount; ++b)
+            EXPECT_EQ(mGos[2].Front[b].Defence, 0) << int(homeSpeed);
+    }
+}
+
+TEST_F(Battles, RelationsAfterABattleAndAConquest) {
+    const int32_t taken = SeriesSum(100, 50);
+    struct {
+        const char* what;
+        int32_t attackers, defenders;
+        int ratio; // of the loser's stored territory to the squares taken + 1
+        uint8_t loserToWinner, winnerToLoser;
+    } cases[] = {
+        // -3 for being attacked, -4 for the attacker who lost.
+        {"the defence holds", 10, 10000, 0, 97, 96},
+        // -3 for being attacked, -3 and -5 for the conquest, and the loss of land by its share.
+        {"a third of the land", 50, 0, 3, 0, 95},
+        {"a quarter", 50, 0, 4, 59, 95},
+        {"a sixth", 50, 0, 6, 74, 95},
+        {"a ninth", 50, 0, 9, 87, 95},
+        {"an eleventh", 50, 0, 11, 93, 95},
+    };
+    for (const auto& c : cases) {
+        StartGame(2, 50, 12345);
+        mGos[1].Owner = 1;
+        for (int z = 1; z <= TavrionSlots; ++z)
+            mTavrion[z].Speed = 0;
+        Commander(1, 1, 1, 2, 100);
+        Post(1, 2, c.attackers);
+        Post(2, 2, c.defenders);
+        if (c.ratio != 0) mGos[2].Square = uint16_t(c.ratio * (taken + 1));
+        ProcessBattles();
+        EXPECT_EQ(mGos[2].Relation[1], c.loserToWinner) << c.what;
+        EXPECT_EQ(mGos[1].Relation[2], c.winnerToLoser) << c.what;
+        EXPECT_EQ(mGos[1].SquaresWon, c.ratio != 0 ? taken : 0) << c.what;
+        EXPECT_EQ(mGos[2].Alive, 1) << c.what;
+    }
+}
+
+// Destroying a country costs the conqueror two thirds of every living country's goodwill.
+TEST_F(Battles, ADestructionCutsEveryRelationToTheConqueror) {
+    StartGame(3, 50, 4321);
+    const uint8_t victim = mGos[1].Front[2].Border != 0 ? 2 : 3;
+    const uint8_t other = 5 - victim;
+    ASSERT_NE(mGos[1].Front[victim].Border, 0);
+    mGos[1].Owner = 1;
+    for (int z = 1; z <= TavrionSlots; ++z)
+        mTavrion[z].Speed = 0;
+    Commander(1, 1, 1, victim, 255);
+    Post(1, victim, 100000);
+    mGos[other].Relation[1] = 50;
+    mGos[1].Relation[1] = 100;
+    ProcessBattles();
+    ASSERT_EQ(mGos[victim].Alive, 0);
+    EXPECT_EQ(mGos[other].Relation[1], 17); // Round(16.67)
+    EXPECT_EQ(mGos[1].Relation[1], 33);
+    EXPECT_EQ(mGos[1].Relation[victim], 95);
+    EXPECT_EQ(mGos[victim].Relation[1], 0);
 }

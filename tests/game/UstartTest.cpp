@@ -96,12 +96,16 @@ TEST(Records, CountryRecordFieldsLieAtTheirOffsets) {
     std::memcpy(&t, &b[48], 8);
     EXPECT_EQ(t, 0.125);
     EXPECT_EQ(U16At(b, 56), 0x1234);
+    EXPECT_EQ(b[58], 3); // countries destroyed
+    EXPECT_EQ(b[59], 2); // of them while a human ruled
     EXPECT_EQ(b[60], 2);
     EXPECT_EQ(b[61], 7);
     EXPECT_EQ(b[62], 20);
     EXPECT_EQ(U16At(b, 82), 39);
     EXPECT_EQ(b[84], 1);
     EXPECT_EQ(U32At(b, 88), uint32_t(-5));
+    EXPECT_EQ(b[92], 4); // commanders owned
+    EXPECT_EQ(b[93], 1); // saving for a commander
     EXPECT_EQ(U16At(b, 94), 321);
     EXPECT_EQ(U32At(b, 96), 123456u);
     EXPECT_EQ(b[100], 99);          // relation to country 1
