@@ -101,7 +101,7 @@ TMapResult NewGame(const TNewGameOptions& options, const std::function<void()>& 
     GameGuid = CreateGUID();
     GameInLeague = LeagueGame;
     GosCount = options.GosCount;
-    MapSize = options.MapSize;
+    MapSize = GameMode == 3 && DiffLevel == 2 ? ExpertMapSize : options.MapSize;
     TMapResult result;
     if (options.Balanced)
         result = BuildBalancedMap(options, onMapTry);

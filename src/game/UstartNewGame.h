@@ -58,7 +58,8 @@ struct TTacticData {
 std::vector<uint8_t> EncodeTacticData(const TTacticData& data);
 // Reads the first 38,104 bytes. Refuses (false) fewer bytes, a tactic count outside 1..10,
 // a troop type count outside 1..5, a name longer than its field and a coefficient that is
-// not a finite number within +-1e6, since the battles divide and round with them.
+// not a finite number or whose size exceeds what a battle round's 64-bit sums can hold
+// (about 8.6e8).
 bool DecodeTacticData(std::span<const uint8_t> bytes, TTacticData& data);
 
 // Fills the tactic tables from the file; on any failure shows text 3107, sets
@@ -84,7 +85,8 @@ struct TMapResult {
 };
 
 // The largest map, the only one of expert games: the new-game window fixes its map size
-// there while expert is chosen.
+// there while expert is chosen, and NewGame takes it in a local expert game whatever the
+// options say.
 constexpr uint8_t ExpertMapSize = 100;
 
 // DiffLevel := the difficulty of a radio-group item index (outside 0..2 counts as 0);
@@ -92,7 +94,8 @@ constexpr uint8_t ExpertMapSize = 100;
 void SetDiffLevel(int itemIndex);
 
 // A fresh game of the options: GUID, settings, map, countries with their start values,
-// every commander slot, an empty message list and game log, year 1. No country is alive
+// every commander slot, an empty message list and game log, year 1. A local game at the
+// expert level (GameMode 3, DiffLevel 2) is played on an ExpertMapSize map. No country is alive
 // yet; the seats are taken afterwards. onMapTry runs after each balanced try has been
 // generated (the lobby shows its preview).
 TMapResult NewGame(const TNewGameOptions& options, const std::function<void()>& onMapTry = {});

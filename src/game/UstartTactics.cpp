@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 TTacticCoef TacticCoef;
 uint8_t TacticCount = 0;
@@ -27,7 +28,10 @@ constexpr size_t kTroopNamesAt = 12002;
 constexpr size_t kTacticsAt = 12057;
 constexpr size_t kTacticRecSize = 44;
 constexpr size_t kTextsAt = 12497;
-constexpr double kMaxCoef = 1e6;
+// A battle round sums Round(soldiers x coefficient) over the troop types in 64-bit
+// integers; a coefficient within this bound keeps that sum in range for any number of
+// soldiers a front can hold (below 2^31 of each type).
+constexpr double kMaxCoef = double(INT64_MAX / (int64_t(MaxTroopTypes) << 31));
 
 constexpr size_t CoefAt(int t, int u, int k, int c) {
     return 1200 * size_t(t - 1) + 120 * size_t(u - 1) + 24 * size_t(k - 1) + 8 * size_t(c);

@@ -467,7 +467,7 @@ void TSquares::PlaceSeeds() {
     TMakeData& m = MakeData;
     std::fill(FBorders.begin(), FBorders.end(), 0);
     const int c = FRegionCount;
-    const int d = c <= 5 ? 4 : c <= 9 ? 2 : 1;
+    const int d = c >= 2 && c <= 5 ? 4 : c >= 6 && c <= 9 ? 2 : 1;
     const int m0 = FWidth / c / d + (d == 1 ? 1 : 0);
     m.Margin = m0;
     const int rx = (FWidth - 2 * m0) / 2;

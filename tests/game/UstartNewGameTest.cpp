@@ -222,6 +222,24 @@ TEST_F(NewGameTest, EveryDifficultyAndCountryCountStartsSound) {
         }
 }
 
+TEST_F(NewGameTest, ALocalExpertGameIsPlayedOnTheLargestMap) {
+    struct {
+        uint8_t mode, level, asked, size;
+    } cases[] = {
+        {3, 2, 50, 100}, {3, 2, 77, 100}, {3, 1, 50, 50},
+        {3, 0, 61, 61},  {1, 2, 60, 60}, // a network game is played on the lobby's map
+    };
+    for (const auto& c : cases) {
+        GameMode = c.mode;
+        SetDiffLevel(c.level);
+        NewGame({.GosCount = 3, .MapSize = c.asked});
+        EXPECT_EQ(MapSize, c.size) << int(c.mode) << " " << int(c.level) << " " << int(c.asked);
+        EXPECT_EQ(Squares->Width(), c.size);
+        EXPECT_EQ(mGos[1].Square + mGos[2].Square + mGos[3].Square, c.size * c.size);
+    }
+    GameMode = 3;
+}
+
 TEST_F(NewGameTest, HumanSeats) {
     NewGame({.GosCount = 6, .MapSize = 50});
     EXPECT_EQ(DrawHumanSeats(0), std::vector<bool>(7, false));

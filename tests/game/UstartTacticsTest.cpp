@@ -52,6 +52,10 @@ class RecordingUi : public TGameUi {
     std::vector<std::string> Shown;
 };
 
+void PutCoef(std::vector<uint8_t>& bytes, size_t at, double value) {
+    std::memcpy(&bytes[at], &value, 8);
+}
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -108,12 +112,11 @@ TEST(TacticFile, GoodShortAndBadFiles) {
              std::memcpy(&b[8], &nan, 8);
          },
          false},
-        {"coefficient beyond a million",
-         [](auto& b) {
-             const double huge = 1e7;
-             std::memcpy(&b[11992], &huge, 8);
-         },
-         false},
+        // The largest a battle round's 64-bit sums can take, either sign, and one beyond.
+        {"coefficient of 858,993,459", [](auto& b) { PutCoef(b, 11992, 858993459.0); }, true},
+        {"coefficient of -858,993,459", [](auto& b) { PutCoef(b, 0, -858993459.0); }, true},
+        {"coefficient of 858,993,460", [](auto& b) { PutCoef(b, 11992, 858993460.0); }, false},
+        {"coefficient of -1e300", [](auto& b) { PutCoef(b, 8, -1e300); }, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = good;

@@ -140,6 +140,33 @@ TEST(Generate, SeedsOfTwoCountriesLieFarApartInsideTheMargin) {
     }
 }
 
+// The first round's margin is the width's share divided by 4 for 2..5 regions, by 2 for
+// 6..9, and by 1 (plus 1) otherwise; a round that succeeds leaves it one lower.
+TEST(Generate, TheSeedMarginFollowsTheRegionCount) {
+    struct {
+        int size, regions, margin;
+    } cases[] = {{100, 2, 12}, {100, 5, 5}, {90, 6, 7}, {100, 9, 5}, {100, 10, 11}, {50, 20, 3}};
+    for (const auto& c : cases) {
+        bool seen = false;
+        for (uint32_t seed = 1; seed <= 40 && !seen; ++seed) {
+            RandSeed = seed;
+            TSquares m(uint8_t(c.size), uint8_t(c.size), 0, uint8_t(c.regions));
+            PlaceSeedsOn(m);
+            if (m.MakeData.Restarts != 0) continue;
+            seen = true;
+            EXPECT_EQ(m.MakeData.Margin, std::max(c.margin - 1, 2)) << c.size << " " << c.regions;
+        }
+        EXPECT_TRUE(seen) << c.size << " " << c.regions;
+    }
+    // One region: a margin of the whole width leaves no candidate inside it, so every round
+    // fails and the seed goes to a free square anywhere.
+    RandSeed = 5;
+    TSquares one(50, 50, 0, 1);
+    PlaceSeedsOn(one);
+    EXPECT_GT(one.MakeData.Restarts, 200);
+    EXPECT_EQ(one.RegionSize(1), 1);
+}
+
 TEST(Generate, SeedingRelaxesSpacingAndMarginAfterEachRound) {
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         RandSeed = seed;
