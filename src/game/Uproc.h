@@ -4,7 +4,9 @@
 // players share. Each yearly phase tells the country's player what happened through
 // AddMessage.
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Text Id of the current language, or Default while no language file is open.
@@ -93,9 +95,48 @@ void AiTurn();
 // whole year.
 void AiTurnCountry(uint8_t c);
 
+// The steps of a computer country's year that AiTurnCountry runs in this order.
+// The four flags from the neighbours' strength and land, the average land and the
+// countries left.
+void AiAssess(uint8_t c);
+// A small, threatened and outsized country lays off scientists while it cannot pay them.
+void AiLayOffScientists(uint8_t c);
+// From the second year: either sets all of c's money aside for a commander (returns the
+// amount, money 0, saving flag set) or decides about buying one now (returns 0, flag
+// cleared).
+int64_t AiSaveOrBuy(uint8_t c, int64_t income);
+
 // Buys one commander for a if its money allows (urgent: the best it can afford now).
 void AiBuyTavrion(uint8_t a, bool urgent);
 void AiBuyTavrionAdvanced(uint8_t a, bool urgent);
+
+// A commander's Age, Skill, Wit and Speed as a purchase offers them.
+struct TAiProfile {
+    int32_t Age, Skill, Wit, Speed;
+    bool operator==(const TAiProfile&) const = default;
+};
+// A profile a not-urgent purchase may start from: X (drawn once per purchase, 0..9) is
+// added to its speed when AddX is set; it needs at least MinCmd commanders owned (when
+// MinCmd is not 0), fewer than MaxCmd (when MaxCmd is not 0), and a draw below Chance.
+struct TAiPurchaseEntry {
+    TAiProfile Profile;
+    bool AddX;
+    int MinCmd;
+    int MaxCmd;
+    long double Chance;
+};
+// The list of AiBuyTavrionAdvanced, or of AiBuyTavrion without improved computer players,
+// in the order the purchase tries it.
+std::span<const TAiPurchaseEntry> AiPurchaseList(bool advanced);
+
+// What a computer country hires (shares of its population) and the six cumulative
+// percentages its science plan spreads scientists by.
+struct TAiShares {
+    long double Science, Soldiers;
+    std::array<int, 6> Profile;
+};
+// The shares of c by its flags, AI type and the year.
+TAiShares AiChooseShares(uint8_t c, int64_t income);
 
 // Hires scientists and soldiers out of a's peasants at 100 each; income is a's income
 // this year.
@@ -130,3 +171,11 @@ bool HasBorder(uint8_t c, uint8_t b);
 void AiHireAndPlan(uint8_t c, int64_t income);
 // Defence and attack targets, then the posting of all soldiers and commanders of c.
 void AiPostForces(uint8_t c, int64_t income);
+// The neighbour c defends against and the one it attacks; 0 when c has no border.
+uint8_t AiDefenceTarget(uint8_t c);
+uint8_t AiAttackTarget(uint8_t c);
+// Posts c's free soldiers by its flags (a target of 0 is skipped).
+void AiPostSoldiers(uint8_t c, uint8_t defence, uint8_t attack, int64_t income);
+// Releases every commander of c, then posts one to the defence, the attack and the home
+// front as their soldiers call for.
+void AiPostCommanders(uint8_t c, uint8_t defence, uint8_t attack, int64_t income);

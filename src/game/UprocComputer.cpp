@@ -117,7 +117,9 @@ void UpdateRelations(uint8_t c) {
     }
 }
 
-void Assess(uint8_t c) {
+} // namespace
+
+void AiAssess(uint8_t c) {
     const TGosRec& g = mGos[c];
     static constexpr long double kThreat[] = {1.3L, 1.25L, 1.2L};
     static constexpr long double kUncalm[] = {1.2L, 1.18L, 1.15L};
@@ -152,7 +154,7 @@ void Assess(uint8_t c) {
     }
 }
 
-void LayOffScientists(uint8_t c) {
+void AiLayOffScientists(uint8_t c) {
     TGosRec& g = mGos[c];
     if (!(g.Square < AverageTerritory() && AiThreatened && AiOutsized)) return;
     for (int i = 0; i < 10; ++i) {
@@ -165,10 +167,13 @@ void LayOffScientists(uint8_t c) {
         }
         const int32_t n = g.FreeScientists / 10;
         g.FreeScientists -= n;
-        g.Scientists -= n;
+        // Every scientist is free now: the count restarts from them.
+        g.Scientists = g.FreeScientists;
         g.Peasants += n;
     }
 }
+
+namespace {
 
 void SowAndSell(uint8_t c) {
     TGosRec& g = mGos[c];
@@ -213,9 +218,9 @@ bool WantsPurchase(uint8_t c, int64_t income) {
     return true;
 }
 
-// Decides whether to set the year's money aside for a commander or to buy one now;
-// returns the amount set aside.
-int64_t SaveOrBuy(uint8_t c, int64_t income) {
+} // namespace
+
+int64_t AiSaveOrBuy(uint8_t c, int64_t income) {
     TGosRec& g = mGos[c];
     const int year = YearIndex;
     auto setAside = [&g] {
@@ -241,6 +246,8 @@ int64_t SaveOrBuy(uint8_t c, int64_t income) {
     g.Saving = 0;
     return 0;
 }
+
+namespace {
 
 void RestIdleCommanders(uint8_t c) {
     TGosRec& g = mGos[c];
@@ -271,14 +278,14 @@ void AiTurnCountry(uint8_t c) {
     UpdateRelations(c);
     GameUi().Progress(TGameProgress::Computers, c, GosCount);
     if (!PlayedByComputer(c)) return;
-    Assess(c);
-    LayOffScientists(c);
+    AiAssess(c);
+    AiLayOffScientists(c);
     SowAndSell(c);
     CheckState("До покупки Срочно ! нового тавриона"_cp);
     UrgentPurchase(c);
     const int64_t income = AiIncome(c);
     int64_t hidden = 0;
-    if (YearIndex >= 2) hidden = SaveOrBuy(c, income);
+    if (YearIndex >= 2) hidden = AiSaveOrBuy(c, income);
     CheckState("После покупки нового тавриона"_cp);
     AiHireAndPlan(c, income);
     mGos[c].Money = Clamp32(mGos[c].Money + hidden);
@@ -295,20 +302,8 @@ void AiTurn() {
 
 namespace {
 
-struct TProfile {
-    int32_t Age, Skill, Wit, Speed;
-    bool operator==(const TProfile&) const = default;
-};
-
-// An entry of a not-urgent purchase list: the profile with X added to its speed, the
-// least (or, negative, the most plus one) commanders owned, and the chance.
-struct TListEntry {
-    TProfile Profile;
-    bool AddX;
-    int MinCmd; // condition cmd >= MinCmd; 0 none
-    int MaxCmd; // condition cmd < MaxCmd; 0 none
-    long double Chance;
-};
+using TProfile = TAiProfile;
+using TListEntry = TAiPurchaseEntry;
 
 constexpr TListEntry kPlainList[] = {
     {{30, 30, 3, 80}, true, 0, 0, 0.9L},  {{25, 1, 4, 70}, true, 0, 0, 0.9L},
@@ -316,7 +311,7 @@ constexpr TListEntry kPlainList[] = {
     {{15, 1, 5, 1}, false, 0, 4, 0.2L},   {{25, 1, 4, 46}, true, 0, 0, 0.9L},
     {{25, 1, 4, 27}, true, 0, 0, 0.9L},   {{20, 1, 3, 21}, true, 0, 0, 0.9L},
     {{15, 1, 2, 30}, true, 2, 0, 0.8L},   {{20, 1, 3, 11}, true, 0, 0, 0.9L},
-    {{15, 1, 2, 20}, true, 2, 0, 0.7L},
+    {{15, 1, 2, 20}, true, 2, 0, 0.7L},   {{20, 1, 3, 7}, true, 0, 0, 0.8L},
 };
 
 constexpr TListEntry kAdvancedList[] = {
@@ -437,6 +432,11 @@ void BuyFrom(uint8_t a, bool urgent, std::span<const TListEntry> list) {
 }
 
 } // namespace
+
+std::span<const TAiPurchaseEntry> AiPurchaseList(bool advanced) {
+    if (advanced) return kAdvancedList;
+    return kPlainList;
+}
 
 void AiBuyTavrion(uint8_t a, bool urgent) {
     if (AdvancedAI) {

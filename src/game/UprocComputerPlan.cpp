@@ -14,16 +14,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 namespace {
 
 constexpr int32_t kHireCost = 100;
-
-struct TShares {
-    long double Science, Soldiers;
-    std::array<int, 6> Profile;
-};
 
 struct TTypeRow {
     int LastYear;
@@ -50,7 +46,9 @@ constexpr TTypeRow kType3[] = {
     {70, 0.4L, 0.4L, {5, 20, 100, 90, 60, 40}},   {255, 0.3L, 0.5L, {5, 20, 100, 90, 60, 40}},
 };
 
-TShares ChooseShares(uint8_t c, int64_t income) {
+} // namespace
+
+TAiShares AiChooseShares(uint8_t c, int64_t income) {
     const TGosRec& g = mGos[c];
     const int type = AiTypeOf(c);
     if (AiThreatened && !AiDominant) {
@@ -67,6 +65,8 @@ TShares ChooseShares(uint8_t c, int64_t income) {
             return {row.Science, row.Soldiers < 0 ? base : row.Soldiers, row.Profile};
     return {rows.back().Science, rows.back().Soldiers, rows.back().Profile};
 }
+
+namespace {
 
 void HireScientist(TGosRec& g, int32_t& money) {
     --g.Peasants;
@@ -95,7 +95,9 @@ long double SmallTargetValue(uint8_t c, uint8_t b) {
            (g.Relation[b] / 200.0L + 1);
 }
 
-uint8_t DefenceTarget(uint8_t c) {
+} // namespace
+
+uint8_t AiDefenceTarget(uint8_t c) {
     const TGosRec& g = mGos[c];
     uint8_t target = 0;
     long double best = 0;
@@ -110,7 +112,7 @@ uint8_t DefenceTarget(uint8_t c) {
     return target;
 }
 
-uint8_t AttackTarget(uint8_t c) {
+uint8_t AiAttackTarget(uint8_t c) {
     const TGosRec& g = mGos[c];
     const int type = AiTypeOf(c);
     uint8_t target = 0;
@@ -150,9 +152,11 @@ uint8_t AttackTarget(uint8_t c) {
     ForNeighbours(c, [&](uint8_t b) {
         const long double people = TotalPopulation(b);
         const long double land = mGos[b].Square;
-        if (people <= 0 || land <= 0 || people / land >= 1.4L) return;
+        if (land <= 0 || people / land >= 1.4L) return;
+        // An empty land beats every other: the first one stays the target.
         const long double value =
-            land / people / (g.Relation[b] / 200.0L + 1) * (g.Attacks[b] + 2.0L);
+            people == 0 ? HUGE_VALL
+                        : land / people / (g.Relation[b] / 200.0L + 1) * (g.Attacks[b] + 2.0L);
         if (value > best) {
             best = value;
             target = b;
@@ -170,6 +174,8 @@ uint8_t AttackTarget(uint8_t c) {
     return target;
 }
 
+namespace {
+
 // Posts n of the free soldiers to front b; nothing when there is no such target.
 void Post(uint8_t c, uint8_t b, int32_t n) {
     if (b != 0) RedistributeFront(c, b, n);
@@ -179,7 +185,9 @@ void PostAll(uint8_t c, uint8_t b) {
     Post(c, b, mGos[c].FreeSoldiers);
 }
 
-void PostSoldiers(uint8_t c, uint8_t defence, uint8_t attack, int64_t income) {
+} // namespace
+
+void AiPostSoldiers(uint8_t c, uint8_t defence, uint8_t attack, int64_t income) {
     TGosRec& g = mGos[c];
     const int type = AiTypeOf(c);
     const long double usol = PowerInt(g.Soldiers, 1.8L);
@@ -218,6 +226,8 @@ void PostSoldiers(uint8_t c, uint8_t defence, uint8_t attack, int64_t income) {
     }
 }
 
+namespace {
+
 void Withdraw(uint8_t c, uint8_t b) {
     RedistributeFront(c, b, -SoldiersOnBorder(c, b));
 }
@@ -228,7 +238,9 @@ void Appoint(uint8_t c, uint8_t z, uint8_t front, uint8_t order) {
     mGos[c].Front[front].Tavrion = z;
 }
 
-void PostCommanders(uint8_t c, uint8_t defence, uint8_t attack, int64_t income) {
+} // namespace
+
+void AiPostCommanders(uint8_t c, uint8_t defence, uint8_t attack, int64_t income) {
     TGosRec& g = mGos[c];
     CheckState("Перед снятием таврионов с фронтов"_cp);
     for (int b = 1; b <= GosCount; ++b)
@@ -270,6 +282,8 @@ void PostCommanders(uint8_t c, uint8_t defence, uint8_t attack, int64_t income) 
     CheckPostedCommanders(c, "В конце проверим таврионов без войск"_cp);
     if (g.FreeSoldiers > 0) GameUi().ShowMessage("Незанятые солдаты у гос-ва:"_cp + g.Name);
 }
+
+namespace {
 
 template <typename Score>
 uint8_t PickTavrion(uint8_t a, long double start, Score&& score) {
@@ -419,15 +433,15 @@ void AiPlanScience(uint8_t a, int p1, int p2, int p3, int p4, int p5, int p6) {
 }
 
 void AiHireAndPlan(uint8_t c, int64_t income) {
-    const TShares shares = ChooseShares(c, income);
+    const TAiShares shares = AiChooseShares(c, income);
     AiHire(c, mGos[c].Money, shares.Science, shares.Soldiers, income);
     const auto& p = shares.Profile;
     AiPlanScience(c, p[0], p[1], p[2], p[3], p[4], p[5]);
 }
 
 void AiPostForces(uint8_t c, int64_t income) {
-    const uint8_t defence = DefenceTarget(c);
-    const uint8_t attack = AttackTarget(c);
+    const uint8_t defence = AiDefenceTarget(c);
+    const uint8_t attack = AiAttackTarget(c);
     TGosRec& g = mGos[c];
     CheckState("До снятия солдат с фронтов"_cp);
     for (int b = 1; b <= GosCount; ++b)
@@ -436,8 +450,8 @@ void AiPostForces(uint8_t c, int64_t income) {
             g.Front[b].Troops[t] = 0;
         }
     CheckState("После снятия солдат с фронтов"_cp);
-    PostSoldiers(c, defence, attack, income);
-    PostCommanders(c, defence, attack, income);
+    AiPostSoldiers(c, defence, attack, income);
+    AiPostCommanders(c, defence, attack, income);
 }
 
 void RedistributeFront(uint8_t a, uint8_t b, int32_t n) {

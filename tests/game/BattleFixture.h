@@ -43,6 +43,19 @@ struct TRecordingUi : TGameUi {
     void ShowDefeat(uint8_t gos) override { Defeats.push_back(gos); }
 };
 
+// Gives country owner the unposted commander of slot z.
+inline void OwnCommander(uint8_t z, uint8_t owner, uint8_t speed, uint8_t age, uint8_t morale,
+                         uint8_t skill) {
+    TTavrionRec& t = mTavrion[z];
+    t.Owner = owner;
+    t.Front = 0;
+    t.Speed = speed;
+    t.Age = age;
+    t.Morale = morale;
+    t.Skill = skill;
+    ++mGos[owner].TavrionCount;
+}
+
 // A fresh local game of computer countries, every one alive, borders counted.
 inline void StartGame(uint8_t countries, uint8_t mapSize, uint32_t seed) {
     RandSeed = seed;

@@ -221,14 +221,7 @@ TEST_F(Computer, EveryPlanKeepsTheScientists) {
 
 TEST_F(Computer, CommanderChoiceByScoreTiesToTheLowerSlot) {
     auto own = [](uint8_t z, uint8_t speed, uint8_t age, uint8_t morale) {
-        TTavrionRec& t = mTavrion[z];
-        t.Owner = 1;
-        t.Front = 0;
-        t.Speed = speed;
-        t.Age = age;
-        t.Morale = morale;
-        t.Skill = 0;
-        ++mGos[1].TavrionCount;
+        OwnCommander(z, 1, speed, age, morale, 0);
     };
     own(1, 40, 30, 50);
     own(21, 40, 30, 50);
