@@ -25,6 +25,10 @@ int ParsePort(std::string_view digits) {
 
 } // namespace
 
+std::string LeagueUrl;
+std::string LeagueIP;
+TGUID LeagueGameGuid{};
+
 void CrackLeagueUrl(const std::string& url, THttpPost& request) {
     const std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string::npos) throw EAbort("InternetCrackUrl");

@@ -15,6 +15,12 @@ struct THttpPost;
 // The version the client announces in "gamelist;".
 inline constexpr char LeagueClientVersion[] = "4.5h";
 
+// The league server's address, this machine's address as the league knows it, and the
+// league's number of the game hosted here.
+extern std::string LeagueUrl;
+extern std::string LeagueIP;
+extern TGUID LeagueGameGuid;
+
 // A league reply longer than this is a failure: the longest real one, a game list,
 // stays far below it.
 inline constexpr std::size_t LeagueReplyLimit = 1 << 20;

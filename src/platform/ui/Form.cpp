@@ -276,13 +276,15 @@ TModalResult TForm::ShowModal() {
     } restore{this, before, disabled};
     Show();
     if (Application->OnModalBegin) Application->OnModalBegin(this);
+    // A result set while the form was shown (by its activation, say) ends the loop before it
+    // waits for a message.
     while (true) {
-        Application->HandleMessage();
         if (Application->Terminated())
             modalResult_ = mrCancel;
         else if (modalResult_ != mrNone)
             CloseModal();
         if (modalResult_ != mrNone) break;
+        Application->HandleMessage();
     }
     return modalResult_;
 }

@@ -31,6 +31,22 @@ TEST(ModalTest, ButtonResultsEndTheLoopAndZeroKeepsItOpen) {
     EXPECT_EQ(stayClicks, 2);
 }
 
+// A form that ends its modal showing as it is activated (a turn passed at once) closes
+// without waiting for a message that may never come.
+TEST(ModalTest, AResultSetWhileShowingEndsTheLoopAtOnce) {
+    TTestDriver driver;
+    TForm* dialog = MakeForm("Dialog");
+    int activations = 0;
+    dialog->OnActivate = [&](TObject*) {
+        ++activations;
+        dialog->SetModalResult(2);
+    };
+    EXPECT_EQ(dialog->ShowModal(), 2);
+    EXPECT_EQ(dialog->ShowModal(), 2);
+    EXPECT_EQ(activations, 2);
+    EXPECT_FALSE(dialog->Visible());
+}
+
 TEST(ModalTest, NestedModalFormsDisableTheOnesBelowAndRestoreThem) {
     TTestDriver driver;
     TForm* main = MakeForm("Main");

@@ -1,0 +1,371 @@
+#include "screens/Umain.h"
+#include "screens/UmainStyles.h"
+
+#include "forms/FormLayout.h"
+#include "forms/FormLook.h"
+#include "forms/Glyphs.h"
+#include "game/Uproc.h"
+#include "game/Ustart.h"
+#include "game/UstartSave.h"
+#include "net/InternetUtil.h"
+#include "net/NetMessageQueue.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Keyboard.h"
+#include "screens/UmainTurn.h"
+#include "support/aLanguage.h"
+
+TMain* Main = nullptr;
+bool RememberPage = false;
+
+namespace {
+
+using namespace main_window;
+
+void NextButton(TBitBtn& b) {
+    b.ModalResult = TurnNext;
+    b.SetEnabled(false);
+}
+void PassButton(TBitBtn& b) {
+    b.ModalResult = TurnPass;
+    b.SetCancel(true);
+    b.SetDefault(true);
+}
+void HelpButton(TBitBtn& b) {
+    b.SetKind(bkHelp);
+}
+void EndTurnButton(TButton& b) {
+    b.ModalResult = TurnNext;
+    b.SetVisible(false);
+}
+void Tabs(TPageControl& p) {
+    p.SetHotTrack(true);
+}
+void FlatPanel(TPanel& p) {
+    p.SetBevelOuter(bvNone);
+}
+void SignalPanel(TPanel& p) {
+    p.SetColor(clRed);
+    p.SetVisible(false);
+}
+void StatusPanels(TStatusBar& s) {
+    s.SetSizeGrip(false);
+    static constexpr int widths[] = {60, 110, 120, 80, 110, 20, 100, 50};
+    for (int i = 0; i < 8; ++i) {
+        TStatusPanel* p = s.Panels().Add();
+        p->SetWidth(widths[i]);
+        p->SetAlignment(i == 6 ? taLeftJustify : taCenter);
+    }
+}
+
+// clang-format off
+const TFormLayout Layout = {"Main", 640, 480, {1500, "Таврион"_cp}, 29, {
+  // name           kind                           parent          bounds                  caption                 style
+  {"PageControl1", Field<&TMain::PageControl1>,   "",             Bounds(0, 0, 640, 458), {},                     Style<Tabs>},
+  {"TabSheet1",    Field<&TMain::TabSheet1>,      "PageControl1", {},                     {1513, "Экономика"_cp}, nullptr, 11},
+  {"TabSheet2",    Field<&TMain::TabSheet2>,      "PageControl1", {},                     {1545, "Наука"_cp},     nullptr, 12},
+  {"StatusBar1",   Field<&TMain::StatusBar1>,     "",             Bounds(0, 458, 640, 22), {},                    Style<StatusPanels>},
+  {"TopPanel",     Kind<TPanel>,                  "",             Bounds(232, 0, 212, 24), {},                    Style<FlatPanel>},
+  {"SpeedButton3", Field<&TMain::SpeedButton3>,   "TopPanel",     Bounds(2, 1, 110, 22),  {1511, "Сохранить"_cp}},
+  {"SpeedButton7", Field<&TMain::SpeedButton7>,   "TopPanel",     Bounds(114, 1, 80, 22), {1510, "Настройка"_cp}},
+  {"ChatSignal",   Field<&TMain::ChatSignal>,     "TopPanel",     Bounds(198, 7, 10, 10), {},                     Style<SignalPanel>},
+  {"BitBtn1",      Field<&TMain::BitBtn1>,        "",             Bounds(446, 1, 48, 22), {1586, "&Next"},        Style<NextButton>,  0, {1501, "Конец хода"_cp}},
+  {"BitBtn3",      Field<&TMain::BitBtn3>,        "",             Bounds(496, 1, 46, 22), {1588, "&Pass"},        Style<PassButton>,  0, {1503, "Доверить ход компьютеру"_cp}},
+  {"BitBtn2",      Field<&TMain::BitBtn2>,        "",             Bounds(544, 1, 46, 22), {1587, "&Exit"},        nullptr,            0, {1502, "Выйти из игры"_cp}},
+  {"BitBtn4",      Field<&TMain::BitBtn4>,        "",             Bounds(592, 1, 46, 22), {1589, "&Help"},        Style<HelpButton>,  0, {1504, "Помощь"_cp}},
+  {"ExtraExit",    Field<&TMain::ExtraExit>,      "",             {},                     {},                     Style<EndTurnButton>},
+  {"EconomyInfo",  Field<&TMain::EconomyInfo>,    "",             {},                     {},                     Style<HiddenButton>},
+  {"ScnInfo",      Field<&TMain::ScnInfo>,        "",             {},                     {},                     Style<HiddenButton>},
+  {"SpinRefresh",  Field<&TMain::SpinRefresh>,    "",             {},                     {},                     Style<HiddenButton>},
+}};
+// clang-format on
+
+bool NetworkGame() {
+    return GameMode != 3;
+}
+
+bool LeagueHostedHere() {
+    return LeagueGame != 0 && GameMode == 1;
+}
+
+void SendLeagueHeartbeat() {
+    if (!LeagueHostedHere()) return;
+    QueryHttpAsync(LeagueUrl, "gameupdate;" + GUIDToStr(LeagueGameGuid) + ";" + LeagueIP + ";" +
+                                  std::to_string(YearIndex) + ";" + LangText(3179, "Russian"));
+}
+
+bool ConfirmSaveGame() {
+    return Language && Language->ReadBool("Preferences", "ConfirmSaveGame", false);
+}
+
+bool KeyHeld(uint16_t key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+} // namespace
+
+const TFormLayout& MainLayout() {
+    return Layout;
+}
+
+TMain::TMain(TComponent* Owner) : TForm(Owner) {
+    BuildForm(*this, Layout);
+    SetBorderStyle(bsSingle);
+    BorderIcons = biSystemMenu | biMinimize;
+    KeyPreview = true;
+    BuildControls(*this, EconomyRows());
+    BuildControls(*this, ScienceRows());
+    Timer1 = new TTimer(this);
+    Timer1->SetInterval(1000);
+    Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
+    Timer2 = new TTimer(this);
+    Timer2->SetInterval(300000);
+    Timer2->OnTimer = [this](TObject*) { Timer2Timer(); };
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->DefaultExt = "tav";
+    SaveDialog1->Options |= ofNoChangeDir | ofPathMustExist | ofOverwritePrompt;
+
+    OnActivate = [this](TObject*) { FormActivate(); };
+    OnDeactivate = [this](TObject*) { FormDeactivate(); };
+    OnClose = [this](TObject*, TCloseAction& Action) { FormClose(Action); };
+    OnHide = [this](TObject*) { Timer1->SetEnabled(false); };
+    OnKeyUp = [this](TObject*, uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); };
+    PageControl1->OnChange = [this](TObject*) { PageControl1Change(); };
+    BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+    BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+    BitBtn3->OnClick = [this](TObject*) { BitBtn3Click(); };
+    BitBtn3->OnKeyPress = [this](TObject*, char& Key) { BitBtn3KeyPress(Key); };
+    ExtraExit->OnClick = [this](TObject*) { ExtraExitClick(); };
+    SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
+    EconomyInfo->OnClick = [this](TObject*) { EconomyInfoClick(); };
+    ScnInfo->OnClick = [this](TObject*) { ScnInfoClick(); };
+    SpinRefresh->OnClick = [this](TObject*) { SpinRefreshClick(); };
+    BindEconomyPage();
+    BindSciencePage();
+    // The preferences window is another window's work; until it exists the button is off.
+    SpeedButton7->SetEnabled(false);
+
+    Localize();
+    LoadGlyphs();
+    PageControl1->SetActivePageIndex(0);
+}
+
+void TMain::Localize() {
+    FitSmallScreen(*this);
+    LocalizeForm(*this, Layout);
+    LocalizeControls(*this, EconomyRows());
+    LocalizeControls(*this, ScienceRows());
+    SaveDialog1->InitialDir = SaveFolder();
+    SaveDialog1->Title = LangText(1585, "Сохранить игру"_cp);
+    SaveDialog1->Filter = Language ? Language->ReadTextRaw(1174, "") : "";
+    if (SaveDialog1->Filter.empty()) SaveDialog1->Filter = "*.tav|*.tav";
+    ApplyFormFont(*this);
+}
+
+int TMain::PlayTurn() {
+    NewTurn = 1;
+    TurnStarted = false;
+    ClosingTurn = false;
+    const TModalResult r = ShowModal();
+    NewTurn = 0;
+    return r == TurnNext || r == TurnPass || r == TurnLeave ? r : TurnLeave;
+}
+
+void TMain::BeginGame() {
+    GameClosed = 0;
+    RememberedPage = PageInfo;
+    SelectPage(PageInfo);
+}
+
+// A page's help context is 10 + its number.
+int TMain::PageNumber() const {
+    const int i = PageControl1->ActivePageIndex();
+    return i < 0 ? PageInfo : int(PageControl1->Pages(i)->HelpContext) - 10;
+}
+
+void TMain::SelectPage(int Number) {
+    for (int i = 0; i < PageControl1->PageCount(); ++i)
+        if (PageControl1->Pages(i)->HelpContext - 10 == Number) {
+            PageControl1->SetActivePageIndex(i);
+            return;
+        }
+    PageControl1->SetActivePageIndex(0);
+}
+
+void TMain::FormActivate() {
+    if (NewTurn != 1) return;
+    // A message box or a dialog closing activates the window again: the turn goes on.
+    if (TurnStarted) return;
+    TurnStarted = true;
+    StartTurn();
+}
+
+void TMain::StartTurn() {
+    const uint8_t c = CurrentGos;
+    BitBtn4->SetKind(bkHelp);
+    BuildNeighbourFlags(c);
+    ShowTurnFigures();
+    SendLeagueHeartbeat();
+    SpeedButton3->SetEnabled(GameMode != 2 && LeagueGame == 0);
+    CloseReason = CloseOpen;
+    BitBtn1->SetEnabled(false);
+    StatusBar1->Panels()[0]->SetText(
+        FormatSafe(LangText(1590, "Год %d"_cp), "Год %d"_cp, {int(YearIndex)}));
+    StatusBar1->Panels()[1]->SetText(mGos[c].Name);
+    StatusBar1->Panels()[2]->SetText(mGos[c].RulerName);
+    ReturnUnledTroops(c);
+    SelectPage(RememberPage ? RememberedPage : PageInfo);
+    PageControl1Change();
+    Timer1->SetEnabled(true);
+    TurnClock = 0;
+    Timer1Timer();
+}
+
+void TMain::ShowTurnFigures() {
+    StatusBar1->Panels()[3]->SetText(MoneyPanelText(CurrentGos));
+    StatusBar1->Panels()[4]->SetText(SciencePanelText(CurrentGos));
+}
+
+void TMain::PageControl1Change() {
+    switch (PageNumber()) {
+    case PageEconomy:
+        EconomyInfo->Click();
+        break;
+    case PageScience:
+        ScnInfo->Click();
+        break;
+    default:
+        break;
+    }
+    BitBtn4->HelpContext = 10 + PageNumber();
+}
+
+void TMain::FormDeactivate() {
+    if (NewTurn == 1) RememberedPage = PageNumber();
+}
+
+void TMain::Autosave() {
+    ForceDirectories(SaveFolder());
+    if (AutosaveAllowed()) SaveGame(AutosaveFileName());
+}
+
+void TMain::BitBtn1Click() {
+    Autosave();
+    CloseReason = CloseNext;
+}
+
+void TMain::BitBtn3Click() {
+    if (KeyHeld(VK_CONTROL) && KeyHeld(VK_SHIFT)) AutoPass = !AutoPass;
+    Autosave();
+    CloseReason = ClosePass;
+}
+
+void TMain::BitBtn3KeyPress(char& Key) {
+    if (Key == 'a' || Key == 'p') BitBtn3->Click();
+}
+
+void TMain::ExtraExitClick() {
+    CloseReason = CloseNext;
+}
+
+bool TMain::AskToLeave(const std::string& Question) {
+    return MessageDlg(Question, mtConfirmation, mbYes | mbNo, 0) == mrYes;
+}
+
+void TMain::BitBtn2Click() {
+    const bool confirmSave = ConfirmSaveGame();
+    if (!AskToLeave(LangText(3119, "Вы уверены, что хотите закончить игру ?"_cp))) return;
+    if (LeagueGame == 0 && (GameMode == 1 || GameMode == 3) && confirmSave &&
+        AskToLeave(LangText(3120, "Сохранить игру желаете ?"_cp)))
+        SpeedButton3->Click();
+    CloseReason = CloseExit;
+    SetModalResult(TurnLeave);
+}
+
+void TMain::FormClose(TCloseAction&) {
+    if (CloseReason != CloseOpen) return;
+    const bool confirmSave = ConfirmSaveGame();
+    if (AskToLeave(LangText(3119, "Вы уверены, что хотите закончить игру?"_cp))) {
+        if ((GameMode == 1 || GameMode == 3) && confirmSave &&
+            AskToLeave(LangText(3120, "Сохранить игру желаете?"_cp)))
+            SpeedButton3->Click();
+        CloseReason = CloseExit;
+        SetModalResult(TurnLeave);
+    } else {
+        SetModalResult(mrNone);
+    }
+}
+
+void TMain::FormKeyUp(uint16_t& Key, TShiftState Shift) {
+    if ((Shift & ssCtrl) == 0 || Key < '1' || Key > '6') return;
+    const int page = Key - '1';
+    if (page == PageChat) return; // the chat page exists only in a network game
+    const int before = PageControl1->ActivePageIndex();
+    SelectPage(page);
+    if (PageNumber() != page || PageControl1->ActivePageIndex() == before) return;
+    PageControl1Change();
+    Key = 0;
+}
+
+void TMain::Timer1Timer() {
+    TurnClock = TickTurnClock(TurnClock);
+    // The turn ends once: the first of Pass, the turn limit and the closed game that
+    // comes due ends it, and later ticks before the window hides do nothing.
+    if (ClosingTurn) return;
+    if (AutoPass) {
+        ClosingTurn = true;
+        BitBtn3->Click();
+        return;
+    }
+    if (TurnLimitReached(TurnClock)) {
+        ClosingTurn = true;
+        BitBtn1->Click();
+        return;
+    }
+    const bool network = NetworkGame();
+    if (network) ChatSignal->SetColor(ChatSignal->Color() == clRed ? clBlue : clRed);
+    ShowStatusClock(StatusSeconds(TurnClock, network));
+    if (network && (GameClosed == 1 || GameClosed == 3)) {
+        ClosingTurn = true;
+        ExtraExit->Click();
+    }
+}
+
+void TMain::ShowStatusClock(int32_t Seconds) {
+    const TStatusClock clock = StatusClock(Seconds, NetworkGame());
+    StatusBar1->Panels()[7]->SetBevel(clock.Lowered ? pbLowered : pbRaised);
+    StatusBar1->Panels()[7]->SetText(clock.Text);
+    ShowTurnFigures();
+}
+
+void TMain::Timer2Timer() {
+    SendLeagueHeartbeat();
+}
+
+void TMain::SpeedButton3Click() {
+    if (LeagueGame != 0) return;
+    ForceDirectories(SaveFolder());
+    SaveDialog1->FileName = ManualSaveName();
+    if (SaveDialog1->Execute()) SaveGame(SaveDialog1->FileName);
+}
+
+void TMain::LoadGlyphs() {
+    LoadGlyph(*SpeedButton4, 24);
+    LoadGlyph(*SpeedButton3, 17);
+    LoadGlyph(*SpeedButton7, 10);
+    LoadGlyph(*BitBtn1, 14);
+    LoadGlyph(*BitBtn4, 15);
+    LoadGlyph(*BitBtn3, 16);
+    LoadGlyph(*BitBtn2, 13);
+}
+
+bool LoadGame(TOpenDialog& Dialog) {
+    ForceDirectories(SaveFolder());
+    Dialog.InitialDir = SaveFolder();
+    Dialog.DefaultExt = "tav";
+    Dialog.Options |= ofFileMustExist;
+    if (!Dialog.Execute()) return false;
+    return LoadGameFile(Dialog.FileName);
+}

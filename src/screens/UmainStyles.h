@@ -1,0 +1,25 @@
+#pragma once
+// Pieces shared by the main window's sources: the row styles more than one page uses and
+// the lookup of a built control by name.
+
+#include "forms/FormLayout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+
+namespace main_window {
+
+inline void HiddenButton(TButton& b) {
+    b.SetVisible(false);
+}
+
+inline void Heading(TLabel& l) {
+    l.Font().SetStyle(fsBold);
+}
+
+// The control of that name and kind on the form; nullptr for "" or another kind.
+template <class T>
+T* Named(TForm& Form, const char* Name) {
+    return *Name ? dynamic_cast<T*>(FindFormControl(Form, Name)) : nullptr;
+}
+
+} // namespace main_window

@@ -1,0 +1,280 @@
+// The main game window through the test driver: a local game of four countries, two of
+// them human, with the window playing the turns of the year loop.
+
+#include "../game/SaveFixture.h"
+
+#include "game/UstartSave.h"
+#include "game/UstartYear.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TestDriver.h"
+#include "screens/Umain.h"
+#include "screens/UmainEconomyModel.h"
+#include "screens/UmainScienceModel.h"
+#include "screens/UmainTurn.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        save_fixture::InstallTactics();
+        save_fixture::StartLocalGame(4, 50, 11, 2);
+        DiffLevel = 2; // no autosave unless a test asks for it
+        TurnLimit = 0;
+        AutoPass = false;
+        CurrentGos = 1;
+        CurrentPlayer = 1;
+        Main = new TMain(nullptr);
+        Main->AfterConstruction();
+    }
+    void TearDown() override {
+        SetGameFrontEnd(nullptr);
+        Main = nullptr;
+        DiffLevel = 1;
+        AutoPass = false;
+        TurnLimit = 0;
+    }
+
+    // Plays one turn of CurrentGos, acting in the window while it is open.
+    int Turn(std::function<void()> act) {
+        driver.WhenModal("Main", [act](TForm*) { act(); });
+        return Main->PlayTurn();
+    }
+    template <class T>
+    T* Get(const std::string& name) {
+        return driver.Find<T>("Main." + name);
+    }
+    std::string Caption(const std::string& name) { return Get<TLabel>(name)->Caption(); }
+    void Page(int number) {
+        Main->SelectPage(number);
+        Main->PageControl1->OnChange(Main->PageControl1);
+    }
+    TGosRec& G() { return mGos[CurrentGos]; }
+
+    TTestDriver driver;
+};
+
+TEST_F(MainWindow, TheTurnStartsOnTheFirstPageWithNextOff) {
+    Turn([&] {
+        EXPECT_EQ(Main->PageNumber(), PageEconomy);
+        EXPECT_EQ(CloseReason, CloseOpen);
+        EXPECT_EQ(Main->StatusBar1->Panels()[0]->Text(), "Год 1"_cp);
+        EXPECT_EQ(Main->StatusBar1->Panels()[1]->Text(), G().Name);
+        EXPECT_EQ(Main->StatusBar1->Panels()[2]->Text(), G().RulerName);
+        EXPECT_EQ(Main->StatusBar1->Panels()[3]->Text(), std::to_string(G().Money) + " $");
+        EXPECT_EQ(Main->StatusBar1->Panels()[7]->Text(), "0:01");
+        EXPECT_EQ(Caption("Label20"), std::to_string(G().Pop()));
+        EXPECT_FALSE(Main->BitBtn1->Enabled());
+        EXPECT_EQ(NeighbourFlags[1], 1);
+        driver.Click("Main.BitBtn3");
+    });
+    EXPECT_EQ(CloseReason, ClosePass);
+    EXPECT_EQ(NewTurn, 0);
+}
+
+TEST_F(MainWindow, SowingEnablesNextAndNextEndsTheTurn) {
+    const int r = Turn([&] {
+        const int32_t grain = G().Grain;
+        const uint16_t sown = G().Sown;
+        auto* slider = Get<TTrackBar>("TrackBar11");
+        ASSERT_GT(slider->Max(), 4);
+        slider->SetPosition(4);
+        EXPECT_EQ(Caption("Label124"), "4 кв.км"_cp);
+        driver.Click("Main.Shape28");
+        EXPECT_EQ(G().Sown, sown + 4);
+        EXPECT_EQ(G().Grain, grain - int32_t(4 * G().Science[Agr].Effect));
+        EXPECT_EQ(slider->Position(), 0);
+        EXPECT_TRUE(Main->BitBtn1->Enabled());
+        driver.Click("Main.BitBtn1");
+    });
+    EXPECT_EQ(r, TurnNext);
+    EXPECT_EQ(CloseReason, CloseNext);
+}
+
+TEST_F(MainWindow, SellingAsksWhileLandIsUnsownAndAllSowsThenSells) {
+    Turn([&] {
+        const TGosRec before = G();
+        ASSERT_GT(G().Grain, 0);
+        Get<TTrackBar>("TrackBar5")->SetPosition(10);
+        driver.AnswerMessageBox(mrNo);
+        driver.Click("Main.Shape26");
+        ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+        EXPECT_EQ(G(), before);
+        // The question and its answer did not start the turn again.
+        EXPECT_EQ(Main->StatusBar1->Panels()[7]->Text(), "0:01");
+
+        driver.Click("Main.KitLabel1");
+        EXPECT_EQ(driver.MessageBoxes().size(), 1u) << "no question once all land is sown";
+        EXPECT_EQ(G().Grain, 0);
+        EXPECT_GT(G().Sown, before.Sown);
+        EXPECT_GT(G().Money, before.Money);
+        EXPECT_TRUE(Main->BitBtn1->Enabled());
+        driver.Click("Main.BitBtn1");
+    });
+}
+
+TEST_F(MainWindow, TrainingAndDismissingThroughThePanels) {
+    Turn([&] {
+        G().Money = 100000;
+        Main->EconomyInfo->Click();
+        const int32_t peasants = G().Peasants;
+        auto* train = Get<TTrackBar>("TrackBar6");
+        ASSERT_GT(train->Max(), 10);
+        train->SetPosition(10);
+        EXPECT_EQ(Caption("Label33"), "1000 $");
+        driver.Click("Main.StaticText3");
+        EXPECT_EQ(G().FreeScientists, 10);
+        EXPECT_EQ(G().Peasants, peasants - 10);
+
+        // ">" stops where the money still pays the upkeep.
+        driver.Click("Main.SpeedButton2");
+        const int n = Get<TTrackBar>("TrackBar7")->Position();
+        EXPECT_EQ(n, AffordableHires(CurrentGos, THireKind::Soldiers,
+                                     Get<TTrackBar>("TrackBar7")->Max()));
+
+        // MAX on the dismiss panel asks, then dismisses every free scientist.
+        driver.AnswerMessageBox(mrYes);
+        driver.Click("Main.KitLabel16");
+        EXPECT_EQ(driver.MessageBoxes().back(), "Вы уверены, что хотите уволить 10 учёных?"_cp);
+        EXPECT_EQ(G().FreeScientists, 0);
+        EXPECT_EQ(G().Peasants, peasants);
+        driver.Click("Main.BitBtn3");
+    });
+}
+
+TEST_F(MainWindow, ScienceMovesScientistsThroughTheSpinEdits) {
+    G().FreeScientists += 400;
+    G().Scientists += 400;
+    Turn([&] {
+        Page(PageScience);
+        EXPECT_EQ(Caption("Label84"), std::to_string(G().FreeScientists));
+        const int32_t total = G().Scientists;
+        auto* spin = Get<TSpinEdit>("KitSpinEdit3");
+        const int32_t had = G().Science[Agr].Scientists;
+        spin->SetValue(had + 5);
+        EXPECT_EQ(G().Science[Agr].Scientists, had + 5);
+        driver.Click("Main.KitSpeedButton14"); // Max
+        EXPECT_EQ(G().FreeScientists, 0);
+        EXPECT_EQ(Caption("Label84"), "0");
+        driver.Click("Main.MinButton1");
+        driver.Click("Main.SpeedButton4");
+        int32_t assigned = 0;
+        for (int s = Den; s <= Res; ++s)
+            assigned += G().Science[s].Scientists;
+        EXPECT_EQ(assigned, 0);
+        EXPECT_EQ(Get<TSpinEdit>("KitSpinEdit3")->Value(), 0);
+        // One year for agriculture takes what the level needs from the free scientists.
+        const int32_t needed = ScientistsNeeded(CurrentGos, Agr);
+        ASSERT_GT(needed, 0);
+        ASSERT_LE(needed, total);
+        driver.Click("Main.KitSpeedButton7");
+        EXPECT_GE(G().Science[Agr].Scientists, needed);
+        EXPECT_LE(G().Science[Agr].Scientists, needed + 1);
+        EXPECT_EQ(G().FreeScientists + G().Science[Agr].Scientists, total);
+        EXPECT_EQ(Get<TSpinEdit>("KitSpinEdit3")->Value(), G().Science[Agr].Scientists);
+        EXPECT_EQ(Caption("Label61"), std::to_string(ScienceYears(CurrentGos, Agr)));
+        driver.Click("Main.BitBtn3");
+    });
+}
+
+TEST_F(MainWindow, ExitAsksAndTheCloseBoxAsksOnlyWhileTheTurnIsOpen) {
+    int r = Turn([&] {
+        driver.AnswerMessageBox(mrNo);
+        driver.Click("Main.BitBtn2");
+        EXPECT_EQ(Main->ModalResult(), mrNone);
+        driver.AnswerMessageBox(mrYes);
+        driver.Click("Main.BitBtn2");
+    });
+    EXPECT_EQ(r, TurnLeave);
+    EXPECT_EQ(CloseReason, CloseExit);
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+
+    // The close box: "No" keeps the window open, "Yes" leaves.
+    r = Turn([&] {
+        driver.AnswerMessageBox(mrNo);
+        Main->Close();
+        driver.Backend().Post(
+            [&] {
+                EXPECT_EQ(driver.MessageBoxes().size(), 3u);
+                EXPECT_TRUE(Main->Visible());
+                driver.AnswerMessageBox(mrYes);
+                Main->Close();
+            },
+            true);
+    });
+    EXPECT_EQ(r, TurnLeave);
+    EXPECT_EQ(driver.MessageBoxes().size(), 4u);
+
+    // Closing after Next asks nothing.
+    r = Turn([&] {
+        Main->BitBtn1->SetEnabled(true);
+        driver.Click("Main.BitBtn1");
+    });
+    EXPECT_EQ(r, TurnNext);
+    EXPECT_EQ(driver.MessageBoxes().size(), 4u);
+}
+
+TEST_F(MainWindow, TheTurnLimitEndsTheTurnOnce) {
+    TurnLimit = 1;
+    const int r = Turn([&] { driver.AdvanceClock(59000); });
+    EXPECT_EQ(r, TurnNext);
+    EXPECT_EQ(ClockMinutes(TurnClock), 1);
+}
+
+TEST_F(MainWindow, AutoPassPassesAtEveryTick) {
+    AutoPass = true;
+    EXPECT_EQ(Turn([] {}), TurnPass);
+    EXPECT_EQ(Turn([] {}), TurnPass);
+}
+
+TEST_F(MainWindow, CtrlAndADigitChoosesAPage) {
+    Turn([&] {
+        driver.PressKey('3', ssCtrl);
+        EXPECT_EQ(Main->PageNumber(), PageScience);
+        driver.PressKey('6', ssCtrl); // no chat page in a local game
+        EXPECT_EQ(Main->PageNumber(), PageScience);
+        driver.PressKey('2', ssCtrl);
+        EXPECT_EQ(Main->PageNumber(), PageEconomy);
+        driver.Click("Main.BitBtn3");
+    });
+}
+
+TEST_F(MainWindow, PassSavesAutomaticallyBelowExpert) {
+    // A network host's autosave is named after the rulers: a name of this test's own.
+    GameMode = 1;
+    mGos[1].RulerName = "ProbeOne";
+    mGos[2].RulerName = "ProbeTwo";
+    DiffLevel = 1;
+    const std::string file = SaveFolder() + "autosave_ProbeOne_ProbeTwo.tav";
+    std::filesystem::remove(file);
+    Turn([&] { driver.Click("Main.BitBtn3"); });
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
+    DiffLevel = 2;
+    Turn([&] { driver.Click("Main.BitBtn3"); });
+    EXPECT_FALSE(std::filesystem::exists(file));
+    GameMode = 3;
+}
+
+TEST_F(MainWindow, ImagesOfEachPage) {
+    Turn([&] {
+        for (int page : {PageEconomy, PageScience}) {
+            Page(page);
+            Main->UpdateWindow();
+            const std::string file =
+                std::string("main_") + (page == PageEconomy ? "economy" : "science") + ".png";
+            driver.SaveImage(Main, file);
+            std::cout << "Main window: " << std::filesystem::absolute(file).string() << std::endl;
+        }
+        driver.Click("Main.BitBtn3");
+    });
+}
+
+} // namespace
