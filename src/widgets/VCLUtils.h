@@ -37,6 +37,9 @@ inline bool PointInRectInclusive(const TPoint& P, const TRect& R) {
     return P.X >= R.Left && P.X <= R.Right && P.Y >= R.Top && P.Y <= R.Bottom;
 }
 
+// Controls are drawn in the new (3-D) style of the class library.
+constexpr bool NewStyleControls = true;
+
 // The palette-relative flag a colour may carry; cleared where a bitmap's colour is read.
 constexpr TColor kPaletteRelative = 0x02000000;
 

@@ -14,7 +14,11 @@ TControl* GetCaptureControl() {
 }
 
 void SetCaptureControl(TControl* Control) {
+    TControl* old = captureControl;
     captureControl = Control;
+    if (!old || old == Control || old->IsDestroying()) return;
+    if (TForm* form = GetParentForm(old); form && form->IsDestroying()) return;
+    old->HandleCaptureLost();
 }
 
 TForm* GetParentForm(const TControl* Control) {
@@ -134,7 +138,7 @@ void TControl::SetEnabled(bool Value) {
     enabled_ = Value;
     if (!Value) {
         if (TForm* form = GetParentForm(this)) form->DefocusControl(this);
-        if (captureControl == this) captureControl = nullptr;
+        if (captureControl == this) SetCaptureControl(nullptr);
     }
     EnabledChanged();
 }
@@ -269,8 +273,9 @@ bool TControl::MouseCapture() const {
 }
 
 void TControl::SetMouseCapture(bool Value) {
+    // Releasing the capture is the holder's own doing, not a loss.
     if (Value)
-        captureControl = this;
+        SetCaptureControl(this);
     else if (captureControl == this)
         captureControl = nullptr;
 }
@@ -355,6 +360,8 @@ bool TControl::DialogKey(uint16_t, TShiftState) {
 }
 
 void TControl::FocusChanged(TWinControl*) {}
+
+void TControl::CaptureLost() {}
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);

@@ -6,15 +6,17 @@
 //
 // The kit overrides one virtual hook per notification (EnabledChanged, VisibleChanged,
 // FontChanged, TextChanged, ColorChanged, MouseEnter, MouseLeave, DialogChar, DialogKey,
-// FocusChanged) and the mouse hooks (MouseDown, MouseMove, MouseUp, MouseWheel, Click,
-// DblClick). Hooks that change how the control looks invalidate it by default; an override
+// FocusChanged, CaptureLost) and the mouse hooks (MouseDown, MouseMove, MouseUp, MouseWheel,
+// Click, DblClick). Hooks that change how the control looks invalidate it by default; an override
 // that still wants that calls the base. Spreading a change to the children never depends on
 // the hooks.
 //
 // A click is delivered before the mouse-up event: pressing the left button on a control with
 // csClickEvents and releasing it inside the control runs Click, then MouseUp. A control with
 // csCaptureMouse keeps the mouse from the press to the release, so the release reaches it
-// wherever it happens.
+// wherever it happens. A control that loses the mouse before the release (a modal window
+// opens, it is hidden or disabled, another control takes the mouse) hears of it through
+// CaptureLost.
 //
 // The mouse wheel goes to the control under the mouse (or the one holding it); a control
 // that does not scroll by the wheel hands it on to its parent, and so on up to the form.
@@ -234,6 +236,7 @@ class TControl : public TComponent {
     bool SendDialogChar(char Key) { return DialogChar(Key); }
     bool SendDialogKey(uint16_t Key, TShiftState Shift) { return DialogKey(Key, Shift); }
     void SendFocusChanged(TWinControl* NewFocus) { FocusChanged(NewFocus); }
+    void HandleCaptureLost() { CaptureLost(); }
 
   protected:
     virtual void EnabledChanged();
@@ -250,6 +253,8 @@ class TControl : public TComponent {
     virtual bool DialogKey(uint16_t Key, TShiftState Shift);
     // The focus moved inside the control's form (NewFocus may be nullptr).
     virtual void FocusChanged(TWinControl* NewFocus);
+    // The control held the mouse and lost it before the button was released.
+    virtual void CaptureLost();
 
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
@@ -335,7 +340,8 @@ inline bool PtInRect(const TRect& R, const TPoint& P) {
 
 // The form a control sits on (the control itself when it is a form), or nullptr.
 TForm* GetParentForm(const TControl* Control);
-// The control holding the mouse, or nullptr.
+// The control holding the mouse, or nullptr. Setting another one tells the one that held it
+// (CaptureLost).
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
 // True when the "&"-marked character of Text is Key (compared without case).

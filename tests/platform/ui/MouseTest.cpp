@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A windowless control that records its mouse events.
@@ -26,6 +28,9 @@ class TProbe : public TGraphicControl {
         OnMouseLeave = [this](TObject*) { log.push_back("leave"); };
     }
     std::vector<std::string> log;
+
+  protected:
+    void CaptureLost() override { log.push_back("lost"); }
 };
 
 TProbe* AddProbe(TWinControl* Parent, int X, int Y) {
@@ -122,6 +127,41 @@ TEST(MouseTest, TheCursorFollowsTheControlUnlessTheScreenSetsOne) {
     Screen->SetCursor(crDefault);
     driver.MouseMove(form, 200, 150);
     EXPECT_EQ(driver.Backend().ShownCursor(), crDefault);
+}
+
+TEST(MouseTest, AControlHearsWhenItLosesTheMouseBeforeTheRelease) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    form->Show();
+    TProbe* probe = AddProbe(form, 10, 10);
+    TProbe* other = AddProbe(form, 100, 10);
+    TForm* dialog = MakeForm("Dialog");
+    auto lost = [&] { return std::count(probe->log.begin(), probe->log.end(), "lost"); };
+
+    // A release of its own is no loss.
+    driver.Click(probe);
+    EXPECT_EQ(lost(), 0);
+    // A modal window opens.
+    driver.MouseDown(probe, 5, 5);
+    driver.WhenModal("Dialog", [&](TForm*) { dialog->SetModalResult(mrOk); });
+    dialog->ShowModal();
+    EXPECT_EQ(lost(), 1);
+    EXPECT_FALSE(probe->MouseCapture());
+    // Hidden, disabled, or another control takes the mouse.
+    driver.MouseDown(probe, 5, 5);
+    probe->Hide();
+    probe->Show();
+    driver.MouseDown(probe, 5, 5);
+    probe->SetEnabled(false);
+    probe->SetEnabled(true);
+    driver.MouseDown(probe, 5, 5);
+    other->SetMouseCapture(true);
+    EXPECT_EQ(lost(), 4);
+    other->SetMouseCapture(false);
+    // Freed while holding the mouse: nobody is told anything.
+    driver.MouseDown(other, 5, 5);
+    delete other;
+    EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,229 @@
+#pragma once
+// The kit's own controls of the game's windows:
+//
+// TKitSpeedButton, the push button without a window: a frame, a glyph and a caption painted
+// into a bitmap of its own and copied to the screen in one step. The glyph strip holds
+// NumGlyphs images side by side (up, disabled, down, stays down, inactive); the images a
+// strip lacks are made from the first: a disabled one embossed from its black pixels, an
+// inactive one (a flat button the mouse is not over) in grey. Every image is made once and
+// kept in a glyph list of its size, one list per size for the whole program (TGlyphCache).
+// With GroupIndex > 0 the button stays down when clicked and the others of its group come
+// up; AllowTimer repeats Click while it is held. A click sets the parent form's ModalResult
+// to the button's, 0 included, before OnClick runs.
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/ButtonGlyph.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/GraphicControl.h"
+#include "platform/ui/ImageList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TPopupMenuBase;
+class TTimer;
+
+// The paint states of a speed button, in the order of the images of its glyph strip.
+enum TKitButtonState : uint8_t { kbsUp, kbsDisabled, kbsDown, kbsExclusive, kbsInactive };
+
+enum TButtonStyle : uint8_t { bsAutoDetect, bsWin31, bsNew };
+enum TKitDropDownMenuPos : uint8_t { dmpBottom, dmpRight };
+
+// An image list of one image size whose images keep their index: a deleted image leaves a
+// free slot that the next image added takes.
+class TGlyphList : public TImageList {
+  public:
+    TGlyphList(int AWidth, int AHeight);
+
+    // Adds the image (its pixels of MaskColor transparent) in a free slot; returns the slot.
+    int AddMasked(const TBitmap& Image, TColor MaskColor);
+    // Frees the slot; the image stays for the next one added.
+    void Delete(int Index);
+    // The slots in use.
+    int UsedCount() const { return usedCount_; }
+
+  private:
+    int AllocateIndex();
+
+    std::vector<bool> used_;
+    int usedCount_ = 0;
+};
+
+// The glyph lists of the program, one per image size.
+class TGlyphCache {
+  public:
+    // The list of that size, made when there is none.
+    TGlyphList* GetList(int AWidth, int AHeight);
+    // A user is done with the list: it goes once no slot of it is used.
+    void ReturnList(TGlyphList* List);
+    bool Empty() const { return lists_.empty(); }
+
+  private:
+    std::vector<std::unique_ptr<TGlyphList>> lists_;
+};
+
+// The glyph of one button: the strip, the images of each state made from it, and the layout
+// of glyph and caption on the button's face.
+class TKitButtonGlyph {
+  public:
+    TKitButtonGlyph();
+    ~TKitButtonGlyph();
+    TKitButtonGlyph(const TKitButtonGlyph&) = delete;
+    TKitButtonGlyph& operator=(const TKitButtonGlyph&) = delete;
+
+    // The strip; changing it drops the images made and takes the transparent colour and,
+    // when the strip is a row of squares, the count of images from it.
+    TBitmap& Glyph() { return *glyph_; }
+    int NumGlyphs() const { return numGlyphs_; }
+    // 1..5 (values above 5 are 5); drops the images made.
+    void SetNumGlyphs(int Value);
+    TColor TransparentColor() const { return transparentColor_; }
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool Value);
+
+    // The index of the state's image in the glyph list, made on first need; -1 without a
+    // glyph.
+    int CreateButtonGlyph(TKitButtonState State);
+    // Drops every image made.
+    void Invalidate();
+
+    // Where the glyph and the caption go inside Client (Algorithms of the layout below).
+    struct TLayout {
+        TPoint GlyphPos;
+        TRect TextBounds;
+        std::string Caption;
+    };
+    TLayout CalcLayout(TCanvas& Canvas, const TRect& Client, const std::string& Caption,
+                       TButtonLayout Layout, int Margin, int Spacing, bool DropDownMark) const;
+    // Draws glyph, caption and drop-down mark inside Client; returns the caption's rectangle.
+    TRect Draw(TCanvas& Canvas, const TRect& Client, const std::string& Caption,
+               TButtonLayout Layout, int Margin, int Spacing, bool DropDownMark,
+               TKitButtonState State);
+
+    // The owning button repaints.
+    std::function<void()> OnChange;
+
+  private:
+    void GlyphChanged();
+    void Changed();
+    TSize GlyphSize() const;
+
+    std::unique_ptr<TBitmap> glyph_;
+    TGlyphList* list_ = nullptr;
+    int indexes_[5] = {-1, -1, -1, -1, -1};
+    TColor transparentColor_ = clFuchsia;
+    int numGlyphs_ = 1;
+    bool wordWrap_ = false;
+    TAlignment alignment_ = taCenter;
+};
+
+class TKitSpeedButton : public TGraphicControl {
+  public:
+    explicit TKitSpeedButton(TComponent* AOwner);
+    ~TKitSpeedButton() override;
+
+    // The strip itself: sizing it and drawing into it re-derives the images.
+    TBitmap* GetGlyph() { return &glyph_->Glyph(); }
+    void SetGlyph(const TBitmap& Value);
+    int NumGlyphs() const { return glyph_->NumGlyphs(); }
+    void SetNumGlyphs(int Value);
+    TAlignment Alignment() const { return glyph_->Alignment(); }
+    void SetAlignment(TAlignment Value);
+    bool WordWrap() const { return glyph_->WordWrap(); }
+    void SetWordWrap(bool Value);
+
+    bool AllowAllUp() const { return allowAllUp_; }
+    void SetAllowAllUp(bool Value);
+    bool AllowTimer() const { return allowTimer_; }
+    void SetAllowTimer(bool Value);
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int Value);
+    bool Down() const { return down_; }
+    void SetDown(bool Value);
+    TPopupMenuBase* DropDownMenu() const { return dropDownMenu_; }
+    void SetDropDownMenu(TPopupMenuBase* Value);
+    TKitDropDownMenuPos MenuPosition() const { return menuPosition_; }
+    void SetMenuPosition(TKitDropDownMenuPos Value);
+    bool Flat() const { return flat_; }
+    void SetFlat(bool Value);
+    bool GrayedInactive() const { return grayedInactive_; }
+    void SetGrayedInactive(bool Value);
+    uint16_t InitPause = 500;
+    uint16_t RepeatInterval = 100;
+    TButtonLayout Layout() const { return layout_; }
+    void SetLayout(TButtonLayout Value);
+    // -1 centres; values below -1 are ignored.
+    int Margin() const { return margin_; }
+    void SetMargin(int Value);
+    // -1 spaces glyph and caption evenly.
+    int Spacing() const { return spacing_; }
+    void SetSpacing(int Value);
+    bool MarkDropDown() const { return markDropDown_; }
+    void SetMarkDropDown(bool Value);
+    TModalResult ModalResult = mrNone;
+    TButtonStyle Style() const { return style_; }
+    void SetStyle(TButtonStyle Value);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool Value);
+
+    // The paint state, and whether the mouse counts as over the button.
+    TKitButtonState State() const { return state_; }
+    bool MouseInControl() const { return mouseInControl_; }
+
+    // Sets the parent form's ModalResult to the button's, then runs OnClick.
+    void Click() override;
+
+  protected:
+    void Paint() override;
+    void Loaded() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void EnabledChanged() override;
+    void VisibleChanged() override;
+    bool DialogChar(char Key) override;
+    void CaptureLost() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  private:
+    // Tells the group's other buttons (same parent and GroupIndex) that this one changed.
+    void ButtonPressed();
+    void GroupChanged(TKitSpeedButton* Sender);
+    void UpdateTracking();
+    void SetMouseInControl(bool Value);
+    void DrawFrame(TCanvas& Canvas, TRect& Rect, bool Pressed) const;
+    void DrawDropDownMark(TCanvas& Canvas, const TRect& TextBounds) const;
+    // The press ends without a release over the button: down or latched look again.
+    void CancelPress();
+    void ShowDropDownMenu();
+    void StopRepeat();
+    void RepeatTick();
+    bool InsideClient(int X, int Y) const;
+
+    std::unique_ptr<TKitButtonGlyph> glyph_;
+    std::unique_ptr<TBitmap> drawImage_;
+    std::unique_ptr<TTimer> repeatTimer_;
+    TKitButtonState state_ = kbsUp;
+    bool dragging_ = false;
+    bool mouseInControl_ = false;
+    bool menuTracking_ = false;
+    bool allowAllUp_ = false;
+    bool allowTimer_ = false;
+    int groupIndex_ = 0;
+    bool down_ = false;
+    TPopupMenuBase* dropDownMenu_ = nullptr;
+    TKitDropDownMenuPos menuPosition_ = dmpBottom;
+    bool flat_ = false;
+    bool grayedInactive_ = true;
+    TButtonLayout layout_ = blGlyphTop;
+    int margin_ = -1;
+    int spacing_ = 1;
+    bool markDropDown_ = true;
+    TButtonStyle style_ = bsAutoDetect;
+    bool transparent_ = false;
+};
