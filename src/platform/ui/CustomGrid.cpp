@@ -712,6 +712,12 @@ void TCustomGrid::PaintScrollBar(TCanvas& C) {
 
 // Mouse
 
+bool TCustomGrid::OnSizingEdge(int X, int Y) const {
+    TGridState state = gsNormal;
+    int index = 0, offset = 0;
+    return SizingEdgeAt(X, Y, state, index, offset);
+}
+
 bool TCustomGrid::SizingEdgeAt(int X, int Y, TGridState& State, int& Index, int& Offset) const {
     const Axis h = HorzAxis(), v = VertAxis();
     // An edge is caught from 3 pixels before it to the end of a 7-pixel band (or the line).

@@ -185,6 +185,8 @@ class TCustomGrid : public TCustomControl {
     // MoveCurrent with Show, then Click.
     void FocusCell(int ACol, int ARow, bool MoveAnchor);
     void MoveTopLeft(int ALeft, int ATop);
+    // Whether a press at the point would start sizing a column or a row.
+    bool OnSizingEdge(int X, int Y) const;
 
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
