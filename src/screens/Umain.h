@@ -23,11 +23,11 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SpeedButton.h"
-#include "platform/ui/SpinEdit.h"
 #include "platform/ui/StaticText.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/TrackBar.h"
+#include "widgets/KitSpin.h"
 
 #include <array>
 #include <string>
@@ -138,7 +138,7 @@ class TMain : public TForm, public TGameFrontEnd {
         TLabel* Years = nullptr;
         TLabel* Effect = nullptr;
         TLabel* Needed = nullptr;
-        TSpinEdit* Spin = nullptr;
+        TKitSpinEdit* Spin = nullptr;
         TSpeedButton* OneYear = nullptr;
         TSpeedButton* MaxButton = nullptr;
         TSpeedButton* MinButton = nullptr;

@@ -49,7 +49,7 @@ void Bar(TGauge& g) {
     g.SetKind(gkVerticalBar);
     g.SetShowText(false);
 }
-void ArrowsOnly(TSpinEdit& s) {
+void ArrowsOnly(TKitSpinEdit& s) {
     s.EditorEnabled = false;
 }
 
@@ -78,7 +78,7 @@ std::vector<TControlRow> MakeRows() {
         rows.push_back({b.Effect, Kind<TLabel>, b.Panel, Bounds(34, 60, 100, 14)});
         rows.push_back({b.Needed, Kind<TLabel>, b.Panel, Bounds(34, 78, 164, 14), b.NeededText});
         rows.push_back(
-            {b.Spin, Kind<TSpinEdit>, b.Panel, Bounds(34, 100, 90, 22), {}, Style<ArrowsOnly>});
+            {b.Spin, Kind<TKitSpinEdit>, b.Panel, Bounds(34, 100, 90, 22), {}, Style<ArrowsOnly>});
         rows.push_back({b.OneYear,
                         Kind<TSpeedButton>,
                         b.Panel,
@@ -132,7 +132,7 @@ void TMain::BindSciencePage() {
         p.Years = Named<TLabel>(*this, b.Years);
         p.Effect = Named<TLabel>(*this, b.Effect);
         p.Needed = Named<TLabel>(*this, b.Needed);
-        p.Spin = Named<TSpinEdit>(*this, b.Spin);
+        p.Spin = Named<TKitSpinEdit>(*this, b.Spin);
         p.OneYear = Named<TSpeedButton>(*this, b.OneYear);
         p.MaxButton = Named<TSpeedButton>(*this, b.Max);
         p.MinButton = Named<TSpeedButton>(*this, b.Min);
@@ -159,9 +159,9 @@ void TMain::ScnInfoClick() {
         p.Gauge->SetMaxValue(gauge.Max);
         p.Gauge->SetProgress(gauge.Progress);
         const int maximum = g.FreeScientists + b.Scientists;
-        p.Spin->SetMaxValue(maximum);
+        p.Spin->MaxValue = maximum;
         p.Spin->Increment = SpinStep(maximum, 30);
-        p.Spin->SetValue(b.Scientists);
+        p.Spin->SetIntValue(b.Scientists);
         p.Needed->SetCaption(FormatSafe(LangText(1593, "Нужно учёных: %d"_cp),
                                         "Нужно учёных: %d"_cp, {ScientistsNeeded(c, s)}));
     }
@@ -175,8 +175,8 @@ void TMain::SpinRefreshClick() {
     for (int s = 0; s < 6; ++s) {
         TSciencePanel& p = Science[size_t(s)];
         p.Years->SetCaption(Whole(ScienceYears(c, s)));
-        const int maximum = p.Spin->Value() + g.FreeScientists;
-        p.Spin->SetMaxValue(maximum);
+        const int maximum = p.Spin->GetIntValue() + g.FreeScientists;
+        p.Spin->MaxValue = maximum;
         p.Spin->Increment = SpinStep(maximum, 15);
         const TGaugeFigures gauge = ScienceGauge(c, s);
         p.Gauge->SetMaxValue(gauge.Max);
@@ -188,15 +188,15 @@ void TMain::SpinRefreshClick() {
 
 void TMain::ShowBranchScientists(int Branch, int Value) {
     Refreshing = true;
-    Science[size_t(Branch)].Spin->SetValue(Value);
+    Science[size_t(Branch)].Spin->SetIntValue(Value);
     Refreshing = false;
 }
 
 void TMain::SpinChange(int Branch) {
     if (Refreshing) return;
-    TSpinEdit* spin = Science[size_t(Branch)].Spin;
-    const int v = SetBranchScientists(CurrentGos, Branch, spin->Value());
-    if (v != spin->Value()) ShowBranchScientists(Branch, v);
+    TKitSpinEdit* spin = Science[size_t(Branch)].Spin;
+    const int v = SetBranchScientists(CurrentGos, Branch, spin->GetIntValue());
+    if (v != spin->GetIntValue()) ShowBranchScientists(Branch, v);
     SpinRefresh->Click();
 }
 

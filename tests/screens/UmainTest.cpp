@@ -156,9 +156,17 @@ TEST_F(MainWindow, ScienceMovesScientistsThroughTheSpinEdits) {
         Page(PageScience);
         EXPECT_EQ(Caption("Label84"), std::to_string(G().FreeScientists));
         const int32_t total = G().Scientists;
-        auto* spin = Get<TSpinEdit>("KitSpinEdit3");
+        // The spin's upper half gives the branch one step of free scientists.
+        auto* den = Get<TKitSpinEdit>("KitSpinEdit1");
+        const int32_t step = SpinStep(G().FreeScientists + G().Science[Den].Scientists, 30);
+        const int32_t before = G().Science[Den].Scientists;
+        driver.MouseDown(den->Button(), 1, 1);
+        driver.MouseUp(den->Button(), 1, 1);
+        EXPECT_EQ(G().Science[Den].Scientists, before + step);
+        EXPECT_EQ(Caption("Label84"), std::to_string(G().FreeScientists));
+        auto* spin = Get<TKitSpinEdit>("KitSpinEdit3");
         const int32_t had = G().Science[Agr].Scientists;
-        spin->SetValue(had + 5);
+        spin->SetIntValue(had + 5);
         EXPECT_EQ(G().Science[Agr].Scientists, had + 5);
         driver.Click("Main.KitSpeedButton14"); // Max
         EXPECT_EQ(G().FreeScientists, 0);
@@ -169,7 +177,7 @@ TEST_F(MainWindow, ScienceMovesScientistsThroughTheSpinEdits) {
         for (int s = Den; s <= Res; ++s)
             assigned += G().Science[s].Scientists;
         EXPECT_EQ(assigned, 0);
-        EXPECT_EQ(Get<TSpinEdit>("KitSpinEdit3")->Value(), 0);
+        EXPECT_EQ(Get<TKitSpinEdit>("KitSpinEdit3")->GetIntValue(), 0);
         // One year for agriculture takes what the level needs from the free scientists.
         const int32_t needed = ScientistsNeeded(CurrentGos, Agr);
         ASSERT_GT(needed, 0);
@@ -178,7 +186,7 @@ TEST_F(MainWindow, ScienceMovesScientistsThroughTheSpinEdits) {
         EXPECT_GE(G().Science[Agr].Scientists, needed);
         EXPECT_LE(G().Science[Agr].Scientists, needed + 1);
         EXPECT_EQ(G().FreeScientists + G().Science[Agr].Scientists, total);
-        EXPECT_EQ(Get<TSpinEdit>("KitSpinEdit3")->Value(), G().Science[Agr].Scientists);
+        EXPECT_EQ(Get<TKitSpinEdit>("KitSpinEdit3")->GetIntValue(), G().Science[Agr].Scientists);
         EXPECT_EQ(Caption("Label61"), std::to_string(ScienceYears(CurrentGos, Agr)));
         driver.Click("Main.BitBtn3");
     });
