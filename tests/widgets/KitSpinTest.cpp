@@ -4,9 +4,9 @@
 #include "widgets/KitSpin.h"
 
 #include "platform/rtl/Text1251.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/ControlTestKit.h"
 #include "platform/ui/TestDriver.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +26,9 @@ struct SpinFixture : ::testing::Test {
     std::vector<std::string> events;
 
     void SetUp() override {
-        form = new TForm(Application);
-        form->SetName("Form");
-        form->SetClientSize(300, 200);
-        spin = new TKitSpinEdit(form);
-        spin->SetName("Spin");
-        spin->SetParent(form);
-        spin->SetBounds(10, 10, 121, 21);
-        other = new TEdit(form);
-        other->SetParent(form);
-        other->SetBounds(10, 50, 121, 21);
-        form->AfterConstruction();
+        form = MakeForm("Form");
+        spin = AddControl<TKitSpinEdit>(form, "Spin", 10, 10, 121, 21);
+        other = AddControl<TEdit>(form, "Other", 10, 50, 121, 21);
         form->Show();
         spin->SetFocus();
         spin->OnChange = [this](TObject*) { events.push_back("change " + spin->Text()); };
