@@ -1,5 +1,6 @@
 #include "net/NetPlay.h"
 
+#include "net/NetPlayFm.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
@@ -213,6 +214,26 @@ const std::vector<TNetPlaySessionEntry>& TCustomNetPlay::SessionList() {
         sessionsRead_ = true;
     }
     return sessions_;
+}
+
+void TCustomNetPlay::Open() {
+    Close();
+    try {
+        std::unique_ptr<TNetPlayForm> wizard(new TNetPlayForm(Application, *this));
+        wizard->AfterConstruction();
+        wizard->ShowModal();
+        if (wizard->Tag == 0) Abort();
+        connection_ = std::move(wizard->Connection);
+        providerName_ = wizard->ProviderName;
+        std::unique_ptr<TSession> session = std::move(wizard->Session);
+        const std::string player = wizard->PlayerName;
+        sessionName_ = wizard->SessionName;
+        wizard.reset();
+        EnterSession(std::move(session), player);
+    } catch (...) {
+        Close();
+        throw;
+    }
 }
 
 void TCustomNetPlay::Open2(bool NewSession, const std::string& SessionName,

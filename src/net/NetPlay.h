@@ -105,6 +105,8 @@ class TCustomNetPlay : public TComponent {
 
     // The providers offered, read once.
     const std::vector<TNetPlayProvider>& GetProviders();
+    // Opens a session through the connection wizard; a cancel raises a silent abort.
+    void Open();
     // Creates (NewSession) or joins the session of that name on the connection made by
     // SetProviderName, as PlayerName.
     void Open2(bool NewSession, const std::string& SessionName, const std::string& PlayerName);
