@@ -332,6 +332,10 @@ void TCustomNetPlay::SendMessage(uint32_t To, const void* Data, int Size) {
     }
 }
 
+std::vector<std::string> TCustomNetPlay::PlayerAddresses(uint32_t ID) const {
+    return opened_ ? session_->PlayerAddresses(ID) : std::vector<std::string>{};
+}
+
 bool TCustomNetPlay::DestroyPlayer(uint32_t ID) {
     return opened_ && session_->DestroyPlayer(ID);
 }

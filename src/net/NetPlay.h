@@ -116,6 +116,9 @@ class TCustomNetPlay : public TComponent {
     // returns. Nothing happens while closed; under 4 bytes raises ENetPlayError "The
     // message form is illegal".
     void SendMessage(uint32_t To, const void* Data, int Size);
+    // The internet addresses of a player, dotted (every address of this machine for the local
+    // player); none while closed, for an unknown player or without TCP/IP.
+    std::vector<std::string> PlayerAddresses(uint32_t ID) const;
     // Removes another player from the session (the lobby's disconnect menu): the others hear
     // it left, it loses the session. False while closed or for the local or an unknown one.
     bool DestroyPlayer(uint32_t ID);

@@ -38,8 +38,7 @@ class NetPlayTest : public ::testing::TestWithParam<TProviderCase> {
 
     // Joins Alpha's session as Beta, a player of the transport itself.
     void JoinAsTransport(session_test::TProbe& b, TNetProbe& a) {
-        TSessionConnection conn(SessionProviders().at(GetParam().Index).Guid, "127.0.0.1",
-                                options);
+        TSessionConnection conn(SessionProviders().at(GetParam().Index).Guid, "127.0.0.1", options);
         const auto found = conn.EnumSessions(session_test::kApp);
         ASSERT_EQ(found.size(), 1u);
         b.Session = conn.Join(session_test::kApp, found[0].Instance, "Beta", b.Callback());
@@ -72,6 +71,9 @@ TEST_P(NetPlayTest, CreateAndJoinListThePlayersAndTellOfArrivals) {
     ASSERT_TRUE(a->WaitFor("add Beta"));
     EXPECT_EQ(a->NetPlay->Players().Find(b->Id())->Name, "Beta");
     EXPECT_FALSE(a->OffThread || b->OffThread);
+    EXPECT_EQ(b->NetPlay->PlayerAddresses(a->Id()), GetParam().Index == 0
+                                                        ? std::vector<std::string>{"127.0.0.1"}
+                                                        : std::vector<std::string>{});
 }
 
 TEST_P(NetPlayTest, MessagesGoToOneToAllAndToOneself) {
@@ -105,6 +107,16 @@ TEST_P(NetPlayTest, MessagesGoToOneToAllAndToOneself) {
     a->NetPlay->Close();
     a->NetPlay->SendMessage(alpha, one.data(), 3); // closed: nothing happens, nothing raised
     EXPECT_FALSE(a->OffThread || b->OffThread || c->OffThread);
+}
+
+TEST_P(NetPlayTest, Open2OnAnOpenSessionLeavesItForTheNewOne) {
+    auto a = Probe();
+    a->Create("Alpha");
+    a->NetPlay->Open2(true, "Second", "Alpha");
+    EXPECT_EQ(a->Log, (Lines{"open", "add Alpha", "close", "open", "add Alpha"}));
+    EXPECT_EQ(a->NetPlay->SessionName(), "Second");
+    EXPECT_EQ(a->NetPlay->Players().Count(), 1);
+    EXPECT_EQ(a->NetPlay->ProviderName(), a->Provider); // the connection stays
 }
 
 TEST_P(NetPlayTest, LeavingPlayersAreToldWhileStillListed) {
@@ -176,6 +188,12 @@ TEST_P(NetPlayTest, FailuresRaiseTheirTextsAndLeaveTheComponentClosed) {
     n.SetGUID("");
     EXPECT_EQ(n.GUID(), "{00000000-0000-0000-0000-000000000000}");
     EXPECT_EQ(b->Log, Lines{});
+    // A provider listed once and withdrawn since.
+    n.GetProviders();
+    OfferInProcessProvider(false);
+    expect([&] { n.SetProviderName("In-process connection"); },
+           "In-process connection cannot be initialized");
+    OfferInProcessProvider(true);
     if (GetParam().Index == 0) {
         n.SetGUID(kAppGuid);
         n.TCPIPSetting.HostName = "no-such-host.invalid";
