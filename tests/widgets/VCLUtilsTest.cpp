@@ -69,10 +69,16 @@ TEST(VCLUtils, SplitProgramAndParamsReadsACommandLine) {
 }
 
 TEST(VCLUtils, FileNameTests) {
-    for (const char* name : {"chat.txt", "C:\\logs\\chat log.txt", "a"})
+    const std::string longName(255, 'n'), longCyrillic = std::string(128, '\xC6');
+    for (const std::string& name :
+         {std::string("chat.txt"), std::string("/home/u/chat log [1] <a|b>.txt"),
+          std::string("\"a\""), "/tmp/" + longName + "/x", std::string(4095, '/')})
         EXPECT_TRUE(IsValidFileName(name)) << name;
-    for (const char* name : {"", "a<b", "a>b", "\"a\"", "a[1]", "a]", "a|b"})
-        EXPECT_FALSE(IsValidFileName(name)) << name;
+    // Empty, a NUL character, a part over 255 bytes (128 Cyrillic letters are 256 in UTF-8),
+    // a path over 4095 bytes.
+    for (const std::string& name : {std::string(), std::string("a\0b", 3), longName + "n",
+                                    "/tmp/" + longCyrillic, std::string(4096, '/')})
+        EXPECT_FALSE(IsValidFileName(name)) << name.size();
 
     testing_support::TempDir dir;
     const std::string folder = dir.path().string() + "/";

@@ -15,6 +15,17 @@
 
 TAV_EXCEPTION_CLASS(EMenuError, Exception);
 
+// A key with its Shift, Ctrl and Alt state as one value, as controls compare short-cut keys
+// (other shift flags, such as the mouse buttons, are left out).
+using TShortCut = uint16_t;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+constexpr TShortCut ShortCut(uint16_t Key, TShiftState Shift) {
+    return TShortCut((Key & 0xFF) | ((Shift & ssShift) ? scShift : 0) |
+                     ((Shift & ssCtrl) ? scCtrl : 0) | ((Shift & ssAlt) ? scAlt : 0));
+}
+
 class TMenuItem : public TComponent {
   public:
     explicit TMenuItem(TComponent* AOwner);

@@ -60,7 +60,18 @@ bool IsDirectory(const std::string& Path) {
 }
 
 bool IsValidFileName(const std::string& Name) {
-    return !Name.empty() && Name.find_first_of("<>\"[]|") == std::string::npos;
+    if (Name.empty() || Name.find('\0') != std::string::npos) return false;
+    // The limits of Linux file systems, on the name as the system gets it.
+    constexpr size_t kMaxPath = 4095, kMaxName = 255;
+    const std::string os = OsFileName(Name);
+    if (os.size() > kMaxPath) return false;
+    size_t start = 0;
+    while (start <= os.size()) {
+        const size_t end = std::min(os.find('/', start), os.size());
+        if (end - start > kMaxName) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string GetLongFileName(const std::string& Path) {

@@ -20,7 +20,8 @@ void SplitProgramAndParams(const std::string& Text, std::string& Program, std::s
 // True when the path names an existing folder.
 bool IsDirectory(const std::string& Path);
 
-// Not empty and free of the characters < > " [ ] |.
+// A name Linux can take: not empty, no NUL character, at most 4095 bytes, and no part between
+// slashes longer than 255 bytes (counted in UTF-8, as the system gets the name).
 bool IsValidFileName(const std::string& Name);
 
 // The name (without folder) of the first entry, in name order, of the path's folder that
