@@ -22,11 +22,11 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Shape.h"
-#include "platform/ui/SpeedButton.h"
 #include "platform/ui/StaticText.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/TrackBar.h"
+#include "widgets/KitCtrls.h"
 #include "widgets/KitSpin.h"
 
 #include <array>
@@ -71,12 +71,12 @@ class TMain : public TForm, public TGameFrontEnd {
     TTabSheet* TabSheet1 = nullptr;
     TTabSheet* TabSheet2 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
-    TBitBtn* BitBtn1 = nullptr;           // Next
-    TBitBtn* BitBtn2 = nullptr;           // Exit
-    TBitBtn* BitBtn3 = nullptr;           // Pass
-    TBitBtn* BitBtn4 = nullptr;           // Help
-    TSpeedButton* SpeedButton3 = nullptr; // save
-    TSpeedButton* SpeedButton7 = nullptr; // preferences
+    TBitBtn* BitBtn1 = nullptr;              // Next
+    TBitBtn* BitBtn2 = nullptr;              // Exit
+    TBitBtn* BitBtn3 = nullptr;              // Pass
+    TBitBtn* BitBtn4 = nullptr;              // Help
+    TKitSpeedButton* SpeedButton3 = nullptr; // save
+    TKitSpeedButton* SpeedButton7 = nullptr; // preferences
     TPanel* ChatSignal = nullptr;
     TButton* ExtraExit = nullptr;
     TButton* EconomyInfo = nullptr;
@@ -126,9 +126,9 @@ class TMain : public TForm, public TGameFrontEnd {
         EconomyPanels
     };
     std::array<TEconomyPanel, EconomyPanels> Economy{};
-    TSpeedButton* SpeedButton1 = nullptr; // ">" scientists
-    TSpeedButton* SpeedButton2 = nullptr; // ">" soldiers
-    TLabel* KitLabel1 = nullptr;          // "ALL"
+    TKitSpeedButton* SpeedButton1 = nullptr; // ">" scientists
+    TKitSpeedButton* SpeedButton2 = nullptr; // ">" soldiers
+    TLabel* KitLabel1 = nullptr;             // "ALL"
 
     // One branch of the science page.
     struct TSciencePanel {
@@ -139,13 +139,13 @@ class TMain : public TForm, public TGameFrontEnd {
         TLabel* Effect = nullptr;
         TLabel* Needed = nullptr;
         TKitSpinEdit* Spin = nullptr;
-        TSpeedButton* OneYear = nullptr;
-        TSpeedButton* MaxButton = nullptr;
-        TSpeedButton* MinButton = nullptr;
+        TKitSpeedButton* OneYear = nullptr;
+        TKitSpeedButton* MaxButton = nullptr;
+        TKitSpeedButton* MinButton = nullptr;
     };
-    std::array<TSciencePanel, 6> Science{}; // by branch
-    TLabel* Label84 = nullptr;              // free scientists
-    TSpeedButton* SpeedButton4 = nullptr;   // "Снять всех"
+    std::array<TSciencePanel, 6> Science{};  // by branch
+    TLabel* Label84 = nullptr;               // free scientists
+    TKitSpeedButton* SpeedButton4 = nullptr; // "Снять всех"
 
   private:
     // Turn control (Umain.cpp).

@@ -80,12 +80,14 @@ std::vector<TControlRow> MakeRows() {
         rows.push_back(
             {b.Spin, Kind<TKitSpinEdit>, b.Panel, Bounds(34, 100, 90, 22), {}, Style<ArrowsOnly>});
         rows.push_back({b.OneYear,
-                        Kind<TSpeedButton>,
+                        Kind<TKitSpeedButton>,
                         b.Panel,
                         Bounds(34, 130, 90, 22),
                         {1560, "За 1 год"_cp}});
-        rows.push_back({b.Max, Kind<TSpeedButton>, b.Panel, Bounds(130, 100, 66, 22), {0, "Max"}});
-        rows.push_back({b.Min, Kind<TSpeedButton>, b.Panel, Bounds(130, 130, 66, 22), {0, "Min"}});
+        rows.push_back(
+            {b.Max, Kind<TKitSpeedButton>, b.Panel, Bounds(130, 100, 66, 22), {0, "Max"}});
+        rows.push_back(
+            {b.Min, Kind<TKitSpeedButton>, b.Panel, Bounds(130, 130, 66, 22), {0, "Min"}});
     }
     rows.push_back({"Label41",
                     Kind<TLabel>,
@@ -104,7 +106,7 @@ std::vector<TControlRow> MakeRows() {
                     "TabSheet2",
                     Bounds(220, 388, 130, 24),
                     {1562, "Снять всех"_cp},
-                    nullptr,
+                    Style<GlyphLeft>,
                     0,
                     {1563, "Всех ученых перевести в незанятые"_cp}});
     return rows;
@@ -133,9 +135,9 @@ void TMain::BindSciencePage() {
         p.Effect = Named<TLabel>(*this, b.Effect);
         p.Needed = Named<TLabel>(*this, b.Needed);
         p.Spin = Named<TKitSpinEdit>(*this, b.Spin);
-        p.OneYear = Named<TSpeedButton>(*this, b.OneYear);
-        p.MaxButton = Named<TSpeedButton>(*this, b.Max);
-        p.MinButton = Named<TSpeedButton>(*this, b.Min);
+        p.OneYear = Named<TKitSpeedButton>(*this, b.OneYear);
+        p.MaxButton = Named<TKitSpeedButton>(*this, b.Max);
+        p.MinButton = Named<TKitSpeedButton>(*this, b.Min);
         p.Spin->OnChange = [this, s](TObject*) { SpinChange(s); };
         p.OneYear->OnClick = [this, s](TObject*) { OneYearClick(s); };
         p.MaxButton->OnClick = [this, s](TObject*) { MaxBranchClick(s); };

@@ -5,6 +5,7 @@
 #include "forms/FormLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "widgets/KitCtrls.h"
 
 namespace main_window {
 
@@ -14,6 +15,11 @@ inline void HiddenButton(TButton& b) {
 
 inline void Heading(TLabel& l) {
     l.Font().SetStyle(fsBold);
+}
+
+// A glyph button whose caption stands right of its glyph.
+inline void GlyphLeft(TKitSpeedButton& b) {
+    b.SetLayout(blGlyphLeft);
 }
 
 // The control of that name and kind on the form; nullptr for "" or another kind.

@@ -2,6 +2,7 @@
 // them human, with the window playing the turns of the year loop.
 
 #include "../game/SaveFixture.h"
+#include "ScreensFixture.h"
 
 #include "game/UstartSave.h"
 #include "game/UstartYear.h"
@@ -271,18 +272,38 @@ TEST_F(MainWindow, PassSavesAutomaticallyBelowExpert) {
     GameMode = 3;
 }
 
-TEST_F(MainWindow, ImagesOfEachPage) {
-    Turn([&] {
+// The window as a player sees it, with the shipped texts and icon strip: one image a page.
+class MainWindowImages : public screens_fixture::ShippedData {};
+
+TEST_F(MainWindowImages, OneImageAPage) {
+    save_fixture::InstallTactics();
+    save_fixture::StartLocalGame(4, 50, 11, 2);
+    DiffLevel = 2; // no autosave
+    CurrentGos = 1;
+    mGos[1].RulerName = "Ольга"_cp;
+    mGos[1].Money = 5000;
+    mGos[1].FreeScientists = 40;
+    mGos[1].Scientists = 60;
+    mGos[1].Science[Agr].Scientists = 20;
+    Main = new TMain(nullptr);
+    Main->AfterConstruction();
+    driver->WhenModal("Main", [&](TForm*) {
+        EXPECT_EQ(Main->Caption(), "Таврион"_cp);
+        EXPECT_EQ(Main->StatusBar1->Panels()[2]->Text(), "Ольга"_cp);
         for (int page : {PageEconomy, PageScience}) {
-            Page(page);
+            Main->SelectPage(page);
+            Main->PageControl1->OnChange(Main->PageControl1);
             Main->UpdateWindow();
-            const std::string file =
-                std::string("main_") + (page == PageEconomy ? "economy" : "science") + ".png";
-            driver.SaveImage(Main, file);
+            const std::string file = std::string("window_main_") +
+                                     (page == PageEconomy ? "economy" : "science") + ".png";
+            driver->SaveImage(Main, file);
             std::cout << "Main window: " << std::filesystem::absolute(file).string() << std::endl;
         }
-        driver.Click("Main.BitBtn3");
+        driver->Click("Main.BitBtn3");
     });
+    Main->PlayTurn();
+    Main = nullptr;
+    DiffLevel = 1;
 }
 
 } // namespace
