@@ -10,13 +10,24 @@
 // With GroupIndex > 0 the button stays down when clicked and the others of its group come
 // up; AllowTimer repeats Click while it is held. A click sets the parent form's ModalResult
 // to the button's, 0 included, before OnClick runs.
+//
+// TKitCustomListBox, the list box on the window layer's: its Items are the kit's strings
+// object (use it rather than the layer's), a selected item drawn in grey while the list has
+// no focus (GraySelection), and with AutoScroll (and no columns) a horizontal extent that
+// follows the widest item. TKitCheckListBox puts a check picture before every item, each item
+// with its own state and enabled flag that travel with it (exchanged, sorted, assigned from
+// another check list); a click in the picture, Space, "+" and "-" change them. A radio list
+// keeps exactly one item checked once loaded.
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/ButtonGlyph.h"
+#include "platform/ui/ControlPaint.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ListBox.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,4 +237,135 @@ class TKitSpeedButton : public TGraphicControl {
     bool markDropDown_ = true;
     TButtonStyle style_ = bsAutoDetect;
     bool transparent_ = false;
+};
+
+class TKitListBoxStrings;
+
+using TGetItemWidthEvent = std::function<void(TWinControl* Control, int Index, int& Width)>;
+
+class TKitCustomListBox : public TCustomListBox {
+  public:
+    explicit TKitCustomListBox(TComponent* AOwner);
+    ~TKitCustomListBox() override;
+
+    // The items, through the kit's strings object.
+    TStrings& Items();
+    void ClearItems();
+    // The width of every item decides the horizontal extent while Columns is 0.
+    bool AutoScroll() const { return autoScroll_; }
+    void SetAutoScroll(bool Value);
+    // A selected item shows grey on the button face while the list has no focus.
+    bool GraySelection() const { return graySelection_; }
+    void SetGraySelection(bool Value);
+    // The widest item's width, as the horizontal extent uses it (0 without AutoScroll).
+    int WidestItem() const { return widest_; }
+
+    // Asked for an owner-drawn item's width in place of its text's.
+    TGetItemWidthEvent OnGetItemWidth;
+
+  protected:
+    // Sets the canvas's colours for an item of that state, then draws it.
+    void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+    void ItemsChanged() override;
+    void FontChanged() override;
+    // The item's text with an "x" after it, tabs expanded; for an owner-drawn list
+    // OnGetItemWidth may say otherwise.
+    virtual int ItemWidth(int Index);
+    int TextItemWidth(int Index);
+    void PrepareColours(TOwnerDrawState State);
+    // Measures every item again and gives the list the horizontal extent.
+    void MeasureExtent();
+
+    std::unique_ptr<TKitListBoxStrings> strings_;
+
+  private:
+    bool autoScroll_ = false;
+    bool graySelection_ = false;
+    int widest_ = 0;
+};
+
+class TKitListBox : public TKitCustomListBox {
+  public:
+    using TKitCustomListBox::TKitCustomListBox;
+};
+
+enum TCheckKind : uint8_t { ckCheckBoxes, ckRadioButtons, ckCheckMarks };
+
+using TCheckListStateChange = std::function<void(TObject* Sender, int Index)>;
+
+class TKitCheckListBox : public TKitCustomListBox {
+  public:
+    explicit TKitCheckListBox(TComponent* AOwner);
+    ~TKitCheckListBox() override;
+
+    TCheckKind CheckKind() const { return checkKind_; }
+    // Becoming a radio list keeps one item checked.
+    void SetCheckKind(TCheckKind Value);
+    // Read true only for check boxes and check marks.
+    bool AllowGrayed() const;
+    void SetAllowGrayed(bool Value) { allowGrayed_ = Value; }
+    // A standard list is drawn by the kit's own item drawing, its items as high as the text
+    // or the check picture; an owner-drawn fixed list at least ItemHeight high.
+    TListBoxStyle Style() const { return style_; }
+    void SetStyle(TListBoxStyle Value);
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int Value);
+
+    // Bad indexes raise EListError "List index out of bounds (i)". A radio list reads every
+    // state but cbChecked as cbUnchecked.
+    TCheckBoxState GetItemState(int Index) const;
+    // Refuses to uncheck a radio list's checked item; checking one there unchecks the
+    // others. Fires OnStateChange unless loading.
+    void SetItemState(int Index, TCheckBoxState Value);
+    // True only for cbChecked.
+    bool GetItemChecked(int Index) const;
+    void SetItemChecked(int Index, bool Value);
+    bool ItemEnabled(int Index) const;
+    void SetItemEnabled(int Index, bool Value);
+    void* ItemData(int Index) const;
+    void SetItemData(int Index, void* Value);
+    // Unchecked to grayed (with AllowGrayed) or checked, checked to unchecked, grayed to
+    // checked, then OnClickCheck; only for an enabled item inside the list.
+    void ToggleItemState(int Index);
+    // A radio list's first checked item (-1: none, or not a radio list); setting checks
+    // item max(Value, 0).
+    int CheckedIndex() const;
+    void SetCheckedIndex(int Value);
+    // The check picture's cell.
+    int CheckWidth() const;
+    int CheckHeight() const;
+
+    TNotifyEvent OnClickCheck;
+    TCheckListStateChange OnStateChange;
+
+  protected:
+    void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+    void DeletingItem(int Index) override;
+    void FontChanged() override;
+    void Loaded() override;
+    int ItemWidth(int Index) override;
+    void KeyPress(char& Key) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+  private:
+    friend class TCheckListBoxStrings;
+    struct TCheckListBoxItem {
+        void* data = nullptr;
+        TCheckBoxState state = cbUnchecked;
+        bool enabled = true;
+    };
+    // The item's check object; made on first need with Create, else nullptr without one.
+    TCheckListBoxItem* CheckItem(int Index, bool Create) const;
+    void CheckIndex(int Index) const;
+    void ApplyRadioRule();
+    // Every enabled item takes the state.
+    void ApplyState(TCheckBoxState Value);
+    void UpdateItemHeight();
+    void ClickCheck();
+
+    TCheckKind checkKind_ = ckCheckBoxes;
+    bool allowGrayed_ = false;
+    TListBoxStyle style_ = lbStandard;
+    int itemHeight_ = 16;
+    TBitmap drawBitmap_;
 };
