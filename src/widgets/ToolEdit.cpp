@@ -146,6 +146,11 @@ void TCustomComboEdit::Resize() {
     TCustomEdit::Resize();
 }
 
+void TCustomComboEdit::EnabledChanged() {
+    button_->SetEnabled(Enabled());
+    TCustomEdit::EnabledChanged();
+}
+
 void TCustomComboEdit::UpdateButtonBounds() {
     // Inside the border; the text stops before the button.
     const int border = BorderStyle() == bsSingle ? 2 : 0;

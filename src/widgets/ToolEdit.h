@@ -88,6 +88,7 @@ class TCustomComboEdit : public TCustomEdit {
 
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void Resize() override;
+    void EnabledChanged() override;
 
   private:
     void UpdateButtonBounds();

@@ -197,6 +197,11 @@ TEST_F(ToolEditFixture, TheClickKeyRunsTheButtonUnlessReadOnly) {
     EXPECT_FALSE(edit->Button()->Parent()->Visible());
     driver.PressKey(VK_DOWN, ssAlt);
     EXPECT_EQ(events, std::vector<std::string>{"button"});
+    // A disabled box disables its button.
+    edit->SetEnabled(false);
+    EXPECT_FALSE(edit->Button()->Enabled());
+    edit->SetEnabled(true);
+    EXPECT_TRUE(edit->Button()->Enabled());
 }
 
 TEST_F(ToolEditFixture, WithoutDirectInputOnlyTheButtonChangesTheText) {
