@@ -3,6 +3,7 @@
 
 #include "forms/FormLayout.h"
 #include "forms/FormLook.h"
+#include "forms/FormPlacement.h"
 #include "forms/Glyphs.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
@@ -130,6 +131,8 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     OnActivate = [this](TObject*) { FormActivate(); };
     OnDeactivate = [this](TObject*) { FormDeactivate(); };
     OnClose = [this](TObject*, TCloseAction& Action) { FormClose(Action); };
+    // The window that was in front goes once this one shows.
+    OnShow = [](TObject*) { HideCurrentForm(); };
     OnHide = [this](TObject*) { Timer1->SetEnabled(false); };
     OnKeyUp = [this](TObject*, uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); };
     PageControl1->OnChange = [this](TObject*) { PageControl1Change(); };

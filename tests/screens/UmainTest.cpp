@@ -4,6 +4,7 @@
 #include "../game/SaveFixture.h"
 #include "ScreensFixture.h"
 
+#include "forms/FormPlacement.h"
 #include "game/UstartSave.h"
 #include "game/UstartYear.h"
 #include "platform/rtl/Files.h"
@@ -63,7 +64,13 @@ class MainWindow : public ::testing::Test {
 };
 
 TEST_F(MainWindow, TheTurnStartsOnTheFirstPageWithNextOff) {
+    // The window in front before the turn goes when the main window shows.
+    auto* before = new TForm(nullptr);
+    before->AfterConstruction();
+    before->Show();
+    PlaceForms(before);
     Turn([&] {
+        EXPECT_FALSE(before->Visible());
         EXPECT_EQ(Main->PageNumber(), PageEconomy);
         EXPECT_EQ(CloseReason, CloseOpen);
         EXPECT_EQ(Main->StatusBar1->Panels()[0]->Text(), "Год 1"_cp);
