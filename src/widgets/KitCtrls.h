@@ -18,14 +18,26 @@
 // with its own state and enabled flag that travel with it (exchanged, sorted, assigned from
 // another check list); a click in the picture, Space, "+" and "-" change them. A radio list
 // keeps exactly one item checked once loaded.
+//
+// TKitLabel, a caption drawn over a copy of itself in ShadowColor, moved ShadowSize pixels
+// towards ShadowPos (under it exactly with ShadowSize 0); AutoSize fits the bounds to both.
+//
+// TSecretPanel, a bevelled panel that, while Active, hides its children and scrolls its Lines
+// up (or to the left) through its face, a pixel each Interval milliseconds, from a copy of
+// the lines taken when the scroll starts or the lines change. The steps run on the window
+// thread (TKitTimer); each draws the text into a memory image and copies that to the panel.
+// At the end a Cycled panel starts again, any other stops itself.
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/ButtonGlyph.h"
 #include "platform/ui/ControlPaint.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Panel.h"
 
 #include <functional>
 #include <memory>
@@ -34,6 +46,7 @@
 
 class TPopupMenuBase;
 class TTimer;
+class TKitTimer;
 
 // The paint states of a speed button, in the order of the images of its glyph strip.
 enum TKitButtonState : uint8_t { kbsUp, kbsDisabled, kbsDown, kbsExclusive, kbsInactive };
@@ -368,4 +381,143 @@ class TKitCheckListBox : public TKitCustomListBox {
     TListBoxStyle style_ = lbStandard;
     int itemHeight_ = 16;
     TBitmap drawBitmap_;
+};
+
+enum TShadowPosition : uint8_t { spLeftTop, spLeftBottom, spRightBottom, spRightTop };
+
+// The label's alignment, layout, auto size, word wrap, accelerator and focus control are the
+// class library label's; the shadow, the focus rectangle and the mouse tracking are its own.
+class TKitLabel : public TLabel {
+  public:
+    explicit TKitLabel(TComponent* AOwner) : TLabel(AOwner) {}
+
+    void SetFocusControl(TWinControl* Value);
+    TColor ShadowColor() const { return shadowColor_; }
+    void SetShadowColor(TColor Value);
+    uint8_t ShadowSize() const { return shadowSize_; }
+    void SetShadowSize(uint8_t Value);
+    TShadowPosition ShadowPos() const { return shadowPos_; }
+    void SetShadowPos(TShadowPosition Value);
+    // A focus rectangle around the caption while FocusControl has the focus.
+    bool ShowFocus() const { return showFocus_; }
+    void SetShowFocus(bool Value);
+
+    bool MouseInControl() const { return mouseInControl_; }
+    // The left button is held on the label.
+    bool Pressed() const { return pressed_; }
+
+  protected:
+    void Paint() override;
+    void EnabledChanged() override;
+    void VisibleChanged() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void FocusChanged(TWinControl* NewFocus) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Draws the caption over its shadow in Rect; with DT_CALCRECT measures both there.
+    void DoDrawText(TCanvas& Canvas, TRect& Rect, uint32_t Flags) override;
+    void AdjustBounds() override;
+
+    // Room kept free left and right of the caption.
+    int LeftMargin = 0;
+    int RightMargin = 0;
+
+  private:
+    void UpdateTracking();
+    void SetMouseInControl(bool Value);
+
+    TColor shadowColor_ = clBtnHighlight;
+    uint8_t shadowSize_ = 1;
+    TShadowPosition shadowPos_ = spLeftTop;
+    bool showFocus_ = false;
+    bool focused_ = false;
+    bool mouseInControl_ = false;
+    bool pressed_ = false;
+};
+
+enum TScrollDirection : uint8_t { sdVertical, sdHorizontal };
+enum TGlyphLayout : uint8_t { glGlyphLeft, glGlyphRight, glGlyphTop, glGlyphBottom };
+using TPanelPaintEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
+
+class TSecretPanel : public TPanel {
+  public:
+    explicit TSecretPanel(TComponent* AOwner);
+    // Stops the scroll first.
+    ~TSecretPanel() override;
+
+    bool Active() const { return active_; }
+    void SetActive(bool Value);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+    TStringList& Lines() { return lines_; }
+    void SetLines(const TStrings& Value) { lines_.Assign(Value); }
+    bool Cycled = false;
+    TBitmap& Glyph() { return *glyph_; }
+    void SetGlyph(const TBitmap& Value) { glyph_->Assign(Value); }
+    TBevelCut TextStyle() const { return textStyle_; }
+    void SetTextStyle(TBevelCut Value);
+    TScrollDirection ScrollDirection() const { return scrollDirection_; }
+    void SetScrollDirection(TScrollDirection Value);
+    TGlyphLayout GlyphLayout() const { return glyphLayout_; }
+    void SetGlyphLayout(TGlyphLayout Value);
+    uint32_t Interval() const;
+    void SetInterval(uint32_t Value);
+    bool AsyncDrawing() const { return asyncDrawing_; }
+    void SetAsyncDrawing(bool Value);
+
+    TPanelPaintEvent OnPaintClient;
+    TNotifyEvent OnStartPlay;
+    TNotifyEvent OnStopPlay;
+
+    // One step of the scroll, as the timer makes it.
+    void Step();
+    // The scroll position in pixels and where it ends.
+    int ScrollCount() const { return scrollCount_; }
+    int MaxScroll() const { return maxScroll_; }
+    // The text's rectangle, the glyph's top-left corner and the height of a line, as the last
+    // rebuild (while active) worked them out.
+    TRect TextRect() const { return textRect_; }
+    TPoint GlyphOrigin() const { return glyphOrigin_; }
+    int LineHeight() const { return lineHeight_; }
+    // The first line that is not blank.
+    int FirstLine() const { return firstLine_; }
+
+  protected:
+    void Paint() override;
+    void Resize() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void AlignControls(TRect Rect) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  private:
+    void LinesChanged();
+    void GlyphChanged();
+    void RecalcDrawRect();
+    void UpdateMemoryImage();
+    void PaintText();
+    void Stop();
+
+    bool active_ = false;
+    TAlignment alignment_ = taCenter;
+    TStringList lines_;
+    // The lines the scroll reads: a copy taken at each rebuild.
+    std::vector<std::string> shown_;
+    int scrollCount_ = 0;
+    int maxScroll_ = 0;
+    int lineHeight_ = 1;
+    int firstLine_ = 0;
+    std::unique_ptr<TKitTimer> timer_;
+    TRect textRect_{};
+    TRect paintRect_{};
+    TPoint glyphOrigin_{};
+    std::unique_ptr<TBitmap> memImage_;
+    std::unique_ptr<TBitmap> glyph_;
+    std::vector<TControl*> hidden_;
+    TBevelCut textStyle_ = bvNone;
+    TScrollDirection scrollDirection_ = sdVertical;
+    TGlyphLayout glyphLayout_ = glGlyphLeft;
+    bool asyncDrawing_ = true;
 };

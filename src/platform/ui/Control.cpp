@@ -252,7 +252,11 @@ void TControl::Invalidate() {
 }
 
 void TControl::Update() {
-    if (TForm* form = GetParentForm(this)) form->UpdateWindow();
+    TForm* form = GetParentForm(this);
+    if (!form) return;
+    form->UpdateWindow();
+    // At once, also in the middle of work that keeps the message loop waiting.
+    if (form->Visible() && form->TakeImageChanged()) Application->Backend().Present(form);
 }
 
 void TControl::Repaint() {

@@ -194,7 +194,7 @@ class TControl : public TComponent {
 
     // Marks the control's area for painting at the next idle moment.
     virtual void Invalidate();
-    // Paints what is marked in the control's form now.
+    // Paints what is marked in the control's form now and shows the form's image at once.
     void Update();
     void Repaint();
     void Refresh() { Repaint(); }

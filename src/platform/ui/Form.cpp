@@ -174,6 +174,14 @@ void TForm::SetVisible(bool Value) {
         if (!Visible()) return;
         Resize();
         InvalidateRect(ClientRect());
+        // Painted before its window appears, so the window never shows an old image.
+        try {
+            UpdateWindow();
+        } catch (...) {
+            Application->HandleException(this);
+        }
+        if (!Visible()) return;
+        TakeImageChanged();
         Application->Backend().ShowForm(this);
         Application->FormShown(this);
     } else {
@@ -372,6 +380,24 @@ void TForm::UpdateWindow() {
         throw;
     }
     updating_ = false;
+}
+
+void TForm::ValidateRect(const TRect& Rect) {
+    const TRect r = IntersectRect(Rect, invalid_);
+    if (IsRectEmpty(r)) return;
+    if (r == invalid_) {
+        invalid_ = TRect{};
+        return;
+    }
+    // The pending area is one rectangle: only a band across its whole width or height can
+    // come off it.
+    if (r.Left == invalid_.Left && r.Right == invalid_.Right) {
+        if (r.Top == invalid_.Top) invalid_.Top = r.Bottom;
+        if (r.Bottom == invalid_.Bottom) invalid_.Bottom = r.Top;
+    } else if (r.Top == invalid_.Top && r.Bottom == invalid_.Bottom) {
+        if (r.Left == invalid_.Left) invalid_.Left = r.Right;
+        if (r.Right == invalid_.Right) invalid_.Right = r.Left;
+    }
 }
 
 bool TForm::TakeImageChanged() {

@@ -8,11 +8,12 @@
 // AfterConstruction (run by Application->CreateForm, and by whoever creates a form with new)
 // then ends loading (every component gets Loaded) and runs OnCreate.
 //
-// Showing a form runs OnShow and activates it (the previously active form gets OnDeactivate,
-// this one OnActivate); hiding runs OnHide and hands activation back to the form active
-// before. ShowModal disables every other visible form and runs a message loop until
-// ModalResult is set: Close on a modal form sets it to mrCancel (2); then OnCloseQuery and
-// OnClose run, and a handler that leaves ModalResult at 0 (or refuses) keeps it open.
+// Showing a form runs OnShow, paints it, then shows its window and activates it (the form
+// active before gets OnDeactivate, this one OnActivate); hiding runs OnHide and hands
+// activation back to the form active before. ShowModal disables every other visible form
+// and runs a message loop until ModalResult is set: Close on a modal form sets it to
+// mrCancel (2); then OnCloseQuery and OnClose run, and a handler that leaves ModalResult
+// at 0 (or refuses) keeps it open.
 //
 // Keys go to the active control; with KeyPreview the form's own key events run first. Keys
 // the control does not claim work the dialog: Tab / Shift+Tab and the arrows move the focus,
@@ -121,9 +122,14 @@ class TForm : public TWinControl {
     void Release();
     bool Active() const;
 
-    // The client area's image, and painting into it.
+    // The client area's image, and painting into it. Drawing on the form's Canvas outside
+    // painting reaches the screen at the next idle moment, or at once through Update.
+    using TControl::Canvas;
     TBitmap* BackBuffer() { return buffer_.get(); }
     void InvalidateRect(const TRect& Rect);
+    // Takes the rectangle (client coordinates) out of what waits to be painted, where the
+    // rest stays one rectangle (all of it, or a band across it).
+    void ValidateRect(const TRect& Rect);
     // Paints what was invalidated.
     void UpdateWindow();
     bool HasInvalidArea() const { return !IsRectEmpty(invalid_); }

@@ -38,8 +38,9 @@ class TLabel : public TGraphicControl {
     bool DialogChar(char Key) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Draws the caption in Rect, or with DT_CALCRECT measures it there.
-    void DoDrawText(TCanvas& Canvas, TRect& Rect, uint32_t Flags);
-    void AdjustBounds();
+    virtual void DoDrawText(TCanvas& Canvas, TRect& Rect, uint32_t Flags);
+    // Fits the bounds to the caption while AutoSize is on.
+    virtual void AdjustBounds();
 
   private:
     TAlignment alignment_ = taLeftJustify;

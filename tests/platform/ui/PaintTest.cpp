@@ -101,6 +101,70 @@ TEST(PaintTest, InvalidatingAControlRepaintsOnlyItsArea) {
     EXPECT_GT(driver.Backend().Presents(), 0);
 }
 
+TEST(PaintTest, AFormIsPaintedBeforeItsWindowAppearsAndUpdateShowsAtOnce) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* box = Place<TPaintBox>(form, 20, 20, 40, 40);
+    TColor colour = clRed;
+    int paints = 0;
+    box->OnPaint = [&](TObject*) {
+        ++paints;
+        box->Canvas()->Brush.SetColor(colour);
+        box->Canvas()->FillRect(Rect(0, 0, 40, 40));
+    };
+    form->Show();
+    EXPECT_EQ(paints, 1);
+    EXPECT_FALSE(form->HasInvalidArea());
+    // Shown again after a change while hidden: the new image is there before the window.
+    form->Hide();
+    colour = clGreen;
+    form->Show();
+    EXPECT_EQ(form->BackBuffer()->Canvas()->Pixels(30, 30), ColorToRGB(clGreen));
+
+    // Update paints and shows the image without the message loop, as during long work.
+    const int presents = driver.Backend().Presents();
+    colour = clBlue;
+    box->Invalidate();
+    box->Update();
+    EXPECT_EQ(driver.Backend().Presents(), presents + 1);
+    EXPECT_EQ(form->BackBuffer()->Canvas()->Pixels(30, 30), ColorToRGB(clBlue));
+    box->Update(); // nothing new: nothing shown
+    EXPECT_EQ(driver.Backend().Presents(), presents + 1);
+    // Drawing on the form's canvas outside painting shows at the next idle moment.
+    form->Canvas()->Brush.SetColor(clYellow);
+    form->Canvas()->FillRect(Rect(0, 0, 5, 5));
+    driver.ProcessMessages();
+    EXPECT_EQ(driver.Backend().Presents(), presents + 2);
+    EXPECT_EQ(PixelAt(form, 2, 2), ColorToRGB(clYellow));
+}
+
+TEST(PaintTest, ValidateRectTakesABandOffWhatWaitsToBePainted) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    form->Show();
+    auto* top = Place<TPaintBox>(form, 0, 0, 300, 100);
+    auto* bottom = Place<TPaintBox>(form, 0, 100, 300, 100);
+    int topPaints = 0, bottomPaints = 0;
+    top->OnPaint = [&](TObject*) { ++topPaints; };
+    bottom->OnPaint = [&](TObject*) { ++bottomPaints; };
+    form->UpdateWindow();
+    topPaints = bottomPaints = 0;
+    form->InvalidateRect(form->ClientRect());
+    form->ValidateRect(Rect(0, 0, 300, 100));
+    form->UpdateWindow();
+    EXPECT_EQ(topPaints, 0);
+    EXPECT_EQ(bottomPaints, 1);
+    // A hole in the middle cannot come off: everything is painted.
+    form->InvalidateRect(form->ClientRect());
+    form->ValidateRect(Rect(10, 10, 20, 20));
+    form->UpdateWindow();
+    EXPECT_EQ(topPaints, 1);
+    EXPECT_EQ(bottomPaints, 2);
+    form->InvalidateRect(Rect(0, 0, 50, 50));
+    form->ValidateRect(Rect(0, 0, 300, 200));
+    EXPECT_FALSE(form->HasInvalidArea());
+}
+
 TEST(PaintTest, TheDriverSavesTheFormAsPngOrBmp) {
     TTestDriver driver;
     testing_support::TempDir dir;
