@@ -55,10 +55,18 @@ TEST(KitLabel, TheShadowLiesTowardsItsPosition) {
         const TRect text = InkOf(label, clBlack), shadow = InkOf(label, clRed);
         ASSERT_FALSE(IsRectEmpty(text));
         // The text covers the shadow where they overlap: the shadow's far edges show.
-        if (c.dx < 0) EXPECT_EQ(shadow.Left, text.Left + c.dx) << c.position;
-        if (c.dx > 0) EXPECT_EQ(shadow.Right, text.Right + c.dx) << c.position;
-        if (c.dy < 0) EXPECT_EQ(shadow.Top, text.Top + c.dy) << c.position;
-        if (c.dy > 0) EXPECT_EQ(shadow.Bottom, text.Bottom + c.dy) << c.position;
+        if (c.dx < 0) {
+            EXPECT_EQ(shadow.Left, text.Left + c.dx) << c.position;
+        }
+        if (c.dx > 0) {
+            EXPECT_EQ(shadow.Right, text.Right + c.dx) << c.position;
+        }
+        if (c.dy < 0) {
+            EXPECT_EQ(shadow.Top, text.Top + c.dy) << c.position;
+        }
+        if (c.dy > 0) {
+            EXPECT_EQ(shadow.Bottom, text.Bottom + c.dy) << c.position;
+        }
         delete label;
     }
     // With size 0 the shadow lies exactly under the text.
