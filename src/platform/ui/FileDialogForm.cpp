@@ -8,6 +8,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/PlaceControl.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,15 +27,6 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
     return parts;
 }
 
-template <class T>
-T* Place(TForm* Form, const std::string& Name, int X, int Y, int W, int H) {
-    auto* control = new T(Form);
-    control->SetName(Name);
-    control->SetParent(Form);
-    control->SetBounds(X, Y, W, H);
-    return control;
-}
-
 } // namespace
 
 TFileDialogForm::TFileDialogForm(const TOpenDialog& Dialog, bool ForSaving)
@@ -49,25 +41,25 @@ TFileDialogForm::TFileDialogForm(const TOpenDialog& Dialog, bool ForSaving)
     Position = poScreenCenter;
     HelpContext = Dialog.HelpContext;
 
-    folderLabel_ = Place<TLabel>(this, "Folder", 8, 10, 320, 16);
+    folderLabel_ = PlaceControl<TLabel>(this, "Folder", 8, 10, 320, 16);
     folderLabel_->SetAutoSize(false);
-    upButton_ = Place<TButton>(this, "Up", 336, 6, 76, 23);
+    upButton_ = PlaceControl<TButton>(this, "Up", 336, 6, 76, 23);
     upButton_->SetCaption("Вверх"_cp);
     upButton_->OnClick = [this](TObject*) { OpenFolder(folder_ + ".."); };
-    list_ = Place<TListBox>(this, "FileList", 8, 34, 404, 178);
+    list_ = PlaceControl<TListBox>(this, "FileList", 8, 34, 404, 178);
     list_->OnClick = [this](TObject*) { ListClick(); };
     list_->OnDblClick = [this](TObject*) { ListDblClick(); };
-    Place<TLabel>(this, "FileNameLabel", 8, 224, 88, 16)->SetCaption("Имя файла:"_cp);
-    nameEdit_ = Place<TEdit>(this, "FileName", 100, 220, 220, 21);
-    Place<TLabel>(this, "FilterLabel", 8, 256, 88, 16)->SetCaption("Тип файлов:"_cp);
-    filterBox_ = Place<TComboBox>(this, "Filter", 100, 252, 220, 21);
+    PlaceControl<TLabel>(this, "FileNameLabel", 8, 224, 88, 16)->SetCaption("Имя файла:"_cp);
+    nameEdit_ = PlaceControl<TEdit>(this, "FileName", 100, 220, 220, 21);
+    PlaceControl<TLabel>(this, "FilterLabel", 8, 256, 88, 16)->SetCaption("Тип файлов:"_cp);
+    filterBox_ = PlaceControl<TComboBox>(this, "Filter", 100, 252, 220, 21);
     filterBox_->SetStyle(csDropDownList);
     filterBox_->OnChange = [this](TObject*) { FillList(); };
-    okButton_ = Place<TButton>(this, "OK", 330, 219, 82, 25);
+    okButton_ = PlaceControl<TButton>(this, "OK", 330, 219, 82, 25);
     okButton_->SetCaption(ForSaving ? "Сохранить"_cp : "Открыть"_cp);
     okButton_->SetDefault(true);
     okButton_->OnClick = [this](TObject*) { Accept(); };
-    cancelButton_ = Place<TButton>(this, "Cancel", 330, 251, 82, 25);
+    cancelButton_ = PlaceControl<TButton>(this, "Cancel", 330, 251, 82, 25);
     cancelButton_->SetCaption("Отмена"_cp);
     cancelButton_->SetCancel(true);
     cancelButton_->ModalResult = mrCancel;

@@ -1,0 +1,32 @@
+#include "platform/media/Help.h"
+
+#include "platform/media/HelpFile.h"
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HelpForm.h"
+
+#include <algorithm>
+
+void InstallHelpViewer() {
+    Application->HelpViewer = ShowHelp;
+}
+
+bool ShowHelp(const std::string& HelpFile, uint16_t Command, int32_t Data) {
+    if (Command != HELP_CONTEXT && Command != HELP_FINDER) return Command == HELP_QUIT;
+    std::vector<THelpTopic> topics;
+    if (HelpFile.empty() || !ReadHelpFile(HelpFile, topics)) {
+        Application->MessageBox("Не удалось открыть файл справки "_cp + HelpFile + ".", "",
+                                MB_OK | MB_ICONERROR);
+        return false;
+    }
+    int first = 0;
+    if (Command == HELP_CONTEXT) {
+        const auto it = std::find_if(topics.begin() + 1, topics.end(),
+                                     [&](const THelpTopic& t) { return t.Context == Data; });
+        if (it != topics.end()) first = int(it - topics.begin());
+    }
+    THelpForm form(std::move(topics), first);
+    form.AfterConstruction();
+    form.ShowModal();
+    return true;
+}
