@@ -15,24 +15,35 @@ struct OpenDevice {
     TMidiNotifyEvent OnNotify;
 };
 
-std::unique_ptr<TMidiBackend> backend;
-std::map<uint16_t, OpenDevice> devices;
-uint16_t lastDevice = 0;
-uint32_t lastStart = 0;
+struct MidiState {
+    std::unique_ptr<TMidiBackend> Backend;
+    std::map<uint16_t, OpenDevice> Devices;
+    uint16_t LastDevice = 0;
+    uint32_t LastStart = 0;
+};
+
+// Never freed: windows freed when the program ends may still close their devices then.
+MidiState& State() {
+    static MidiState* const state = new MidiState;
+    return *state;
+}
 
 TMidiBackend& Backend() {
-    if (!backend) backend = std::make_unique<TFluidMidiBackend>();
-    return *backend;
+    MidiState& s = State();
+    if (!s.Backend) s.Backend = std::make_unique<TFluidMidiBackend>();
+    return *s.Backend;
 }
 
 uint16_t NewDeviceNumber() {
+    MidiState& s = State();
     do
-        ++lastDevice;
-    while (lastDevice == 0 || devices.count(lastDevice));
-    return lastDevice;
+        ++s.LastDevice;
+    while (s.LastDevice == 0 || s.Devices.count(s.LastDevice));
+    return s.LastDevice;
 }
 
 void Deliver(uint16_t Device, uint32_t Start, uint16_t Notice) {
+    const auto& devices = State().Devices;
     const auto it = devices.find(Device);
     if (it == devices.end() || it->second.Start != Start || !it->second.OnNotify) return;
     // The handler may close the device, which destroys the stored function.
@@ -55,14 +66,15 @@ uint16_t MidiOpen(const std::string& FileName) {
     if (!ReadFileBytes(FileName, kMaxMidiFileSize, bytes) || !CheckMidiFile(bytes)) return 0;
     const uint16_t device = NewDeviceNumber();
     if (!Backend().Open(device, FileName, bytes)) return 0;
-    devices[device] = {};
+    State().Devices[device] = {};
     return device;
 }
 
 bool MidiPlay(uint16_t Device, TMidiNotifyEvent OnNotify) {
-    const auto it = devices.find(Device);
-    if (it == devices.end()) return false;
-    const uint32_t start = it->second.Start = ++lastStart;
+    MidiState& s = State();
+    const auto it = s.Devices.find(Device);
+    if (it == s.Devices.end()) return false;
+    const uint32_t start = it->second.Start = ++s.LastStart;
     it->second.OnNotify = std::move(OnNotify);
     if (Backend().Play(Device, [=](uint16_t Notice) { PostNotice(Device, start, Notice); }))
         return true;
@@ -71,15 +83,16 @@ bool MidiPlay(uint16_t Device, TMidiNotifyEvent OnNotify) {
 }
 
 void MidiClose(uint16_t Device) {
-    if (!devices.erase(Device)) return;
+    if (!State().Devices.erase(Device)) return;
     Backend().Close(Device);
 }
 
 TMidiBackend& SetMidiBackend(std::unique_ptr<TMidiBackend> Value) {
-    if (backend)
-        for (const auto& [device, open] : devices)
-            backend->Close(device);
-    devices.clear();
-    backend = std::move(Value);
+    MidiState& s = State();
+    if (s.Backend)
+        for (const auto& [device, open] : s.Devices)
+            s.Backend->Close(device);
+    s.Devices.clear();
+    s.Backend = std::move(Value);
     return Backend();
 }
