@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/RepoFiles.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Files.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-const std::filesystem::path kSources =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "src";
+const std::filesystem::path kSources = testing_support::kRepo / "src";
 
 struct Range {
     int first, last;

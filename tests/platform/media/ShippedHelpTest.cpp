@@ -1,6 +1,7 @@
 // The help that ships in data/: named by the INI file, and a topic for every help context the
 // game's windows use.
 
+#include "common/RepoFiles.h"
 #include "platform/media/HelpFile.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-const std::filesystem::path kSources =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "src";
+const std::filesystem::path kSources = testing_support::kRepo / "src";
 
 // The help contexts of the game's windows and pages, and those written as a number after
 // "HelpContext = " or "HelpContext(" anywhere in the sources.
