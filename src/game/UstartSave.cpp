@@ -13,7 +13,12 @@
 #include "support/aCompressor.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +41,7 @@ constexpr size_t OffCostStep = 91153;
 constexpr size_t OffYear = 91157;
 constexpr size_t OffSaveCount = 91158;
 constexpr size_t OffDiffLevel = 91160;
-constexpr size_t OffChecksum = 91161;
+constexpr size_t OffChecksum = SaveChecksumOffset;
 constexpr size_t OffMesCount = 91169;
 static_assert(OffTavrion == OffGos + GosArraySize);
 static_assert(OffStat == OffTavrion + TavrionArraySize);
@@ -152,11 +157,14 @@ bool DecodeSaveBody(std::span<const uint8_t> body, int64_t& storedChecksum) {
     storedChecksum = GetI64(body, OffChecksum);
     if (YearIndex < 1 || YearIndex > MaxYears || DiffLevel > 2) return false;
     const uint32_t count = GetU32(body, OffMesCount);
-    if ((body.size() - SaveBodyFixedSize) / MesRecSize < count) return false;
+    if (count > MaxSaveMessages || (body.size() - SaveBodyFixedSize) / MesRecSize < count)
+        return false;
     MessageQueue.Clear();
     for (uint32_t i = 0; i < count; ++i) {
         TMesRec m;
         if (!DecodeMesRec(&body[SaveBodyFixedSize + i * MesRecSize], m)) return false;
+        // A message to a player or a battle report, for a country of the game.
+        if (m.Kind < 1 || m.Kind > 2 || m.Gos < 1 || m.Gos > GosCount) return false;
         AddMessage(m.Kind, m.Gos, m.Color, m.Text);
     }
     return true;
@@ -164,7 +172,10 @@ bool DecodeSaveBody(std::span<const uint8_t> body, int64_t& storedChecksum) {
 
 // The text of the first check the loaded game fails, or empty when it is accepted.
 std::string RefusalText(int64_t storedChecksum) {
-    if (GameChecksum() != storedChecksum) return LangText(3220, TextOldVersion);
+    // The checksum leaves out the troops on the fronts, the statistics, the names and the
+    // messages: a state that sums up right may still be one the game cannot play.
+    if (GameChecksum() != storedChecksum || !UnsoundLoadedState().empty())
+        return LangText(3220, TextOldVersion);
     if (ResumePlayer == 0 && GameMode == 3)
         return LangText(3221, "Это сетевая игра. Попробуйте загрузить другую игру"_cp);
     if (ResumePlayer > 0 && GameMode != 3)
@@ -177,6 +188,79 @@ std::string RefusalText(int64_t storedChecksum) {
 }
 
 bool SaveRunning = false;
+
+[[noreturn]] void RaiseWriteError(const std::string& fileName, int error) {
+    throw EWriteError("Cannot save the game to " + fileName + ": " + std::strerror(error));
+}
+
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& fileName) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) RaiseWriteError(fileName, n < 0 ? errno : ENOSPC);
+        bytes = bytes.subspan(size_t(n));
+    }
+}
+
+// The new file goes to a temporary name beside the old one, whatever stood there before
+// (a link included) removed first and the file created afresh, so nothing is written
+// through a link; it reaches the disk before it takes the old file's name, and the folder's
+// entry after.
+void WriteFileReplacing(const std::string& fileName, std::span<const uint8_t> bytes) {
+    const std::string path = OsFileName(fileName);
+    const std::string temporary = path + ".tmp";
+    ::unlink(temporary.c_str());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) RaiseWriteError(fileName, errno);
+    try {
+        WriteAll(fd, bytes, fileName);
+        if (::fsync(fd) != 0) RaiseWriteError(fileName, errno);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    const bool closed = ::close(fd) == 0;
+    const int closeError = errno;
+    if (!closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = closed ? errno : closeError;
+        ::unlink(temporary.c_str());
+        RaiseWriteError(fileName, error);
+    }
+    const std::string folder = ExtractFilePath(path);
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) RaiseWriteError(fileName, errno);
+    // A file system that cannot flush a folder says EINVAL; the rename stands all the same.
+    const bool flushed = ::fsync(dir) == 0 || errno == EINVAL;
+    const int folderError = errno;
+    ::close(dir);
+    if (!flushed) RaiseWriteError(fileName, folderError);
+}
+
+// The whole of a regular file of at most MaxSaveFileSize bytes, read once. Anything else (a
+// folder, a pipe, a device, a larger file) is refused before a byte is read; opening does
+// not wait for a pipe's writer.
+bool ReadSaveFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
+    const int fd = ::open(OsFileName(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+              uint64_t(info.st_size) <= MaxSaveFileSize;
+    if (ok) {
+        bytes.resize(size_t(info.st_size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += size_t(n);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
 
 } // namespace
 
@@ -295,6 +379,15 @@ std::vector<uint8_t> UnpackSave(const std::vector<uint8_t>& file) {
     return body;
 }
 
+std::optional<int64_t> SaveBodyChecksum(std::span<const uint8_t> body) {
+    const TSavedState live;
+    std::optional<int64_t> sum;
+    int64_t stored = 0;
+    if (DecodeSaveBody(body, stored)) sum = GameChecksum();
+    live.Restore();
+    return sum;
+}
+
 void SaveGame(const std::string& fileName) {
     if (SaveRunning) return;
     SaveRunning = true;
@@ -302,19 +395,7 @@ void SaveGame(const std::string& fileName) {
         ~TGuard() { SaveRunning = false; }
     } guard;
     CheckState("При сохранении игры:"_cp);
-    const std::vector<uint8_t> file = PackSave(SaveHeader(), EncodeSaveBody());
-    // The old file is replaced only by a complete new one.
-    const std::string temporary = fileName + ".tmp";
-    try {
-        {
-            TFileStream stream(temporary, fmCreate);
-            stream.WriteBuffer(file.data(), int64_t(file.size()));
-        }
-        if (!RenameFile(temporary, fileName)) throw EWriteError("Cannot replace " + fileName);
-    } catch (...) {
-        DeleteFile(temporary);
-        throw;
-    }
+    WriteFileReplacing(fileName, PackSave(SaveHeader(), EncodeSaveBody()));
 }
 
 bool LoadGameBytes(const std::vector<uint8_t>& file) {
@@ -336,12 +417,7 @@ bool LoadGameBytes(const std::vector<uint8_t>& file) {
 
 bool LoadGameFile(const std::string& fileName) {
     std::vector<uint8_t> bytes;
-    try {
-        TMemoryStream file;
-        file.LoadFromFile(fileName);
-        const auto* p = static_cast<const uint8_t*>(file.Memory());
-        bytes.assign(p, p + file.Size());
-    } catch (const Exception&) {
+    if (!ReadSaveFile(fileName, bytes)) {
         GameUi().ShowMessage(LangText(3220, TextOldVersion));
         return false;
     }

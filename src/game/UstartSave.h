@@ -3,8 +3,12 @@
 // one-byte key and compressed in fast mode, with a 64-bit checksum over the state that a
 // load compares.
 
+#include "game/Ustart.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,23 @@ constexpr size_t SaveHeaderSize = 200;
 // The body up to the message records; each message adds MesRecSize bytes.
 constexpr size_t SaveBodyFixedSize = 91173;
 constexpr uint8_t SaveScrambleKey = 0x9C;
+// Where the body keeps GameChecksum (i64).
+constexpr size_t SaveChecksumOffset = 91161;
+
+// A save holds the messages of one year at most: the most a year can make is two battles of
+// twenty rounds for every commander slot of the countries, each report line going to both
+// sides (10 lines to open a battle, 10 a round, 5 to end it), then every commander's death,
+// rest and the experience of both sides of every battle, and every country's economy
+// (12 lines). A count above it does not come from a game.
+constexpr size_t MaxYearBattles = 2 * (TavrionSlots - 1);
+constexpr size_t MaxSaveMessages =
+    MaxYearBattles * 2 * (10 + 20 * 10 + 5) + 2 * TavrionSlots + 2 * MaxYearBattles + MaxGos * 12;
+constexpr size_t MaxSaveBodySize = SaveBodyFixedSize + MaxSaveMessages * MesRecSize;
+// The largest file SaveGame writes: the compressed stream's 8-byte head, then every block of
+// 32,768 bytes stored as it is behind its 2-byte length and 1-byte flag (one more, empty
+// block when the body fills its last block).
+constexpr size_t MaxSaveFileSize =
+    SaveHeaderSize + 8 + MaxSaveBodySize + 3 * (MaxSaveBodySize / 32768 + 1);
 
 // The sum over country a's six science branches.
 int64_t ScienceChecksum(uint8_t a);
@@ -34,12 +55,22 @@ std::vector<uint8_t> PackSave(const std::string& header, std::vector<uint8_t> bo
 // The body of a file's bytes; a file that does not decompress raises an Exception.
 std::vector<uint8_t> UnpackSave(const std::vector<uint8_t>& file);
 
-// Writes the current game to the file, replacing it only once the new file is complete.
-// A call while a save runs returns at once.
+// The checksum the state of a body sums to, as a load computes it to compare with the stored
+// one; nullopt when the body does not decode. The running game is left as it was.
+std::optional<int64_t> SaveBodyChecksum(std::span<const uint8_t> body);
+
+// Writes the current game to the file, replacing an old file of that name only by the
+// complete new one: a temporary file beside it, created afresh (never through a link that
+// stands at its name), is flushed to the disk and closed, then renamed over the name, and
+// the folder is flushed. A failure raises EWriteError naming the file and the reason and
+// leaves the old file as it was. A call while a save runs returns at once.
 void SaveGame(const std::string& fileName);
 
-// Reads a saved game and checks it; only an accepted game replaces the running one. A
+// Reads a saved game and checks it; only an accepted game replaces the running one. Anything
+// but a regular file of at most MaxSaveFileSize bytes is refused before it is read. A
 // refusal shows its text and returns false, leaving the running game as it was.
 bool LoadGameFile(const std::string& fileName);
-// The same for the bytes of a saved-game file.
+// The same for the bytes of a saved-game file. Beyond the checksum and the kind of game, the
+// state read must pass the state check without a finding and keep every record within its
+// ranges (UnsoundLoadedState), and hold at most MaxSaveMessages messages.
 bool LoadGameBytes(const std::vector<uint8_t>& file);

@@ -36,42 +36,25 @@ bool IsCountry(const std::string& name) {
     return false;
 }
 
-// The books every rule must keep, described for the first record that breaks them.
+// The books every rule must keep, described for the first record that breaks them: all a
+// loaded game must hold, and beyond it every scientist and every commander counted and no
+// troops on the fronts past the game's countries.
 std::string Imbalance() {
+    if (std::string fault = UnsoundLoadedState(); !fault.empty()) return fault;
     for (int a = 1; a <= GosCount; ++a) {
         const TGosRec& g = mGos[a];
         const std::string who = "country " + std::to_string(a) + ": ";
-        int64_t posted = 0, staffed = 0;
-        for (int b = 1; b <= MaxGos; ++b)
-            for (int t = 1; t <= MaxTroopTypes; ++t) {
-                if (g.Front[b].Troops[t] < 0) return who + "negative troops";
-                posted += g.Front[b].Troops[t];
-            }
-        for (const auto& branch : g.Science) {
-            if (branch.Scientists < 0) return who + "negative branch";
+        for (int b = GosCount + 1; b <= MaxGos; ++b)
+            for (int t = 1; t <= MaxTroopTypes; ++t)
+                if (g.Front[b].Troops[t] != 0) return who + "troops past the countries";
+        int64_t staffed = 0;
+        for (const auto& branch : g.Science)
             staffed += branch.Scientists;
-        }
-        if (g.Soldiers != g.FreeSoldiers + posted) return who + "soldiers";
         if (g.Scientists != g.FreeScientists + staffed) return who + "scientists";
-        if (g.Peasants < 0 || g.FreeSoldiers < 0 || g.FreeScientists < 0) return who + "negative";
-        for (int b = 1; b <= GosCount; ++b)
-            if (g.Relation[b] > 100) return who + "relation";
         int owned = 0;
         for (int z = 1; z <= TavrionSlots; ++z)
             if (mTavrion[z].Owner == a) ++owned;
         if (owned != g.TavrionCount) return who + "commander count";
-        for (int b = 1; b <= GosCount; ++b) {
-            const uint8_t z = g.Front[b].Tavrion;
-            if (z != 0 && (mTavrion[z].Owner != a || mTavrion[z].Front != b))
-                return who + "front " + std::to_string(b) + " names a commander elsewhere";
-        }
-    }
-    for (int z = 1; z <= TavrionSlots; ++z) {
-        const TTavrionRec& t = mTavrion[z];
-        if (t.Morale > 100 || t.Skill > 100) return "commander " + std::to_string(z) + " range";
-        if (t.Owner != 0 && (z - 1) % 20 + 1 != t.Owner) return "commander in a foreign slot";
-        if (t.Front != 0 && mGos[t.Owner].Front[t.Front].Tavrion != z)
-            return "commander " + std::to_string(z) + " on a front that does not name him";
     }
     return "";
 }

@@ -14,8 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace save_fixture;
 
@@ -208,6 +213,164 @@ TEST_F(SavedGame, DamagedOrForeignSavesAreRefusedAndTheGameIsUntouched) {
     EXPECT_EQ(StateBytes(), live);
     LeagueGame = 1;
     EXPECT_TRUE(LoadGameBytes(leagueSave));
+}
+
+// The checksum leaves the troops on the fronts, the statistics, the names and the messages
+// out, and a damaged file may sum up right: the state itself is checked as well.
+TEST_F(SavedGame, DamageThatTheChecksumPassesIsRefusedAndTheGameIsUntouched) {
+    const std::string oldVersion = Utf8ToCp1251("Эта сохраненная игра старой версии.\n\r"
+                                                "С новой версией она работать не будет.");
+    PlayYear(); // a year of statistics
+    AddMessage(1, 1, 0xFF0000, "a message");
+    const std::vector<uint8_t> body = Unpack(SaveAndMove());
+    constexpr size_t Gos = 521, Tavrion = 18121, Stat = 23146, Messages = 91173;
+    // A body with the checksum its state sums to.
+    auto summed = [](std::vector<uint8_t> b) {
+        const auto sum = SaveBodyChecksum(b);
+        if (sum) PutI64(b, SaveChecksumOffset, *sum);
+        return Pack(b);
+    };
+    auto changed = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> b = body;
+        b[at] = value;
+        return summed(b);
+    };
+    std::vector<uint8_t> tooMany = body;
+    tooMany.resize(SaveBodyFixedSize + (MaxSaveMessages + 1) * MesRecSize);
+    for (size_t i = 0; i <= MaxSaveMessages; ++i) {
+        tooMany[Messages + i * MesRecSize] = 1; // to country 1
+        tooMany[Messages + i * MesRecSize + 1] = 1;
+    }
+    PutU32(tooMany, 91169, uint32_t(MaxSaveMessages + 1));
+    struct {
+        const char* what;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        // Country 1, front 2, troop type 3: 2^24 more soldiers than the country has.
+        {"a front's troops",
+         [&] {
+             std::vector<uint8_t> b = body;
+             b[872] ^= 1;
+             return Pack(b);
+         }()},
+        // Country 1, front 2: one soldier less than none of type 1, the rest of type 2.
+        {"negative troops that add up",
+         [&] {
+             std::vector<uint8_t> b = body;
+             const size_t type1 = Gos + 308 + 28 + 4, type2 = type1 + 4;
+             PutI32(b, type2, GetI32(b, type2) + GetI32(b, type1) + 1);
+             PutI32(b, type1, -1);
+             return Pack(b);
+         }()},
+        {"negative peasants",
+         [&] {
+             std::vector<uint8_t> b = body;
+             PutI32(b, Gos + 288, -1);
+             return summed(b);
+         }()},
+        {"a relation above 100", changed(Gos + 100 + 2, 101)},
+        {"a statistic beyond the map",
+         [&] {
+             std::vector<uint8_t> b = body;
+             PutU16(b, Stat + 16, 2501); // country 1, year 1
+             return Pack(b);
+         }()},
+        {"a commander in another country's slot", changed(Tavrion + 16, 2)},
+        {"a message for no country of the game", changed(Messages + 1, 7)},
+        {"a message of no kind", changed(Messages, 3)},
+        {"more messages than a year makes", Pack(tooMany)},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> live = StateBytes();
+        Ui.Boxes.clear();
+        EXPECT_FALSE(LoadGameBytes(c.file)) << c.what;
+        EXPECT_EQ(Ui.Boxes, std::vector{oldVersion}) << c.what;
+        EXPECT_EQ(StateBytes(), live) << c.what;
+    }
+    // The same body, untouched, loads.
+    EXPECT_TRUE(LoadGameBytes(Pack(body)));
+    EXPECT_EQ(StateBytes(), Saved);
+}
+
+TEST_F(SavedGame, OnlyARegularFileOfASaveSizeIsRead) {
+    const std::vector<uint8_t> live = StateBytes();
+    const std::string big = Dir.file("big.tav");
+    std::ofstream(big, std::ios::binary).put('x');
+    std::filesystem::resize_file(big, MaxSaveFileSize + 1); // sparse: nothing to read
+    const std::string fifo = Dir.file("pipe.tav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = Dir.file("folder.tav");
+    std::filesystem::create_directory(folder);
+    for (const std::string& name : {big, fifo, folder}) {
+        Ui.Boxes.clear();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(LoadGameFile(name)) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
+        EXPECT_EQ(Ui.Boxes.size(), 1u) << name;
+        EXPECT_EQ(StateBytes(), live) << name;
+    }
+}
+
+// A save that cannot be written says which file and why, and the old file stays whole.
+TEST_F(SavedGame, AFailedSaveKeepsTheOldFile) {
+    SaveGame(File);
+    const std::vector<uint8_t> old = ReadFile(File);
+    auto expectFailure = [&](const char* what, const char* reason) {
+        try {
+            SaveGame(File);
+            ADD_FAILURE() << what << ": saved";
+        } catch (const EWriteError& e) {
+            EXPECT_NE(e.Message.find(File), std::string::npos) << what << ": " << e.Message;
+            EXPECT_NE(e.Message.find(reason), std::string::npos) << what << ": " << e.Message;
+        }
+        EXPECT_EQ(ReadFile(File), old) << what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.path()), {}), 1) << what;
+    };
+
+    // A full disk: no file may grow beyond half the save.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{old.size() / 2, limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    expectFailure("a full disk", "File too large");
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+
+    // A folder at the temporary name.
+    std::filesystem::create_directory(File + ".tmp");
+    try {
+        SaveGame(File);
+        ADD_FAILURE() << "saved past a folder";
+    } catch (const EWriteError& e) {
+        EXPECT_NE(e.Message.find(File), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(ReadFile(File), old);
+    std::filesystem::remove(File + ".tmp");
+
+    // A folder that cannot be written (the superuser writes anywhere).
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(Dir.path(), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+        expectFailure("a read-only folder", "Permission denied");
+        std::filesystem::permissions(Dir.path(), std::filesystem::perms::owner_all);
+    }
+    EXPECT_TRUE(LoadGameFile(File));
+}
+
+TEST_F(SavedGame, NothingIsWrittenThroughALink) {
+    const std::string target = Dir.file("victim");
+    std::ofstream(target, std::ios::binary) << "keep";
+    std::filesystem::create_symlink(target, File + ".tmp");
+    SaveGame(File);
+    EXPECT_FALSE(std::filesystem::exists(File + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(File)));
+    const std::string other = Dir.file("other.tav");
+    std::filesystem::create_symlink(target, other);
+    SaveGame(other);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(other)));
+    EXPECT_EQ(ReadFile(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(LoadGameFile(other));
 }
 
 TEST_F(SavedGame, AnEditedHeaderIsNotRead) {
