@@ -65,7 +65,9 @@ bool DecodeTacticData(std::span<const uint8_t> bytes, TTacticData& data);
 // Fills the tactic tables from the file; on any failure shows text 3107, sets
 // DimDatFailed and leaves the tables as they were. Then the language's names and texts
 // replace the file's (texts 7050 + k, 7100 + t, 7200 + 10(u-1) + t, empty when missing)
-// when a language file is open.
+// when a language file is open. An empty name (the language section has no key "dim.dat")
+// fails the same way, but its message says that the INI file names no tactic data file,
+// naming the INI file and the section, instead of calling the data file damaged.
 void LoadTacticData(const std::string& fileName);
 
 // --- New game ---

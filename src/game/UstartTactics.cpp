@@ -130,13 +130,23 @@ void LoadTacticData(const std::string& fileName) {
     DimDatFailed = 0;
     TTacticData data;
     bool read = false;
-    try {
-        TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-        std::vector<uint8_t> bytes(TacticFileSize);
-        file.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-        read = DecodeTacticData(bytes, data);
-    } catch (const Exception&) {
-        read = false;
+    if (fileName.empty()) {
+        // The data file may be whole: it is the INI file that does not name it.
+        GameUi().ShowMessage(
+            Language ? "Файл настроек игры "_cp + Language->FileName +
+                           " не называет файла тактик: в разделе ["_cp + Language->Section +
+                           "] нет ключа dim.dat."_cp
+                     : "Не назван файл тактик (ключ dim.dat в разделе языка файла настроек)."_cp);
+    } else {
+        try {
+            TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+            std::vector<uint8_t> bytes(TacticFileSize);
+            file.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+            read = DecodeTacticData(bytes, data);
+        } catch (const Exception&) {
+            read = false;
+        }
+        if (!read) GameUi().ShowMessage(LangText(3107, "У вас испорчен файл загрузки DIM.DAT"_cp));
     }
     if (read) {
         TacticCoef = data.Coef;
@@ -146,8 +156,7 @@ void LoadTacticData(const std::string& fileName) {
         Tactics = data.Tactics;
         TacticTexts = data.Texts;
     } else {
-        // Battles cannot run on such a file: the new-game window refuses to open.
-        GameUi().ShowMessage(LangText(3107, "У вас испорчен файл загрузки DIM.DAT"_cp));
+        // Battles cannot run without the tables: the new-game window refuses to open.
         DimDatFailed = 1;
     }
     if (!Language) return;

@@ -38,7 +38,14 @@ std::string TIniFileEx::GetElement(const std::string& S, int K) const {
 }
 
 int32_t TIniFileEx::ReadIntValue(const std::string& Ident, int K) const {
-    return StrToInt(ReadValue(Ident, K));
+    const std::string value = ReadValue(Ident, K);
+    try {
+        return StrToInt(value);
+    } catch (const EConvertError&) {
+        throw EConvertError("TIniFileEx.ReadIntValue: \"" + value + "\" is not a number: key " +
+                            Ident + (K != 0 ? ", item " + IntToStr(K) : "") + ", section [" +
+                            Section + "] of " + FileName);
+    }
 }
 
 int32_t TIniFileEx::ReadIntValueAt(int N, int K) const {

@@ -20,7 +20,8 @@ class TIniFileEx : public TIniFile {
     // the last item, so "10,20" read as item 4 is "20" and a text without separators is
     // every item of itself.
     std::string GetElement(const std::string& S, int K) const;
-    // ReadValue as an integer; an empty or non-numeric text raises EConvertError.
+    // ReadValue as an integer; an empty or non-numeric text raises EConvertError, whose text
+    // names the value, the key, the item, the section and the file.
     int32_t ReadIntValue(const std::string& Ident, int K) const;
     int32_t ReadIntValueAt(int N, int K) const;
 

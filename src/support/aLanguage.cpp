@@ -1,8 +1,12 @@
 #include "support/aLanguage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Numbers.h"
@@ -13,8 +17,6 @@ TLanguageFile* Language = nullptr;
 
 namespace {
 
-// Exit code of a program whose INI file lists no language.
-constexpr int kNoLanguageExitCode = 7;
 // A damaged INI file may give any count; an intro panel never holds more lines than this.
 constexpr int64_t kMaxIntroLines = 1000;
 
@@ -30,7 +32,44 @@ std::string ReplaceBars(std::string text) {
     return out;
 }
 
+std::string AboutFile(const std::string& fileName, const std::string& what) {
+    return "Файл настроек игры "_cp + fileName + " " + what;
+}
+
+// The file as the operating system sees it: a regular file that opens for reading and
+// holds something.
+std::string FileProblem(const std::string& fileName) {
+    const std::string path = OsFileName(fileName);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return AboutFile(fileName, errno == ENOENT ? "не найден."_cp
+                                                   : "недоступен: "_cp + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return AboutFile(fileName, "- не обычный файл."_cp);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return AboutFile(fileName, "не читается: "_cp + std::strerror(errno));
+    ::close(fd);
+    if (info.st_size == 0) return AboutFile(fileName, "пуст."_cp);
+    return "";
+}
+
 } // namespace
+
+std::string LanguageFileProblem(const std::string& fileName) {
+    if (std::string problem = FileProblem(fileName); !problem.empty()) return problem;
+    const TIniFile ini(fileName);
+    const std::string list =
+        "список языков: раздел [Languages] с ключом Count, числом языков больше нуля"_cp;
+    if (!ini.SectionExists("Languages")) return AboutFile(fileName, "не содержит "_cp + list + ".");
+    if (!ini.ValueExists("Languages", "Count"))
+        return AboutFile(fileName,
+                         "не содержит ключа Count в разделе [Languages]; нужен "_cp + list + ".");
+    const std::string count = ini.ReadString("Languages", "Count", "");
+    const int64_t n = StrToInt64Def(count, 0);
+    if (StrToIntDef(count, 0) != n || n <= 0)
+        return AboutFile(fileName, "называет в разделе [Languages] число языков Count = "_cp +
+                                       count + "; нужно целое число больше нуля."_cp);
+    return "";
+}
 
 void CreateLanguage() {
     Language = new TLanguageFile(ExeDir() + DefaultIniFileName());
@@ -42,6 +81,8 @@ void FreeLanguage() {
 }
 
 TLanguageFile::TLanguageFile(std::string fileName) : TIniFile(std::move(fileName)) {
+    if (std::string problem = LanguageFileProblem(FileName); !problem.empty())
+        throw ELanguageFileError(problem);
     LoadLanguages();
 }
 
@@ -49,7 +90,6 @@ void TLanguageFile::LoadLanguages() {
     Titles.Clear();
     const TIniFile ini(FileName);
     int32_t count = ini.ReadInteger("Languages", "Count", 0);
-    if (count <= 0) std::exit(kNoLanguageExitCode);
     // A list entry needs a key of its own, so a damaged count beyond the keys of the
     // section would only add nameless languages.
     const auto keys = static_cast<int32_t>(ini.ReadSection("Languages").size());

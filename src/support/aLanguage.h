@@ -8,13 +8,27 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
 
+// Raised when the INI file cannot serve as the language file; the message names the file
+// and what is wrong with it.
+TAV_EXCEPTION_CLASS(ELanguageFileError, Exception);
+
+// The exit code of a program whose INI file cannot serve it. The program's top level shows
+// the message of ELanguageFileError and ends with this code, before any window is shown.
+constexpr int LanguageFileExitCode = 7;
+
+// What keeps the INI file from serving as the language file, as one message (Windows-1251)
+// that names the file and the fault: missing, not a regular file, unreadable, empty, or no
+// list of languages (section [Languages] with a Count above 0). Empty when it can serve.
+std::string LanguageFileProblem(const std::string& fileName);
+
 class TLanguageFile : public TIniFile {
   public:
-    // Reads the list of languages; an INI file that lists none ends the program with exit
-    // code 7 before anything is shown.
+    // Reads the list of languages; a file that cannot serve (LanguageFileProblem) raises
+    // ELanguageFileError.
     explicit TLanguageFile(std::string fileName);
 
     // Text number Id of the current language, or Default when it has none; every "|" of the
@@ -46,6 +60,7 @@ class TLanguageFile : public TIniFile {
 // The one language object of the process; the title window creates and frees it.
 extern TLanguageFile* Language;
 
-// Opens the INI file named after the executable, in the executable's folder.
+// Opens the INI file named after the executable, in the executable's folder; raises
+// ELanguageFileError when it cannot serve.
 void CreateLanguage();
 void FreeLanguage();

@@ -180,3 +180,21 @@ TEST(TacticFile, TheLanguageNamesTroopsTacticsAndBattleTexts) {
                                  "Противник, сам рвавшийся в лоб, не успевает сомкнуть ряды."_cp);
     EXPECT_EQ(TacticTexts[1][2].substr(0, 20), "Войска плотным строе"_cp);
 }
+
+// Without the key naming the data file, the message blames the INI file, not the data file.
+TEST(TacticFile, AnINIFileThatNamesNoDataFileIsToldSo) {
+    RecordingUi ui;
+    SetGameUi(&ui);
+    LoadTacticData("");
+    EXPECT_EQ(DimDatFailed, 1);
+    EXPECT_EQ(
+        ui.Shown,
+        std::vector{"Не назван файл тактик (ключ dim.dat в разделе языка файла настроек)."_cp});
+    ui.Shown.clear();
+    Language = new TLanguageFile("tavrion.INI");
+    LoadTacticData("");
+    EXPECT_EQ(ui.Shown, std::vector{"Файл настроек игры tavrion.INI не называет файла тактик: в "
+                                    "разделе [Russian] нет ключа dim.dat."_cp});
+    FreeLanguage();
+    SetGameUi(nullptr);
+}

@@ -58,8 +58,23 @@ TEST(TIniFileEx, ReadsItemsOfTheCurrentSection) {
     EXPECT_EQ(ini.ReadIntValueAt(1, 1), 5);
     EXPECT_EQ(ini.ReadIntValueAt(1, 4), 6);
     EXPECT_EQ(ini.ReadIntValue("bad", 2), 7);
-    EXPECT_THROW(ini.ReadIntValue("bad", 1), EConvertError);
-    EXPECT_THROW(ini.ReadIntValueAt(5, 1), EConvertError);
+    // A number that cannot be read is named with its key, item, section and file.
+    try {
+        ini.ReadIntValue("bad", 1);
+        ADD_FAILURE() << "read";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message, "TIniFileEx.ReadIntValue: \"x\" is not a number: key bad, item 1, "
+                             "section [Icons] of " +
+                                 path);
+    }
+    try {
+        ini.ReadIntValueAt(5, 0);
+        ADD_FAILURE() << "read";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message, "TIniFileEx.ReadIntValue: \"\" is not a number: key 5, section "
+                             "[Icons] of " +
+                                 path);
+    }
     ini.ClearSection();
     EXPECT_EQ(ini.ReadValue("0", 0), "");
     ini.SetSection("Other");

@@ -149,21 +149,53 @@ TEST_F(LanguageFile, ADamagedLanguageCountListsNoMoreThanTheKeys) {
     EXPECT_EQ(lang.Titles[0], "T");
 }
 
-using LanguageFileDeathTest = LanguageFile;
-
-TEST_F(LanguageFileDeathTest, NoLanguageEndsTheProgramWithExitCode7) {
-    for (const std::string text :
-         {"[Languages]\r\nCount=0\r\n0=Russian\r\n", "[Languages]\r\nCount=x\r\n", ""}) {
-        std::ofstream(path, std::ios::binary) << text;
-        EXPECT_EXIT(TLanguageFile{path}, ::testing::ExitedWithCode(7), "") << text;
+// A file the game cannot use is refused with one message that names it and what is wrong.
+TEST_F(LanguageFile, AFileThatCannotServeIsNamedWithItsFault) {
+    const std::string missing = dir.file("absent.INI"), folder = dir.file("folder.INI");
+    std::filesystem::create_directory(folder);
+    struct {
+        std::string file, text, fault;
+    } cases[] = {
+        {path, "", "пуст."},
+        {path, "[Other]\r\nx=1\r\n", "не содержит список языков"},
+        {path, "[Languages]\r\n0=Russian\r\n", "не содержит ключа Count в разделе [Languages]"},
+        {path, "[Languages]\r\nCount=x\r\n", "число языков Count = x;"},
+        {path, "[Languages]\r\nCount=0\r\n0=Russian\r\n", "число языков Count = 0;"},
+        {path, "[Languages]\r\nCount=9999999999\r\n", "Count = 9999999999;"},
+        {missing, "", "не найден."},
+        {folder, "", "- не обычный файл."},
+    };
+    for (const auto& c : cases) {
+        if (c.file == path) std::ofstream(path, std::ios::binary) << c.text;
+        const std::string problem = Cp1251ToUtf8(LanguageFileProblem(c.file));
+        EXPECT_EQ(problem.find("Файл настроек игры " + c.file), 0u) << problem;
+        EXPECT_NE(problem.find(c.fault), std::string::npos) << problem;
+        try {
+            TLanguageFile refused(c.file);
+            ADD_FAILURE() << c.text << ": accepted";
+        } catch (const ELanguageFileError& e) {
+            EXPECT_EQ(Cp1251ToUtf8(e.Message), problem);
+        }
     }
-    EXPECT_EXIT(TLanguageFile{dir.file("absent.INI")}, ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(LanguageFileExitCode, 7);
+}
+
+// An editor may save the file as UTF-8 behind a byte-order mark, and end lines with CR alone.
+TEST_F(LanguageFile, AByteOrderMarkAndCrLineEndsAreRead) {
+    std::ofstream(path, std::ios::binary)
+        << "\xEF\xBB\xBF[Languages]\rCount=1\r0=Russian\r[Russian]\rTitle=Русский\r1000=Таврион\r";
+    EXPECT_EQ(LanguageFileProblem(path), "");
+    const TLanguageFile lang(path);
+    ASSERT_EQ(lang.Titles.Count(), 1);
+    EXPECT_EQ(lang.Titles[0], "Русский"_cp);
+    EXPECT_EQ(lang.ReadText(1000, ""), "Таврион"_cp);
 }
 
 TEST(CreateLanguage, OpensTheIniNamedAfterTheExecutable) {
     const std::string path = ExeDir() + DefaultIniFileName();
     std::filesystem::remove(path);
-    EXPECT_EXIT(CreateLanguage(), ::testing::ExitedWithCode(7), "");
+    EXPECT_THROW(CreateLanguage(), ELanguageFileError);
+    EXPECT_EQ(Language, nullptr);
     std::ofstream(path, std::ios::binary) << "[Languages]\r\nCount=1\r\n0=L\r\n[L]\r\n1=x\r\n";
     CreateLanguage();
     EXPECT_EQ(Language->FileName, path);

@@ -127,16 +127,24 @@ struct IniDocument {
         return it == index.end() ? nullptr : &sections[it->second];
     }
 
-    void Parse(const std::string& bytes) {
+    // Lines end in CR LF, LF or CR alone. A file that begins with the UTF-8 byte-order mark
+    // is UTF-8 text (an editor saved it so) and is read as Windows-1251 like every other.
+    void Parse(const std::string& file) {
         preamble.clear();
         sections.clear();
+        static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+        const std::string bytes = std::string_view(file).starts_with(Utf8Mark)
+                                      ? Utf8ToCp1251(std::string_view(file).substr(Utf8Mark.size()))
+                                      : file;
         std::size_t pos = 0;
         while (pos < bytes.size()) {
-            std::size_t end = bytes.find('\n', pos);
+            std::size_t end = bytes.find_first_of("\r\n", pos);
             if (end == std::string::npos) end = bytes.size();
             std::string_view line(bytes.data() + pos, end - pos);
             pos = end + 1;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() &&
+                bytes[pos] == '\n')
+                ++pos;
 
             const std::string_view body = TrimBlanks(line);
             if (!body.empty() && body.front() == '[') {

@@ -86,6 +86,37 @@ TEST_F(IniFileTest, ReadsSectionsAndKeysWithoutRegardToCaseInEitherLineEnding) {
     EXPECT_FALSE(ini.ValueExists(section, "Missing"));
 }
 
+// An editor may end lines with CR alone, or save the file as UTF-8 behind a byte-order mark;
+// the values come out in Windows-1251 all the same.
+TEST_F(IniFileTest, EveryLineEndAndAByteOrderMark) {
+    const std::string utf8 = "[Section]\nKey=Значение\nOther=2\n\n[Next]\nKey=3";
+    auto ends = [&](const std::string& end) {
+        std::string out;
+        for (const char c : utf8)
+            out += c == '\n' ? end : std::string(1, c);
+        return out;
+    };
+    struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"CR", Utf8ToCp1251(ends("\r"))},
+        {"LF", Utf8ToCp1251(ends("\n"))},
+        {"CR LF", Utf8ToCp1251(ends("\r\n"))},
+        {"LF CR", Utf8ToCp1251(ends("\n\r"))},
+        {"byte-order mark, UTF-8, CR LF", "\xEF\xBB\xBF" + ends("\r\n")},
+        {"byte-order mark, UTF-8, CR", "\xEF\xBB\xBF" + ends("\r")},
+    };
+    for (const auto& c : cases) {
+        WriteAll(path, c.bytes);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("Section", "Key", ""), "Значение"_cp) << c.what;
+        EXPECT_EQ(ini.ReadInteger("Section", "Other", 0), 2) << c.what;
+        EXPECT_EQ(ini.ReadInteger("Next", "Key", 0), 3) << c.what;
+        EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Section", "Next"})) << c.what;
+    }
+}
+
 TEST_F(IniFileTest, IntegersAndBooleans) {
     struct Case {
         const char* text;
