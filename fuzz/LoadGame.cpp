@@ -1,11 +1,15 @@
 // A saved game read from untrusted bytes. An even first byte hands the rest over as the
-// whole file; an odd one takes the rest as the body, which is scrambled and compressed
-// here so that the reader behind the compressed stream is reached too. A refused load
-// must leave the running game exactly as it was.
+// whole file; an odd one takes the rest as the body, puts the checksum its state sums to in
+// place, then scrambles and compresses it here, so that the checks behind the checksum are
+// reached too. A refused load must leave the running game exactly as it was; an accepted
+// one must hold a state that passes the state check.
+
+#include "GameState.h"
 
 #include "game/Ustart.h"
+#include "game/UstartCheck.h"
 #include "game/UstartSave.h"
-#include "game/aTavrionClasses.h"
+#include "platform/rtl/Bytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,15 +18,10 @@
 
 namespace {
 
-std::vector<uint8_t> LiveState() {
-    std::vector<uint8_t> b(GosArraySize + TavrionArraySize + StatArraySize);
-    EncodeGosArray(b.data());
-    EncodeTavrionArray(b.data() + GosArraySize);
-    EncodeStatArray(b.data() + GosArraySize + TavrionArraySize);
-    b.insert(b.end(), {GosCount, GosInPlay, MapSize, YearIndex, HumanPlayers, ResumePlayer,
-                       DiffLevel, uint8_t(SaveCount), uint8_t(MessageQueue.Count())});
-    b.insert(b.end(), GameLog.begin(), GameLog.end());
-    return b;
+std::vector<uint8_t> WithItsChecksum(std::vector<uint8_t> body) {
+    if (body.size() < SaveBodyFixedSize) return body;
+    if (const auto sum = SaveBodyChecksum(body)) PutI64(body, SaveChecksumOffset, *sum);
+    return body;
 }
 
 } // namespace
@@ -31,11 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     GameMode = 3;
     LeagueGame = 0;
-    const std::vector<uint8_t> file = (data[0] & 1) != 0
-                                          ? PackSave(std::string(SaveHeaderSize, '\r'),
-                                                     std::vector<uint8_t>(data + 1, data + size))
-                                          : std::vector<uint8_t>(data + 1, data + size);
+    const std::vector<uint8_t> rest(data + 1, data + size);
+    const std::vector<uint8_t> file =
+        (data[0] & 1) != 0 ? PackSave(std::string(SaveHeaderSize, '\r'), WithItsChecksum(rest))
+                           : rest;
     const std::vector<uint8_t> before = LiveState();
-    if (!LoadGameBytes(file) && LiveState() != before) std::abort();
+    if (!LoadGameBytes(file)) {
+        if (LiveState() != before) std::abort();
+    } else if (!FindStateFaults("").Reports.empty() || !UnsoundLoadedState().empty()) {
+        std::abort();
+    }
     return 0;
 }

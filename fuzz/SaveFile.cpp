@@ -1,0 +1,34 @@
+// A saved-game file of untrusted bytes, read from the disk as the title menu's load reads it.
+// A refused file leaves the running game as it was; an accepted game, saved again and read
+// back, gives the same state.
+
+#include "GameState.h"
+
+#include "game/Ustart.h"
+#include "game/UstartSave.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string stem = "/tmp/fuzz-save-" + std::to_string(::getpid());
+    const std::string file = stem + ".tav", again = stem + "-again.tav";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    GameMode = 3;
+    LeagueGame = 0;
+    const std::vector<uint8_t> before = LiveState();
+    if (!LoadGameFile(file)) {
+        if (LiveState() != before) std::abort();
+        return 0;
+    }
+    CurrentPlayer = ResumePlayer; // the turn the game resumes with
+    SaveGame(again);
+    const std::vector<uint8_t> saved = LiveState();
+    if (!LoadGameFile(again) || LiveState() != saved) std::abort();
+    return 0;
+}
