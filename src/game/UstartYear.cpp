@@ -24,17 +24,6 @@ class TPassingFrontEnd final : public TGameFrontEnd {
 TPassingFrontEnd Passing;
 TGameFrontEnd* Current = &Passing;
 
-// Every soldier on a's fronts goes to the first troop type before its player sees them.
-void MergeTroopTypes(uint8_t a) {
-    for (int b = 1; b <= GosCount; ++b) {
-        TFrontRec& f = mGos[a].Front[b];
-        for (int t = 2; t <= TroopTypeCount; ++t) {
-            f.Troops[1] += f.Troops[t];
-            f.Troops[t] = 0;
-        }
-    }
-}
-
 // One human turn of country a; false when the human left the game.
 bool HumanTurn(uint8_t a, uint8_t p) {
     TGameFrontEnd& ui = *Current;
@@ -78,6 +67,20 @@ void Show(int id, const std::string& fallback) {
 
 void SetGameFrontEnd(TGameFrontEnd* frontEnd) {
     Current = frontEnd ? frontEnd : &Passing;
+}
+
+TGameFrontEnd& GameFrontEnd() {
+    return *Current;
+}
+
+void MergeTroopTypes(uint8_t a) {
+    for (int b = 1; b <= GosCount; ++b) {
+        TFrontRec& f = mGos[a].Front[b];
+        for (int t = 2; t <= TroopTypeCount; ++t) {
+            f.Troops[1] += f.Troops[t];
+            f.Troops[t] = 0;
+        }
+    }
 }
 
 bool AnyPlayerAssigned() {

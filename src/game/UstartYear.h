@@ -38,8 +38,13 @@ class TGameFrontEnd {
     virtual TDateTime Clock() { return Now(); }
 };
 
-// Installs the front end (not owned) that RunGame uses.
+// Installs the front end (not owned) that RunGame and the network year use.
 void SetGameFrontEnd(TGameFrontEnd* frontEnd);
+// The one installed (one that passes every turn while none is).
+TGameFrontEnd& GameFrontEnd();
+
+// Every soldier on a's fronts goes to the first troop type before its player sees them.
+void MergeTroopTypes(uint8_t a);
 
 // Some country 1..GosCount has a player.
 bool AnyPlayerAssigned();

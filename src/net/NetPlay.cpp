@@ -95,7 +95,7 @@ int TNetPlayPlayers::IndexOf(uint32_t ID) const {
 TNetPlayPlayer* TNetPlayPlayers::Add(uint32_t ID, const std::string& Name, bool Remote) {
     auto p = std::make_unique<TNetPlayPlayer>();
     p->ID = ID;
-    p->Name = Name;
+    p->Name = Name.substr(0, PlayerNameLength);
     p->RemotePlayer = Remote;
     items_.push_back(std::move(p));
     return items_.back().get();
@@ -192,13 +192,15 @@ TSessionCallback TCustomNetPlay::NewInboxCallback() {
 std::unique_ptr<TSession> TCustomNetPlay::CreateSession(TSessionConnection& Connection,
                                                         const std::string& Name,
                                                         const std::string& PlayerName) {
-    return Connection.Create(guid_, Name, MaxPlayers, PlayerName, NewInboxCallback());
+    return Connection.Create(guid_, Name, MaxPlayers, PlayerName.substr(0, PlayerNameLength),
+                             NewInboxCallback());
 }
 
 std::unique_ptr<TSession> TCustomNetPlay::JoinSession(TSessionConnection& Connection,
                                                       const TGUID& Instance,
                                                       const std::string& PlayerName) {
-    return Connection.Join(guid_, Instance, PlayerName, NewInboxCallback());
+    return Connection.Join(guid_, Instance, PlayerName.substr(0, PlayerNameLength),
+                           NewInboxCallback());
 }
 
 const std::vector<TNetPlaySessionEntry>& TCustomNetPlay::SessionList() {
@@ -277,8 +279,7 @@ void TCustomNetPlay::EnterSession(std::unique_ptr<TSession> Session,
         opened_ = true;
         const uint32_t number = inbox_->Number;
         const auto& entry = session_->PlayersAtEntry();
-        localPlayer_ =
-            players_.Add(session_->LocalId(), PlayerName.substr(0, kMaxNameLength), false);
+        localPlayer_ = players_.Add(session_->LocalId(), PlayerName, false);
         for (size_t i = 1; i < entry.size(); ++i)
             players_.Add(entry[i].Id, entry[i].Name, true);
         isHost_ = session_->IsHost();

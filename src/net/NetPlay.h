@@ -25,6 +25,11 @@
 
 TAV_EXCEPTION_CLASS(ENetPlayError, Exception);
 
+// A player's name is cut to the length of a ruler's name where it enters the session (the
+// local player's when it is created or joined, every other player's as it is listed), so that
+// the lobby's list, the ready marks, the rulers and the wait list compare the same names.
+constexpr size_t PlayerNameLength = 13;
+
 class TNetPlayPlayer {
   public:
     uint32_t ID = 0;

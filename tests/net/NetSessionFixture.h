@@ -11,6 +11,7 @@
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TestDriver.h"
+#include "support/aCompress.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,18 @@ struct TRecordingLobby : TNetLobbyEvents {
     void ServerRightReceived() override { Calls.push_back("server"); }
     void WaitingNotice(const std::string& text) override { Calls.push_back("notice " + text); }
 };
+
+// The message as it arrived, unpacked when it came in the envelope of large messages.
+inline std::vector<uint8_t> Unpacked(const std::vector<uint8_t>& m) {
+    if (NetMessageTypeOf(m.data(), m.size()) != uint32_t(CompressedMessageMarker)) return m;
+    void* buffer = nullptr;
+    int32_t size = 0;
+    DecompressMessage(m.data(), int32_t(m.size()), buffer, size);
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    std::vector<uint8_t> out(p, p + size);
+    FreeMessageBuffer(buffer);
+    return out;
+}
 
 class NetSessionTest : public ::testing::Test {
   protected:
