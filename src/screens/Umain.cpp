@@ -101,6 +101,10 @@ bool ConfirmSaveGame() {
     return Language && Language->ReadBool("Preferences", "ConfirmSaveGame", false);
 }
 
+bool ShowScrollHelp() {
+    return Language && Language->ReadBool("Preferences", "ShowScrollHelp", false);
+}
+
 bool KeyHeld(uint16_t key) {
     return (GetKeyState(key) & 0x8000) != 0;
 }
@@ -164,6 +168,10 @@ void TMain::Localize() {
     SaveDialog1->Title = LangText(1585, "Сохранить игру"_cp);
     SaveDialog1->Filter = Language ? Language->ReadTextRaw(1174, "") : "";
     if (SaveDialog1->Filter.empty()) SaveDialog1->Filter = "*.tav|*.tav";
+    if (Language) {
+        Language->LoadIntro(1, SecretPanel2->Lines());
+        Language->LoadIntro(2, SecretPanel3->Lines());
+    }
     ApplyFormFont(*this);
 }
 
@@ -199,8 +207,12 @@ void TMain::SelectPage(int Number) {
 
 void TMain::FormActivate() {
     if (NewTurn != 1) return;
-    // A message box or a dialog closing activates the window again: the turn goes on.
-    if (TurnStarted) return;
+    // A message box or a dialog closing activates the window again: the turn goes on, only
+    // the scrolling help starts again.
+    if (TurnStarted) {
+        RunScrollHelp(ShowScrollHelp());
+        return;
+    }
     TurnStarted = true;
     StartTurn();
 }
@@ -218,6 +230,7 @@ void TMain::StartTurn() {
         FormatSafe(LangText(1590, "Год %d"_cp), "Год %d"_cp, {int(YearIndex)}));
     StatusBar1->Panels()[1]->SetText(mGos[c].Name);
     StatusBar1->Panels()[2]->SetText(mGos[c].RulerName);
+    RunScrollHelp(ShowScrollHelp());
     ReturnUnledTroops(c);
     SelectPage(RememberPage ? RememberedPage : PageInfo);
     PageControl1Change();
@@ -246,7 +259,14 @@ void TMain::PageControl1Change() {
 }
 
 void TMain::FormDeactivate() {
-    if (NewTurn == 1) RememberedPage = PageNumber();
+    if (NewTurn != 1) return;
+    RunScrollHelp(false);
+    RememberedPage = PageNumber();
+}
+
+void TMain::RunScrollHelp(bool Run) {
+    SecretPanel2->SetActive(Run);
+    SecretPanel3->SetActive(Run);
 }
 
 void TMain::Autosave() {

@@ -108,7 +108,7 @@ class TMain : public TForm, public TGameFrontEnd {
         TTrackBar* Slider = nullptr;
         TShape* Ok = nullptr;
         TStaticText* OkText = nullptr;
-        TLabel* Max = nullptr;    // "MAX"
+        TKitLabel* Max = nullptr; // "MAX"
         TLabel* Low = nullptr;    // the slider's minimum
         TLabel* High = nullptr;   // the slider's maximum
         TLabel* Amount = nullptr; // the position
@@ -128,7 +128,8 @@ class TMain : public TForm, public TGameFrontEnd {
     std::array<TEconomyPanel, EconomyPanels> Economy{};
     TKitSpeedButton* SpeedButton1 = nullptr; // ">" scientists
     TKitSpeedButton* SpeedButton2 = nullptr; // ">" soldiers
-    TLabel* KitLabel1 = nullptr;             // "ALL"
+    TKitLabel* KitLabel1 = nullptr;          // "ALL"
+    TSecretPanel* SecretPanel2 = nullptr;    // scrolling help of the economy page
 
     // One branch of the science page.
     struct TSciencePanel {
@@ -146,6 +147,7 @@ class TMain : public TForm, public TGameFrontEnd {
     std::array<TSciencePanel, 6> Science{};  // by branch
     TLabel* Label84 = nullptr;               // free scientists
     TKitSpeedButton* SpeedButton4 = nullptr; // "Снять всех"
+    TSecretPanel* SecretPanel3 = nullptr;    // scrolling help of the science page
 
   private:
     // Turn control (Umain.cpp).
@@ -167,6 +169,8 @@ class TMain : public TForm, public TGameFrontEnd {
     bool AskToLeave(const std::string& Question);
     void ShowStatusClock(int32_t Seconds);
     void ShowTurnFigures();
+    // The scrolling help panels run while the turn is open, when the preference asks.
+    void RunScrollHelp(bool Run);
 
     // Economy page (UmainEconomy.cpp).
     void BindEconomyPage();

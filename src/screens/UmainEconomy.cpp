@@ -31,7 +31,7 @@ void OkText(TStaticText& t) {
     t.SetColor(OkColor);
     t.SetAlignment(taCenter);
 }
-void Link(TLabel& l) {
+void Link(TKitLabel& l) {
     l.Font().SetStyle(fsBold | fsUnderline);
     l.Font().SetColor(clBlue);
 }
@@ -153,7 +153,7 @@ std::vector<TControlRow> MakeRows() {
                         {0, "OK"},
                         Style<OkText>});
         rows.push_back(
-            {p.Max, Kind<TLabel>, p.Panel, Bounds(164, 50, 34, 14), {0, "MAX"}, Style<Link>});
+            {p.Max, Kind<TKitLabel>, p.Panel, Bounds(164, 50, 34, 14), {0, "MAX"}, Style<Link>});
         if (*p.Action)
             rows.push_back({p.Action, Kind<TButton>, p.Panel, {}, {}, Style<HiddenButton>});
     }
@@ -174,6 +174,8 @@ std::vector<TControlRow> MakeRows() {
                     Panels[TMain::TrainSoldiers].Panel,
                     Bounds(160, 70, 36, 20),
                     {0, ">"}});
+    rows.push_back(
+        {"SecretPanel2", Field<&TMain::SecretPanel2>, "TabSheet1", Bounds(422, 324, 206, 96)});
     return rows;
 }
 
@@ -205,7 +207,7 @@ void TMain::BindEconomyPage() {
         p.Slider = Named<TTrackBar>(*this, s.Slider);
         p.Ok = Named<TShape>(*this, s.Shape);
         p.OkText = Named<TStaticText>(*this, s.OkText);
-        p.Max = Named<TLabel>(*this, s.Max);
+        p.Max = Named<TKitLabel>(*this, s.Max);
         p.Low = Named<TLabel>(*this, s.Low);
         p.High = Named<TLabel>(*this, s.High);
         p.Amount = Named<TLabel>(*this, s.Amount);

@@ -1,6 +1,8 @@
 // The main game window through the test driver: a local game of four countries, two of
 // them human, with the window playing the turns of the year loop.
 
+#include "../common/RepoFiles.h"
+#include "../common/TempDir.h"
 #include "../game/SaveFixture.h"
 #include "ScreensFixture.h"
 
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -311,6 +314,42 @@ TEST_F(MainWindowImages, OneImageAPage) {
     Main->PlayTurn();
     Main = nullptr;
     DiffLevel = 1;
+}
+
+// With the preference on, the scrolling help runs while the turn is open: a message box
+// stops it and its closing starts it again without starting the turn again.
+TEST_F(MainWindowImages, TheScrollingHelpRunsWhileTheTurnIsOpen) {
+    testing_support::TempDir dir;
+    {
+        std::string ini = testing_support::ReadFile("tavrion.INI");
+        const std::string off = "ShowScrollHelp=0";
+        ini.replace(ini.find(off), off.size(), "ShowScrollHelp=1");
+        std::ofstream(dir.file("tavrion.INI"), std::ios::binary) << ini;
+    }
+    delete Language;
+    Language = new TLanguageFile(dir.file("tavrion.INI"));
+    save_fixture::InstallTactics();
+    save_fixture::StartLocalGame(4, 50, 11, 2);
+    DiffLevel = 2;
+    CurrentGos = 1;
+    Main = new TMain(nullptr);
+    Main->AfterConstruction();
+    EXPECT_GT(Main->SecretPanel2->Lines().Count(), 0);
+    EXPECT_FALSE(Main->SecretPanel2->Active());
+    driver->WhenModal("Main", [&](TForm*) {
+        EXPECT_TRUE(Main->SecretPanel2->Active());
+        EXPECT_TRUE(Main->SecretPanel3->Active());
+        driver->AdvanceClock(3000);
+        const std::string clock = Main->StatusBar1->Panels()[7]->Text();
+        driver->AnswerMessageBox(mrNo);
+        driver->Click("Main.BitBtn2");
+        EXPECT_TRUE(Main->SecretPanel2->Active());
+        EXPECT_EQ(Main->StatusBar1->Panels()[7]->Text(), clock);
+        driver->Click("Main.BitBtn3");
+    });
+    Main->PlayTurn();
+    EXPECT_FALSE(Main->SecretPanel2->Active());
+    Main = nullptr;
 }
 
 } // namespace
