@@ -9,12 +9,13 @@ void TFont::Changed() {
 
 void TFont::Assign(const TFont& other) {
     if (name_ == other.name_ && height_ == other.height_ && style_ == other.style_ &&
-        color_ == other.color_)
+        color_ == other.color_ && charset_ == other.charset_)
         return;
     name_ = other.name_;
     height_ = other.height_;
     style_ = other.style_;
     color_ = other.color_;
+    charset_ = other.charset_;
     Changed();
 }
 
@@ -55,6 +56,13 @@ void TFont::SetColor(TColor value) {
     if (color_ == value) return;
     color_ = value;
     // The colour is not part of the face: keep the looked-up face.
+    if (OnChange) OnChange();
+}
+
+void TFont::SetCharset(TFontCharset value) {
+    if (charset_ == value) return;
+    charset_ = value;
+    // Text is Windows-1251 whatever the character set: the face stays.
     if (OnChange) OnChange();
 }
 

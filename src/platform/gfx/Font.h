@@ -20,12 +20,20 @@ enum TFontStyle : uint8_t {
 };
 using TFontStyles = uint8_t;
 
+// The character set a language's INI section names for its fonts. The program's text is
+// Windows-1251 whatever the set; it is kept for the windows that read it back.
+using TFontCharset = uint8_t;
+constexpr TFontCharset ANSI_CHARSET = 0;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
+constexpr TFontCharset RUSSIAN_CHARSET = 204;
+
 class TFont {
   public:
     TFont() = default;
     // A copy takes the attributes, not the change handler.
     TFont(const TFont& other)
-        : name_(other.name_), height_(other.height_), style_(other.style_), color_(other.color_) {}
+        : name_(other.name_), height_(other.height_), style_(other.style_), color_(other.color_),
+          charset_(other.charset_) {}
     TFont& operator=(const TFont&) = delete;
 
     void Assign(const TFont& other);
@@ -41,6 +49,8 @@ class TFont {
     void SetStyle(TFontStyles value);
     TColor Color() const { return color_; }
     void SetColor(TColor value);
+    TFontCharset Charset() const { return charset_; }
+    void SetCharset(TFontCharset value);
 
     // The rendered face for these attributes; looked up once and kept until they change.
     TFontFace& Face() const;
@@ -54,5 +64,6 @@ class TFont {
     int height_ = -11;
     TFontStyles style_ = 0;
     TColor color_ = clWindowText;
+    TFontCharset charset_ = DEFAULT_CHARSET;
     mutable std::atomic<TFontFace*> face_{nullptr};
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HintWindow.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 
@@ -231,12 +232,18 @@ void TApplication::FormDestroyed(TForm* Form) {
 }
 
 void TApplication::ControlDestroyed(TControl* Control) {
-    if (mouseControl_ == Control) mouseControl_ = nullptr;
+    if (mouseControl_ == Control) {
+        mouseControl_ = nullptr;
+        CancelHint();
+    }
     if (GetCaptureControl() == Control) SetCaptureControl(nullptr);
 }
 
 void TApplication::ControlHidden(TControl* Control) {
-    if (Contains(Control, mouseControl_)) mouseControl_ = nullptr;
+    if (Contains(Control, mouseControl_)) {
+        mouseControl_ = nullptr;
+        CancelHint();
+    }
     if (Contains(Control, GetCaptureControl())) SetCaptureControl(nullptr);
 }
 
@@ -304,10 +311,48 @@ TControl* TApplication::TargetAt(TForm* Form, TPoint& Pos, bool AllowDisabled) c
     return c;
 }
 
+THintWindow* TApplication::ShownHint() const {
+    return hintWindow_ && hintWindow_->Visible() ? hintWindow_ : nullptr;
+}
+
+void TApplication::CancelHint() {
+    if (hintTimer_) hintTimer_->SetEnabled(false);
+    if (hintWindow_ && hintWindow_->Visible()) hintWindow_->Hide();
+}
+
+void TApplication::HintWindowFreed() {
+    hintWindow_ = nullptr;
+}
+
+void TApplication::ShowHintNow() {
+    hintTimer_->SetEnabled(false);
+    if (!ShowHint || !mouseControl_) return;
+    // The control under the mouse gives its hint, or the nearest parent that has one.
+    TControl* source = mouseControl_;
+    while (source && source->Hint.empty())
+        source = source->Parent();
+    if (!source || !source->ShowHint()) return;
+    TForm* form = GetParentForm(mouseControl_);
+    if (!form || !form->Visible()) return;
+    if (!hintWindow_) hintWindow_ = new THintWindow(this);
+    // Below the mouse, clear of the cursor's picture.
+    constexpr int kCursorHeight = 20;
+    hintWindow_->ActivateHint(mousePoint_.X, mousePoint_.Y + kCursorHeight, source->Hint);
+}
+
 void TApplication::TrackMouse(TControl* Control) {
     if (Control == mouseControl_) return;
     TControl* old = mouseControl_;
     mouseControl_ = Control;
+    CancelHint();
+    if (Control && ShowHint) {
+        if (!hintTimer_) {
+            hintTimer_ = std::make_unique<TTimer>(nullptr);
+            hintTimer_->OnTimer = [this](TObject*) { ShowHintNow(); };
+        }
+        hintTimer_->SetInterval(HintPause);
+        hintTimer_->SetEnabled(true);
+    }
     if (old) Guarded(old, [&] { old->HandleMouseLeave(); });
     if (Control && mouseControl_ == Control) Guarded(Control, [&] { Control->HandleMouseEnter(); });
     UpdateCursor();
@@ -325,6 +370,7 @@ TControl* TApplication::MouseTarget(TForm* Form, int X, int Y, TPoint& Pos) cons
 void TApplication::MouseDownEvent(TForm* Form, TMouseButton Button, TShiftState Shift, int X, int Y,
                                   bool Double) {
     SetKeyDown(ButtonKey(Button), true);
+    CancelHint();
     if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return;
     Guarded(Form, [&] {
         if (!Form->Active()) ActivateForm(Form);
@@ -337,6 +383,7 @@ void TApplication::MouseDownEvent(TForm* Form, TMouseButton Button, TShiftState 
 void TApplication::MouseMoveEvent(TForm* Form, TShiftState Shift, int X, int Y) {
     if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return;
     Guarded(Form, [&] {
+        mousePoint_ = Form->ClientToScreen(TPoint{X, Y});
         TPoint hover{X, Y};
         TrackMouse(TargetAt(Form, hover, true));
         TPoint p;
@@ -371,6 +418,7 @@ void TApplication::MouseLeaveEvent() {
 
 bool TApplication::KeyDownEvent(TForm* Form, uint16_t Key, TShiftState Shift) {
     SetKeyDown(Key, true);
+    CancelHint();
     bool handled = false;
     if (!Screen->HasForm(Form) || !Form->Visible() || !Form->Enabled()) return true;
     Guarded(Form, [&] { handled = Form->DispatchKeyDown(Key, Shift); });
@@ -406,6 +454,9 @@ void TApplication::Reset() {
     terminated_ = false;
     activation_.clear();
     mouseControl_ = nullptr;
+    CancelHint();
+    ShowHint = true;
+    HintPause = 500;
     SetCaptureControl(nullptr);
     Screen->SetActiveForm(nullptr);
     Screen->SetCursor(crDefault);

@@ -8,6 +8,12 @@
 // waits. Modal loops and ProcessMessages turn the same loop, so queued calls and timers run
 // there too (queued calls never inside one another).
 //
+// Tool tips: while ShowHint is on, resting the mouse HintPause milliseconds over a control
+// shows its Hint (or, when it has none, the nearest parent's) in a hint window below the
+// mouse, when the control that gives the hint has its own ShowHint on. Moving to another
+// control, a mouse button, a key or a modal window hides it; the control shows it again only
+// after the mouse has left it.
+//
 // An exception that leaves an event handler is reported by HandleException: OnException when
 // set, otherwise a message box with its text; EAbort is silent.
 
@@ -23,6 +29,7 @@
 #include <vector>
 
 class TForm;
+class THintWindow;
 class TTimer;
 
 // Message box flags and results.
@@ -52,6 +59,13 @@ class TApplication : public TComponent {
 
     std::string Title;
     std::string HelpFile;
+    // Tool tips for every control; the preferences switch them.
+    bool ShowHint = true;
+    uint32_t HintPause = 500;
+    // Hides the tool tip and waits for the mouse to come to another control.
+    void CancelHint();
+    // The tool tip's window while one is shown, else nullptr.
+    THintWindow* ShownHint() const;
 
     TForm* MainForm() const { return mainForm_; }
     bool Terminated() const { return terminated_; }
@@ -155,6 +169,10 @@ class TApplication : public TComponent {
     // mouse, else the enabled one under the point) with the point in its coordinates.
     TControl* MouseTarget(TForm* Form, int X, int Y, TPoint& Pos) const;
     void TrackMouse(TControl* Control);
+    void ShowHintNow();
+    // Forgets a hint window that is being freed (with its owner, the application).
+    void HintWindowFreed();
+    friend class THintWindow;
 
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
@@ -162,6 +180,10 @@ class TApplication : public TComponent {
     std::vector<TForm*> activation_; // most recently active last
     std::vector<TTimer*> timers_;
     TControl* mouseControl_ = nullptr;
+    // The mouse's last screen point, for placing the tool tip.
+    TPoint mousePoint_{};
+    std::unique_ptr<TTimer> hintTimer_;
+    THintWindow* hintWindow_ = nullptr;
     bool inShowException_ = false;
 };
 

@@ -259,6 +259,7 @@ TModalResult TForm::ShowModal() {
     if (Visible() || !Enabled() || modal_)
         throw EInvalidOperation("Cannot make a visible window modal");
     SetCaptureControl(nullptr);
+    Application->CancelHint();
     TForm* before = Screen->ActiveForm();
     const std::vector<TForm*> disabled = Application->DisableOtherForms(this);
     modal_ = true;

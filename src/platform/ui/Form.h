@@ -87,6 +87,8 @@ class TForm : public TWinControl {
     TPosition Position = poDesigned;
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle Value);
+    // Shown without taking the focus from the window in front (a tool tip's window).
+    bool NoActivate = false;
     bool KeyPreview = false;
 
     TWinControl* ActiveControl() const { return activeControl_; }

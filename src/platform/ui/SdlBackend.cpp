@@ -229,10 +229,15 @@ void TSdlBackend::ShowForm(TForm* Form) {
     Window* w = WindowOf(Form);
     if (!w) {
         const TRect client = Form->ClientRect();
+        // A tool tip's window is one the window manager never gives the focus.
+        const uint32_t flags =
+            SDL_WINDOW_HIDDEN | (Form->NoActivate ? SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR |
+                                                        SDL_WINDOW_ALWAYS_ON_TOP
+                                                  : 0);
         Window created;
         created.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           std::max(client.Width(), 1) * scale_,
-                                          std::max(client.Height(), 1) * scale_, SDL_WINDOW_HIDDEN);
+                                          std::max(client.Height(), 1) * scale_, flags);
         if (!created.window)
             throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
         created.renderer = SDL_CreateRenderer(created.window, -1, 0);

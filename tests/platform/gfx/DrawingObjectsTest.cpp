@@ -28,6 +28,14 @@ TEST(DrawingObjects, ChangesFireOnceAndOnlyWhenSomethingDiffers) {
     font.Assign(other);
     EXPECT_EQ(fontChanges, 3);
     EXPECT_EQ(font.Size(), 12);
+    // The character set travels with copies and assignments.
+    EXPECT_EQ(font.Charset(), DEFAULT_CHARSET);
+    font.SetCharset(DEFAULT_CHARSET);
+    EXPECT_EQ(fontChanges, 3);
+    other.SetCharset(RUSSIAN_CHARSET);
+    font.Assign(other);
+    EXPECT_EQ(fontChanges, 4);
+    EXPECT_EQ(TFont(font).Charset(), RUSSIAN_CHARSET);
 
     TPen pen;
     int penChanges = 0;

@@ -8,6 +8,7 @@
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/HintWindow.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SdlBackend.h"
 
@@ -223,6 +224,72 @@ TEST_F(SdlTest, AClickOnADisabledWindowLeavesTheModalWindowInFront) {
     // Shown again without a modal loop, the window is no longer tied to the main one.
     dialog->Show();
     EXPECT_EQ(XTransientFor(WindowOf(dialog)), nullptr);
+}
+
+TEST_F(SdlTest, CursorPicturesQueuedPressesToolTipsAndAnUpdateAtOnce) {
+    TForm* form = MakeForm("Form");
+    form->SetColor(clRed);
+    form->Show();
+    Application->ProcessMessages();
+
+    // A cursor picture of the program's own is shown for its number.
+    auto hand = std::make_shared<TCursorImage>();
+    hand->Image.SetSize(8, 8);
+    hand->Image.Canvas()->Brush.SetColor(clBlack);
+    hand->Image.Canvas()->FillRect(Rect(0, 0, 4, 8));
+    hand->HotSpot = Point(1, 1);
+    Screen->SetCursors(14000, hand);
+    Screen->SetCursor(14000);
+    SDL_Cursor* picture = SDL_GetCursor();
+    Screen->SetCursor(crDefault);
+    EXPECT_NE(SDL_GetCursor(), picture);
+    Screen->SetCursor(14000);
+    EXPECT_EQ(SDL_GetCursor(), picture); // made once
+    Screen->SetCursor(crDefault);
+
+    // A press waiting in SDL's queue is seen, and taken out.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = sdl->WindowId(form);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 2;
+    e.button.x = 7;
+    e.button.y = 9;
+    SDL_PushEvent(&e);
+    TQueuedMousePress press;
+    ASSERT_TRUE(sdl->QueuedMousePress(press, false));
+    EXPECT_EQ(press.Form, form);
+    EXPECT_EQ(Point(press.X, press.Y), Point(7, 9));
+    EXPECT_TRUE(press.Double);
+    EXPECT_TRUE(sdl->QueuedMousePress(press, true));
+    EXPECT_FALSE(sdl->QueuedMousePress(press, false));
+
+    // A tool tip's window never takes the focus.
+    auto* hint = new THintWindow(Application);
+    hint->ActivateHint(20, 20, "Tip");
+    Application->ProcessMessages();
+    ASSERT_NE(WindowOf(hint), nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(WindowOf(hint)) & SDL_WINDOW_TOOLTIP);
+    EXPECT_EQ(Screen->ActiveForm(), form);
+    hint->Hide();
+
+    // Update reaches the window without the message loop.
+    form->SetColor(clBlue);
+    form->Update();
+    uint32_t pixel = 0;
+    SDL_Rect at{2, 2, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(WindowOf(form)), &at, SDL_PIXELFORMAT_XBGR8888,
+                                   &pixel, 4),
+              0)
+        << SDL_GetError();
+    EXPECT_EQ(pixel & 0xFFFFFF, ColorToRGB(clBlue));
+
+    // The beep goes to the sound device (here SDL's silent one), a tone at a time.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl->Beep();
+    sdl->Beep();
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace
