@@ -242,8 +242,16 @@ TEST_F(MainWindow, ExitAsksAndTheCloseBoxAsksOnlyWhileTheTurnIsOpen) {
 
 TEST_F(MainWindow, TheTurnLimitEndsTheTurnOnce) {
     TurnLimit = 1;
-    const int r = Turn([&] { driver.AdvanceClock(59000); });
+    int nexts = 0;
+    const TNotifyEvent next = Main->BitBtn1->OnClick;
+    Main->BitBtn1->OnClick = [&](TObject* sender) {
+        ++nexts;
+        next(sender);
+    };
+    // Ticks go on until the window closes; the minute stays at the limit for all of them.
+    const int r = Turn([&] { driver.AdvanceClock(69000); });
     EXPECT_EQ(r, TurnNext);
+    EXPECT_EQ(nexts, 1);
     EXPECT_EQ(ClockMinutes(TurnClock), 1);
 }
 
