@@ -157,7 +157,14 @@ TEST_F(Replay, NothingIsWrittenWithoutExport) {
     CheckFronts();
     RunGame();
     EXPECT_TRUE(DirectoryExists(ReplayFolder()));
-    EXPECT_FALSE(FileExists(GetReplayFileName()));
+    // Other test processes export into the same folder at the same time, so look for this
+    // game's GUID rather than for a name.
+    const std::string guid = GUIDToString(GameGuid);
+    for (const auto& entry : std::filesystem::directory_iterator(OsFileName(ReplayFolder()))) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(text.find(guid), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(Replay, AGameWithoutHumansIsRecordedToo) {
