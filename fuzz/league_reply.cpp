@@ -1,8 +1,11 @@
 // League replies and league addresses from the preferences: neither may crash the client.
+#include "net/FormInternetGameInfo.h"
+#include "net/FormInternetGames.h"
 #include "net/InternetUtil.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     } catch (const EAbort&) {
     }
+
+    // The rows of the game list and of a game's players, read from the reply as the windows
+    // read it: no row more than the reply has.
+    const size_t rows = SplitLeagueReply(input).size();
+    if (rows != size_t(std::count(input.begin(), input.end(), '~'))) std::abort();
+    if (ParseGameList(input).size() > rows || ParseGameUsers(input).size() > rows) std::abort();
 
     IsValidLeagueName(input);
     if (EncodeQuery(input).size() != 2 * size) std::abort();

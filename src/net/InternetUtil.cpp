@@ -3,14 +3,13 @@
 #include "platform/http/HttpRequest.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Text1251.h"
+#include "support/aLanguage.h"
 
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 namespace {
-
-constexpr int LeagueTimeoutMs = 5000;
 
 int ParsePort(std::string_view digits) {
     if (digits.empty() || digits.size() > 5) throw EAbort("InternetCrackUrl");
@@ -28,6 +27,10 @@ int ParsePort(std::string_view digits) {
 std::string LeagueUrl;
 std::string LeagueIP;
 TGUID LeagueGameGuid{};
+std::string LeagueServerIP;
+std::string LeagueGameName;
+std::string LeaguePlayer;
+std::string LeaguePassword;
 
 void CrackLeagueUrl(const std::string& url, THttpPost& request) {
     const std::size_t schemeEnd = url.find("://");
@@ -89,7 +92,8 @@ std::string EncodeQuery(std::string_view command) {
     return text;
 }
 
-bool HttpPost(const std::string& url, const std::string& body, std::string& reply) {
+bool HttpPost(const std::string& url, const std::string& body, std::string& reply,
+              const std::atomic<bool>* cancel) {
     try {
         THttpPost request;
         CrackLeagueUrl(url, request);
@@ -97,6 +101,8 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
         request.Headers = {"Content-Type: application/x-www-form-urlencoded"};
         request.Body = body;
         request.TimeoutMs = LeagueTimeoutMs;
+        request.TotalTimeoutMs = LeagueRequestCapMs;
+        request.Cancel = cancel;
         request.MaxReplySize = LeagueReplyLimit;
         THttpReply answer = HttpPostRequest(request);
         if (answer.StatusCode == 401) throw EAbort("HttpQueryInfo");
@@ -110,10 +116,11 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     return false;
 }
 
-std::string QueryHttp(const std::string& url, const std::string& command) {
+std::string QueryHttp(const std::string& url, const std::string& command,
+                      const std::atomic<bool>* cancel) {
     try {
         std::string text;
-        if (!HttpPost(url, "msg=" + EncodeQuery(command) + "msgend", text)) return "";
+        if (!HttpPost(url, "msg=" + EncodeQuery(command) + "msgend", text, cancel)) return "";
         return LeagueReplyText(text);
     } catch (...) {
         return "";
@@ -170,6 +177,25 @@ std::string LeagueReplyText(std::string_view body) {
     const std::size_t q = body.find("msgend");
     if (p == std::string_view::npos || q == std::string_view::npos || q < p + 4 + 1) return "";
     return std::string(body.substr(p + 4, q - p - 4));
+}
+
+std::vector<std::vector<std::string>> SplitLeagueReply(std::string_view text) {
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('~', start)) != std::string_view::npos;
+         start = end + 1) {
+        const std::string_view row = text.substr(start, end - start);
+        std::vector<std::string>& fields = rows.emplace_back();
+        std::size_t from = 0;
+        for (std::size_t to; (to = row.find(';', from)) != std::string_view::npos; from = to + 1)
+            fields.emplace_back(row.substr(from, to - from));
+        fields.emplace_back(row.substr(from));
+    }
+    return rows;
+}
+
+std::string LeagueLanguage() {
+    return Language ? Language->ReadText(3179, "Russian") : "Russian";
 }
 
 bool IsValidLeagueName(std::string_view text) {

@@ -11,8 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using testing_support::LeagueServer;
 using Clock = std::chrono::steady_clock;
@@ -203,7 +205,7 @@ TEST_F(LeagueTest, EveryCommandRoundTrips) {
         std::string command, reply;
     };
     const Step steps[] = {
-        {"gamelist;4.5h", ""},
+        {"gamelist;4.5h", "none"},
         {"gamelist;4.4", "error version"},
         {"playernew;Ivan;secret", "ok"},
         {"playernew;ivan;other", "error"},
@@ -223,10 +225,10 @@ TEST_F(LeagueTest, EveryCommandRoundTrips) {
         {"gameuserdelete;" + guid + ";Olga", "ok"},
         {"canbreakplayer;" + guid + ";olga", "0"},
         {"gameend;" + guid + ";Ivan;2;1;Olga;Olga;1;0;", "ok"},
-        {"gamelist;4.5h", ""},
+        {"gamelist;4.5h", "none"},
         {"gamecreate;Again;" + guid + ";10.0.0.7;Ivan;secret;" + lang, "ok"},
         {"gamedestroy;" + guid, "ok"},
-        {"gamelist;4.5h", ""},
+        {"gamelist;4.5h", "none"},
         {"nonsense;1", "error"},
     };
     std::vector<std::string> sent;
@@ -304,4 +306,61 @@ TEST_F(LeagueTest, AsyncQueryReturnsAtOnceAndStillSends) {
     // Let the stalled request finish, so that its thread has ended before the test does.
     server.SetMode(LeagueServer::Mode::Normal);
     EXPECT_TRUE(server.WaitForFinished(1, std::chrono::seconds(5)));
+}
+
+TEST_F(LeagueTest, DrippingServerIsCutOffByTheOverallCap) {
+    // A byte every 200 ms never leaves the step time-out idle long enough to end it; the
+    // eleven bytes of the answer take 2.2 seconds.
+    server.SetMode(LeagueServer::Mode::Drip);
+    server.SetDripInterval(std::chrono::milliseconds(200));
+    THttpPost request;
+    CrackLeagueUrl(server.Url(), request);
+    request.Body = "msg=" + EncodeQuery("canbreakplayer;G;ivan") + "msgend";
+    request.TotalTimeoutMs = 1000;
+    const auto start = Clock::now();
+    EXPECT_THROW(HttpPostRequest(request), EAbort);
+    const double elapsed = SecondsSince(start);
+    EXPECT_GT(elapsed, 0.9);
+    EXPECT_LT(elapsed, 1.8);
+
+    // Without the cap the same answer, an empty list, arrives whole.
+    request.TotalTimeoutMs = 0;
+    EXPECT_EQ(HttpPostRequest(request).Body, "msg=0msgend");
+}
+
+TEST_F(LeagueTest, LeagueRequestEndsAtItsCapHoweverSlowTheServer) {
+    server.SetMode(LeagueServer::Mode::Drip);
+    server.SetDripInterval(std::chrono::milliseconds(LeagueTimeoutMs / 2));
+    const auto start = Clock::now();
+    EXPECT_EQ(QueryHttp(server.Url(), "playercheck;Ivan;pw"), "");
+    const double elapsed = SecondsSince(start);
+    EXPECT_GT(elapsed, LeagueRequestCapMs / 1000.0 - 0.5);
+    EXPECT_LT(elapsed, LeagueRequestCapMs / 1000.0 + 2.0);
+}
+
+TEST_F(LeagueTest, CancelEndsARequestInFlight) {
+    server.SetMode(LeagueServer::Mode::Stall);
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&] {
+        server.WaitForCommands(1, std::chrono::seconds(5));
+        cancel = true;
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(QueryHttp(server.Url(), "gamelist;4.5h", &cancel), "");
+    EXPECT_LT(SecondsSince(start), 1.0);
+    canceller.join();
+
+    // Cancelled before it starts, nothing is sent.
+    server.SetMode(LeagueServer::Mode::Normal);
+    EXPECT_EQ(QueryHttp(server.Url(), "gamelist;4.5h", &cancel), "");
+    EXPECT_EQ(server.Requests().size(), 1u);
+    THttpPost request;
+    CrackLeagueUrl(server.Url(), request);
+    request.Cancel = &cancel;
+    try {
+        HttpPostRequest(request);
+        ADD_FAILURE() << "a cancelled request went through";
+    } catch (const EAbort& e) {
+        EXPECT_EQ(e.Message, "cancelled");
+    }
 }

@@ -22,6 +22,8 @@ constexpr std::size_t HeaderLimit = 64 * 1024;
 constexpr std::size_t BodyLimit = 4 * 1024 * 1024;
 constexpr int PollMs = 50;
 constexpr auto ReadTimeout = std::chrono::seconds(10);
+// The answer to "gamelist;" while no game is open: any text without a row.
+constexpr char NoGames[] = "none";
 
 std::vector<std::string> SplitFields(const std::string& text) {
     std::vector<std::string> fields;
@@ -148,6 +150,25 @@ void LeagueServer::SetRawReply(std::string body) {
     rawReply_ = std::move(body);
 }
 
+void LeagueServer::SetDripInterval(std::chrono::milliseconds interval) {
+    std::lock_guard lock(mutex_);
+    dripInterval_ = interval;
+}
+
+bool LeagueServer::Drip(int socket, const std::string& response) {
+    const std::size_t bodyStart = response.find("\r\n\r\n") + 4;
+    SendAll(socket, response.substr(0, bodyStart));
+    for (std::size_t i = bodyStart; i < response.size(); ++i) {
+        {
+            std::unique_lock lock(mutex_);
+            if (changed_.wait_for(lock, dripInterval_, [&] { return stopping_.load(); }))
+                return false;
+        }
+        if (send(socket, response.data() + i, 1, MSG_NOSIGNAL) != 1) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> LeagueServer::Commands() const {
     std::lock_guard lock(mutex_);
     return commands_;
@@ -255,6 +276,9 @@ void LeagueServer::Serve(int socket) {
     case Mode::Raw:
         SendAll(socket, HttpResponse(200, raw));
         break;
+    case Mode::Drip:
+        if (!Drip(socket, HttpResponse(200, "msg=" + answer + "msgend"))) return;
+        break;
     case Mode::Normal:
     case Mode::Stall:
         SendAll(socket, HttpResponse(200, "msg=" + answer + "msgend"));
@@ -303,7 +327,8 @@ std::string LeagueServer::Answer(const std::string& command) {
         for (const Game& g : games_)
             rows += g.Name + ";" + g.Guid + ";" + g.Address + ";" + std::to_string(g.Year) + ";" +
                     g.Language + ";" + std::to_string(g.Players.size()) + "~";
-        return rows;
+        // An empty reply means no connection to the client: a list of no games says so.
+        return rows.empty() ? NoGames : rows;
     }
     if (word == "playernew" && has(2)) {
         if (FindPlayer(f[1])) return "error";

@@ -2,7 +2,8 @@
 // A league server for the tests: HTTP on a loopback port, decodes each posted command,
 // keeps players and games in memory and answers the league's commands the way the
 // client's callers expect. It logs every decoded command, and can be told to answer
-// 401, to answer without the "msg=" frame, to send a body of its own, or to stall.
+// 401, to answer without the "msg=" frame, to send a body of its own, to stall, or to
+// send its answer a byte at a time.
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,7 @@ class LeagueServer {
         NoFrame,      // 200 with the bare answer, no "msg=" ... "msgend"
         Raw,          // 200 with the body given to SetRawReply
         Stall,        // reads the request and answers once the mode changes
+        Drip,         // 200 with the framed answer, its body a byte at a time
     };
 
     struct Request {
@@ -45,6 +47,8 @@ class LeagueServer {
 
     void SetMode(Mode mode);
     void SetRawReply(std::string body);
+    // The pause before each byte of the body in Drip mode.
+    void SetDripInterval(std::chrono::milliseconds interval);
 
     // The decoded commands in the order they arrived.
     std::vector<std::string> Commands() const;
@@ -70,6 +74,9 @@ class LeagueServer {
 
     void AcceptLoop();
     void Serve(int socket);
+    // Sends the response's head, then its body a byte each drip interval; false when the
+    // client went away or the server stops.
+    bool Drip(int socket, const std::string& response);
     Game* FindGame(const std::string& guid);
     Player* FindPlayer(const std::string& name);
 
@@ -83,6 +90,7 @@ class LeagueServer {
     mutable std::condition_variable changed_;
     Mode mode_ = Mode::Normal;
     std::string rawReply_;
+    std::chrono::milliseconds dripInterval_{1000};
     std::vector<std::string> commands_;
     std::vector<Request> requests_;
     std::size_t finished_ = 0;

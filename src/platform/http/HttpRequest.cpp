@@ -10,10 +10,54 @@
 
 namespace {
 
+// How often a running request looks whether it was cancelled.
+constexpr int CancelPollMs = 50;
+
 struct CurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+
+// CURLM and CURL may be the same type, so the multi handle has a deleter of its own.
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// The easy handle's stay in a multi handle; it must leave before either is cleaned up.
+class Attachment {
+  public:
+    Attachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) throw EAbort("curl_multi_add_handle");
+    }
+    ~Attachment() { curl_multi_remove_handle(multi_, easy_); }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+  private:
+    CURLM* multi_;
+    CURL* easy_;
+};
+
+// Runs the transfer in slices, so that a cancel is seen between them; the transfer's result.
+CURLcode Perform(CURL* easy, const std::atomic<bool>* cancel) {
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi) throw EAbort("curl_multi_init");
+    const Attachment attachment(multi.get(), easy);
+    for (;;) {
+        if (cancel && cancel->load()) throw EAbort("cancelled");
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            throw EAbort("curl_multi_perform");
+        if (running == 0) break;
+        if (curl_multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr) != CURLM_OK)
+            throw EAbort("curl_multi_poll");
+    }
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            return message->data.result;
+    throw EAbort("curl_multi_info_read");
+}
 
 struct ReplySink {
     std::string Data;
@@ -100,6 +144,8 @@ THttpReply HttpPostRequest(const THttpPost& request) {
     SetOption(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
     SetOption(h, CURLOPT_HTTPHEADER, headers.get());
     SetOption(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    if (request.TotalTimeoutMs > 0)
+        SetOption(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.TotalTimeoutMs));
     StallWatch watch;
     watch.Timeout = std::chrono::milliseconds(timeoutMs);
     SetOption(h, CURLOPT_NOPROGRESS, 0L);
@@ -108,7 +154,7 @@ THttpReply HttpPostRequest(const THttpPost& request) {
     SetOption(h, CURLOPT_WRITEFUNCTION, WriteReply);
     SetOption(h, CURLOPT_WRITEDATA, &sink);
 
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = Perform(h, request.Cancel);
     if (sink.Overflow) throw EAbort("reply too large");
     if (result != CURLE_OK) throw EAbort(curl_easy_strerror(result));
 
