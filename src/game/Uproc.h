@@ -41,9 +41,6 @@ void AddTavrionExperience(uint8_t z, int32_t rounds);
 
 // --- Battles ---
 
-// The preference "DeadAfterMove": commanders who die of age during the year's battles are
-// reported and removed only after every commander has acted.
-extern bool DeadAfterMove;
 // Squares moved by the last conquest.
 extern int32_t SquaresTaken;
 

@@ -1,6 +1,7 @@
 // The year's commanders and battles, conquest and the commander price.
 
 #include "game/GameUi.h"
+#include "game/UpreferenceModel.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
 #include "game/UstartCheck.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <vector>
 
-bool DeadAfterMove = false;
 int32_t SquaresTaken = 0;
 
 namespace {
@@ -273,7 +273,7 @@ void ProcessBattles() {
         if (year.Cancelled[z] || t.Owner == 0) continue;
         if (t.Age > t.Lifespan) {
             year.WasAttacking[z] = t.Order == 1;
-            if (DeadAfterMove)
+            if (PreferenceModel.CheckBox6)
                 year.DiedPending[z] = true;
             else
                 Die(z, 3219);
@@ -308,7 +308,7 @@ void ProcessBattles() {
         }
     }
 
-    if (DeadAfterMove)
+    if (PreferenceModel.CheckBox6)
         for (int z = 1; z <= TavrionSlots; ++z)
             if (year.DiedPending[z] && mTavrion[z].Owner != 0)
                 Die(uint8_t(z), year.WasAttacking[z] ? 3227 : 3219);

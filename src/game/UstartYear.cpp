@@ -175,16 +175,25 @@ bool CheckGameOver() {
     return over;
 }
 
+int32_t ScoreRule(int32_t Science, int32_t Countries, int32_t Destroyed, int32_t Year,
+                  uint16_t Saves) {
+    const uint32_t side = uint32_t(Countries) + uint32_t(Destroyed);
+    const uint32_t numerator = uint32_t(Science) + side * side * (150u - uint32_t(Year));
+    return int32_t(Trunc((long double)int32_t(numerator) / ((long double)Saves + 1)));
+}
+
+int32_t ScienceSum(uint8_t Gos) {
+    uint32_t levels = 0;
+    for (const TScienceRec& s : mGos[Gos].Science)
+        levels += uint32_t(s.Level);
+    return int32_t(levels);
+}
+
 int32_t GameScore() {
     if (YearIndex <= 0) YearIndex = 1;
     // No country is in turn when no human played.
-    int64_t levels = 0;
-    int64_t side = GosCount;
-    if (CurrentGos >= 1 && CurrentGos <= GosCount) {
-        for (const TScienceRec& s : mGos[CurrentGos].Science)
-            levels += s.Level;
-        side += mGos[CurrentGos].Destroyed;
-    }
-    const int32_t numerator = int32_t(uint32_t(uint64_t(levels + side * side * (150 - YearIndex))));
-    return int32_t(Trunc((long double)numerator / ((long double)SaveCount + 1)));
+    if (CurrentGos < 1 || CurrentGos > GosCount)
+        return ScoreRule(0, GosCount, 0, YearIndex, SaveCount);
+    return ScoreRule(ScienceSum(CurrentGos), GosCount, mGos[CurrentGos].Destroyed, YearIndex,
+                     SaveCount);
 }

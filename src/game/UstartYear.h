@@ -63,5 +63,14 @@ void SettleYear();
 // True when the game is over; says why and shows the charts.
 bool CheckGameOver();
 
+// The score rule of a game and of the hall of fame: Trunc((Science + (Countries +
+// Destroyed)^2 x (150 - Year)) / (Saves + 1)). The numerator wraps in 32 bits (unsigned, then
+// read as signed, as a 32-bit integer sum would); the division is in floating point.
+int32_t ScoreRule(int32_t Science, int32_t Countries, int32_t Destroyed, int32_t Year,
+                  uint16_t Saves);
+
+// The sum of the six science levels of country Gos, wrapped to 32 bits.
+int32_t ScienceSum(uint8_t Gos);
+
 // The score of CurrentGos (YearIndex 0 counts as 1 and is set so).
 int32_t GameScore();

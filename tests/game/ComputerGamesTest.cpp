@@ -3,6 +3,7 @@
 
 #include "BattleFixture.h"
 
+#include "game/UpreferenceModel.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text1251.h"
 #include "support/aLanguage.h"
@@ -93,7 +94,7 @@ class ComputerGames : public ::testing::Test {
         InstallTactics();
         SetGameUi(&ui);
         GivePopOnDestroy = false;
-        DeadAfterMove = false;
+        PreferenceModel.CheckBox6 = false;
         AdvancedAI = true;
     }
     void TearDown() override {

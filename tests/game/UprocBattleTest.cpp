@@ -2,6 +2,7 @@
 
 #include "BattleFixture.h"
 
+#include "game/UpreferenceModel.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text1251.h"
 #include "support/aLanguage.h"
@@ -37,7 +38,7 @@ class Battles : public ::testing::Test {
         InstallTactics();
         StartGame(2, 50, 12345);
         SetGameUi(&ui);
-        DeadAfterMove = false;
+        PreferenceModel.CheckBox6 = false;
         GivePopOnDestroy = false;
         mGos[1].Owner = 1;
         mGos[1].RulerName = "Ann";
@@ -156,7 +157,7 @@ TEST_F(Battles, OldCommandersDieFastestFirstAndTiesByLowerSlot) {
 }
 
 TEST_F(Battles, DeadAfterMoveReportsDeathsAfterTheBattles) {
-    DeadAfterMove = true;
+    PreferenceModel.CheckBox6 = true;  // DeadAfterMove
     Commander(1, 1, 1, 2, 9).Age = 91; // would attack
     Commander(21, 1, 2, 0, 5).Age = 91;
     Post(1, 2, 100);

@@ -272,3 +272,11 @@ TEST(GameScore, LevelsDestroyedCountriesYearAndSaves) {
     EXPECT_EQ(GameScore(), 30 + 169 * 149);
     EXPECT_EQ(YearIndex, 1);
 }
+
+// The numerator wraps as a 32-bit sum would, without overflowing a signed type.
+TEST(GameScore, TheNumeratorWrapsInThirtyTwoBits) {
+    EXPECT_EQ(ScoreRule(INT32_MAX, 1, 0, 149, 0), INT32_MIN);
+    EXPECT_EQ(ScoreRule(0, 2, 0, 151, 0), -4);
+    EXPECT_EQ(ScoreRule(40, 10, 9, 60, 0), 32530);
+    EXPECT_EQ(ScoreRule(130, 15, 8, 80, 1), 18580);
+}
