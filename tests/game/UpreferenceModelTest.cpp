@@ -1,6 +1,7 @@
 // The preference model against the INI file: every key written and read back, the league
 // server list bounded by Count, and damaged values read as the defaults.
 
+#include "common/RepoFiles.h"
 #include "common/TempDir.h"
 
 #include "game/UpreferenceModel.h"
@@ -9,23 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
+using testing_support::ReadFile;
 using testing_support::TempDir;
-
-std::string FileText(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteText(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-}
+using testing_support::WriteFile;
 
 // Every field away from its default.
 TPreferenceModel Flipped(const std::string& chatFile) {
@@ -53,7 +42,7 @@ TPreferenceModel Flipped(const std::string& chatFile) {
 TEST(PreferenceModel, EveryKeyRoundTrips) {
     TempDir dir;
     const std::string ini = dir.file("tavrion.INI");
-    WriteText(ini, "[Preferences]\r\nPlayerName=Ivan\r\n");
+    WriteFile(ini, "[Preferences]\r\nPlayerName=Ivan\r\n");
     TPreferenceModel defaults;
     defaults.FilenameEdit1 = dir.file(DefaultChatFileName);
     for (const TPreferenceModel& written : {Flipped(dir.file("chat log.txt")), defaults}) {
@@ -67,12 +56,12 @@ TEST(PreferenceModel, EveryKeyRoundTrips) {
     EXPECT_EQ(file.ReadString("Preferences", "PlayerName", ""), "Ivan");
     // Booleans as 1 and 0, the chat file's name without quotes.
     WritePreferences(ini, Flipped(dir.file("chat log.txt")));
-    const std::string text = FileText(ini);
+    const std::string text = ReadFile(ini);
     for (const char* line :
          {"Music=0", "SinglePlayer=1", "HideGraphics=1", "ShowHint=1", "ShowScrollHelp=1",
           "ConfirmSaveGame=1", "DeadAfterMove=1", "RememberPage=0", "SaveChat=1",
-          "GivePopOnDestroy=1", "AdvancedAI=0", "Export=1", "ReduceCost=1", "Count=3",
-          "Default=2", "0=http://a.example/tavrion.php"})
+          "GivePopOnDestroy=1", "AdvancedAI=0", "Export=1", "ReduceCost=1", "Count=3", "Default=2",
+          "0=http://a.example/tavrion.php"})
         EXPECT_NE(text.find(std::string(line) + "\r\n"), std::string::npos) << line;
     EXPECT_NE(text.find("ChatFileName=" + dir.file("chat log.txt") + "\r\n"), std::string::npos)
         << text;
@@ -88,7 +77,7 @@ TEST(PreferenceModel, AMissingFileReadsNothing) {
 TEST(PreferenceModel, DamagedValuesReadAsTheDefaults) {
     TempDir dir;
     const std::string ini = dir.file("tavrion.INI");
-    WriteText(ini, std::string("\x01\xff\xfe garbage\r\n[Preferences]\r\nMusic=yes\r\n"
+    WriteFile(ini, std::string("\x01\xff\xfe garbage\r\n[Preferences]\r\nMusic=yes\r\n"
                                "SinglePlayer=\r\nRememberPage=1x\r\nAdvancedAI=99999999999\r\n"
                                "=orphan\r\n[Connections\r\nCount=abc\r\nDefault=-3\r\n",
                                110));
@@ -116,7 +105,7 @@ TEST(PreferenceModel, TheServerListIsBoundedByCount) {
         {"Count=-4\r\n0=http://a/\r\n", {}, -1},
     };
     for (const Case& c : cases) {
-        WriteText(ini, std::string("[Connections]\r\n") + c.connections);
+        WriteFile(ini, std::string("[Connections]\r\n") + c.connections);
         TPreferenceModel m;
         ASSERT_TRUE(ReadPreferences(ini, m));
         EXPECT_EQ(m.ComboBox2, c.servers) << c.connections;
@@ -124,14 +113,14 @@ TEST(PreferenceModel, TheServerListIsBoundedByCount) {
         EXPECT_EQ(m.LeagueServer(), c.index < 0 ? "" : c.servers[size_t(c.index)]);
     }
     // A count far beyond any list is not read entry by entry.
-    WriteText(ini, "[Connections]\r\nCount=2147483647\r\n");
+    WriteFile(ini, "[Connections]\r\nCount=2147483647\r\n");
     TPreferenceModel m;
     ASSERT_TRUE(ReadPreferences(ini, m));
     EXPECT_EQ(int(m.ComboBox2.size()), MaxLeagueServers);
     // A shorter list leaves the old entries behind Count.
     m.ComboBox2 = {"http://only/"};
     m.ComboBox2Index = 0;
-    WriteText(ini, "[Connections]\r\nCount=2\r\n0=http://a/\r\n1=http://b/\r\n");
+    WriteFile(ini, "[Connections]\r\nCount=2\r\n0=http://a/\r\n1=http://b/\r\n");
     WritePreferences(ini, m);
     EXPECT_EQ(TIniFile(ini).ReadString("Connections", "1", ""), "http://b/");
     TPreferenceModel back;

@@ -1,0 +1,428 @@
+// The hall of fame: its table and file without a window, then the window through the test
+// driver in a folder of its own, with an image of it.
+
+#include "../game/SaveFixture.h"
+#include "common/RepoFiles.h"
+#include "common/TempDir.h"
+
+#include "game/Ustart.h"
+#include "platform/media/WebPage.h"
+#include "platform/rtl/Bytes.h"
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TestDriver.h"
+#include "screens/UrecordTable.h"
+#include "support/aLanguage.h"
+#include "support/aPictures.h"
+#include "widgets/KitCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+namespace fs = std::filesystem;
+
+THallEntry Entry(const std::string& name, int32_t score) {
+    THallEntry e;
+    e.Name = name;
+    e.Score = score;
+    return e;
+}
+
+// A table whose ranking holds the scores given, entry 8 empty.
+THallTable Ranking(std::array<int32_t, 7> scores) {
+    THallTable t;
+    for (size_t i = 0; i < 7; ++i)
+        t[i] = Entry("R" + std::to_string(i + 1), scores[i]);
+    return t;
+}
+
+std::vector<std::string> Names(const THallTable& t) {
+    std::vector<std::string> names;
+    for (const THallEntry& e : t)
+        names.push_back(e.Name);
+    return names;
+}
+
+TEST(HallTable, TheDefaultTableScoresByTheScoreRule) {
+    const THallTable t = DefaultHallTable();
+    const int32_t scores[] = {81070, 77010, 65700, 43850, 18580, 5491, 1543, 0};
+    for (int i = 0; i < HallEntries; ++i) {
+        EXPECT_EQ(t[size_t(i)].Score, scores[i]) << i;
+        EXPECT_EQ(t[size_t(i)].Difficulty, 2);
+        EXPECT_EQ(t[size_t(i)].Code, 0);
+    }
+    EXPECT_EQ(t[5].Saves, 2);
+    EXPECT_EQ(t[7].Year, 0);
+}
+
+TEST(HallTable, EntriesSitAtTheirOffsets) {
+    THallTable t;
+    t[1] = {"Ярослав Мудрый"_cp, 32530, 10, 9, 60, 40, 3, 2, 2144};
+    t[7] = {std::string(20, 'x'), -5, 0, 0, 1, 0, 0, 0, 0};
+    std::array<uint8_t, HallTableSize> bytes;
+    EncodeHallTable(t, bytes);
+    const std::span<const uint8_t> e(bytes.data() + 48, 48);
+    EXPECT_EQ(GetU8(e, 0), 13); // cut to 13 characters
+    EXPECT_EQ(std::string(e.begin() + 1, e.begin() + 14), "Ярослав Мудры"_cp);
+    EXPECT_EQ(GetI32(e, 16), 32530);
+    EXPECT_EQ(GetI32(e, 20), 10);
+    EXPECT_EQ(GetI32(e, 24), 9);
+    EXPECT_EQ(GetI32(e, 28), 60);
+    EXPECT_EQ(GetI32(e, 32), 40);
+    EXPECT_EQ(GetI32(e, 36), 3);
+    EXPECT_EQ(GetU8(e, 40), 2);
+    EXPECT_EQ(GetI32(e, 44), 2144);
+    EXPECT_EQ(GetI32(std::span<const uint8_t>(bytes).subspan(7 * 48), 16), -5);
+
+    THallTable back;
+    ASSERT_TRUE(DecodeHallTable(bytes, back));
+    t[1].Name = "Ярослав Мудры"_cp;
+    t[7].Name = std::string(13, 'x');
+    EXPECT_EQ(back, t);
+}
+
+TEST(HallTable, OnlyATableOfExactlyItsSizeIsRead) {
+    std::array<uint8_t, HallTableSize + 1> bytes{};
+    const THallTable before = DefaultHallTable();
+    for (size_t size : {size_t(0), size_t(47), HallTableSize - 1, HallTableSize + 1}) {
+        THallTable t = before;
+        EXPECT_FALSE(DecodeHallTable(std::span<const uint8_t>(bytes.data(), size), t)) << size;
+        EXPECT_EQ(t, before);
+    }
+    // A name length above 13 reads as 13.
+    bytes[0] = 200;
+    for (size_t i = 1; i < 48; ++i)
+        bytes[i] = uint8_t('a' + i % 26);
+    THallTable t;
+    ASSERT_TRUE(DecodeHallTable(std::span<const uint8_t>(bytes.data(), HallTableSize), t));
+    EXPECT_EQ(t[0].Name, "bcdefghijklmn");
+}
+
+TEST(HallTable, TheCheckCodeSumsTheDigitsOfTheMix) {
+    EXPECT_EQ(HallCheckCode(32530, 40, 9, 10, 0, 60), 2144);
+    // The mix below zero reads as an unsigned number: 4294868696.
+    EXPECT_EQ(HallCheckCode(5, 1000, 0, 2, 0, 100), 66 * 55 + 434);
+    // m = 0 has the one digit 0.
+    EXPECT_EQ(HallCheckCode(0, 0, 0, 0, 0, 0), 66);
+}
+
+TEST(HallTable, TheLastGameRisesOverEqualAndLowerScores) {
+    struct Case {
+        int32_t score;
+        std::vector<std::string> names;
+    };
+    const std::array<int32_t, 7> scores = {900, 700, 500, 500, 300, 200, 100};
+    const Case cases[] = {
+        {0, {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "new"}},
+        {100, {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "new"}},
+        // The pass runs to the top: entries of equal score change places on the way.
+        {101, {"R1", "R2", "R4", "R3", "R5", "R6", "new", "new"}},
+        {500, {"R1", "R2", "new", "R3", "R4", "R5", "R6", "new"}},
+        {901, {"new", "R1", "R2", "R3", "R4", "R5", "R6", "new"}},
+    };
+    for (const Case& c : cases) {
+        THallTable t = Ranking(scores);
+        t[7] = Entry("new", c.score);
+        RankLastGame(t);
+        EXPECT_EQ(Names(t), c.names) << c.score;
+    }
+    // A table of zeros keeps a lost game out.
+    THallTable zeros = Ranking({});
+    zeros[7] = Entry("new", 0);
+    RankLastGame(zeros);
+    EXPECT_EQ(zeros[6].Name, "R7");
+}
+
+// A game of 10 countries at year 60 whose human country Gos destroyed 9 of them and has a
+// science sum of 40: the worked example of the check code.
+void GameOfTheWorkedExample(uint8_t Gos, const std::string& Ruler) {
+    save_fixture::StartLocalGame(10, 50, 5, 2);
+    mGos[Gos].Owner = 2;
+    mGos[Gos].RulerName = Ruler;
+    mGos[Gos].Destroyed = 9;
+    for (int s = Den; s <= Res; ++s)
+        mGos[Gos].Science[s].Level = s == Res ? 15 : 5;
+    YearIndex = 60;
+}
+
+class FinishedGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GameOfTheWorkedExample(7, "Владимир Красное"_cp);
+        SaveCount = 4;
+    }
+};
+
+TEST_F(FinishedGame, TheEntryFollowsTheGamesResultAndDifficulty) {
+    struct Case {
+        uint8_t diff;
+        uint8_t won;
+        int32_t score, saves, code;
+    };
+    const Case cases[] = {
+        {2, 1, 32530 / 5, 4, HallCheckCode(32530 / 5, 40, 9, 10, 4, 60)},
+        {2, 0, 0, 4, 0},
+        {1, 1, 32530, 0, 0},
+        {0, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DiffLevel = c.diff;
+        GameWon = c.won;
+        SaveCount = 4;
+        THallEntry e;
+        ASSERT_TRUE(FinishedGameEntry(e));
+        EXPECT_EQ(e.Name, "Владимир Крас"_cp);
+        EXPECT_EQ(e.Countries, 10);
+        EXPECT_EQ(e.Destroyed, 9);
+        EXPECT_EQ(e.Year, 60);
+        EXPECT_EQ(e.Science, 40);
+        EXPECT_EQ(e.Difficulty, c.diff);
+        EXPECT_EQ(e.Score, c.score) << int(c.diff) << int(c.won);
+        EXPECT_EQ(e.Saves, c.saves);
+        EXPECT_EQ(SaveCount, c.saves);
+        EXPECT_EQ(e.Code, c.code);
+    }
+    // The worked example: won at expert level without saves.
+    DiffLevel = 2;
+    GameWon = 1;
+    SaveCount = 0;
+    THallEntry e;
+    ASSERT_TRUE(FinishedGameEntry(e));
+    EXPECT_EQ(e.Score, 32530);
+    EXPECT_EQ(e.Code, 2144);
+}
+
+TEST_F(FinishedGame, WithoutAHumanThereIsNoEntry) {
+    for (int a = 1; a <= GosCount; ++a)
+        mGos[a].Owner = 0;
+    THallEntry e = Entry("kept", 7);
+    EXPECT_FALSE(FinishedGameEntry(e));
+    EXPECT_EQ(e, Entry("kept", 7));
+    mGos[3].Owner = 1;
+    YearIndex = 0;
+    ASSERT_TRUE(FinishedGameEntry(e));
+    EXPECT_EQ(e.Year, 1);
+    EXPECT_EQ(YearIndex, 1);
+}
+
+TEST(HallFile, DamagedFilesAreRefusedWithNothingLost) {
+    TempDir dir;
+    const std::string name = dir.file("dim.rec");
+    THallTable written = DefaultHallTable();
+    written[7] = {"Ольга"_cp, 100, 5, 1, 30, 20, 0, 1, 0};
+    ASSERT_TRUE(SaveHallFile(name, written));
+    EXPECT_EQ(fs::file_size(name), HallTableSize);
+    THallTable read;
+    LoadHallFile(name, read);
+    EXPECT_EQ(read, written);
+
+    const std::string good = ReadFile(name);
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"missing", [&] { fs::remove(name); }},
+        {"empty", [&] { WriteFile(name, ""); }},
+        {"short", [&] { WriteFile(name, good.substr(0, 383)); }},
+        {"long", [&] { WriteFile(name, good + "x"); }},
+        {"two tables", [&] { WriteFile(name, good + good); }},
+        {"a folder", [&] { fs::remove(name), fs::create_directory(name); }},
+    };
+    for (const Case& c : cases) {
+        c.damage();
+        const bool file = fs::is_regular_file(name);
+        const std::string bytes = file ? ReadFile(name) : "";
+        THallTable t = written;
+        EXPECT_THROW(LoadHallFile(name, t), EStreamError) << c.what;
+        EXPECT_EQ(t, written) << c.what;
+        if (file) {
+            EXPECT_EQ(ReadFile(name), bytes) << c.what;
+        }
+        fs::remove_all(name);
+        WriteFile(name, good);
+    }
+}
+
+TEST(HallFile, AFailedWriteLeavesTheOldFile) {
+    TempDir dir;
+    const std::string name = dir.file("dim.rec");
+    ASSERT_TRUE(SaveHallFile(name, DefaultHallTable()));
+    const std::string old = ReadFile(name);
+    fs::create_directory(name + ".tmp"); // the temporary file cannot be made
+    THallTable changed = DefaultHallTable();
+    changed[0].Score = 1;
+    EXPECT_FALSE(SaveHallFile(name, changed));
+    EXPECT_EQ(ReadFile(name), old);
+    EXPECT_FALSE(SaveHallFile(dir.file("no/such/folder/dim.rec"), changed));
+}
+
+TEST(HallTable, RowsShowZeroAsADashAndSavesOnlyForExpertGames) {
+    using Row = std::array<std::string, 8>;
+    EXPECT_EQ(HallRowTexts({"Ann", 0, 0, 0, 0, 0, 0, 2, 0}),
+              (Row{"Ann", "-", "-", "-", "-", "-", "0", "-"}));
+    EXPECT_EQ(HallRowTexts({"Bob", 32530, 10, 9, 60, 40, 3, 2, 2144}),
+              (Row{"Bob", "32530", "10", "9", "60", "40", "3", "2144"}));
+    EXPECT_EQ(HallRowTexts({"", 5, 2, 1, 3, 4, 3, 1, 0}),
+              (Row{"", "5", "2", "1", "3", "4", "-", "-"}));
+}
+
+// The window in a folder of its own, with a copy of the shipped INI file.
+class HallWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home = fs::current_path();
+        fs::copy_file("tavrion.INI", dir.file("tavrion.INI"));
+        Language = new TLanguageFile(dir.file("tavrion.INI"));
+        PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
+        fs::current_path(dir.path());
+        Application->CreateForm(RecordTable);
+    }
+    void TearDown() override {
+        SetWebPageHook(nullptr);
+        driver.reset();
+        RecordTable = nullptr;
+        fs::current_path(home);
+        delete PictureIcons;
+        PictureIcons = nullptr;
+        delete Language;
+        Language = nullptr;
+    }
+
+    // Shows the window modally and closes it with its close button after Act.
+    void ShowWindow(const std::function<void()>& Act = [] {}) {
+        driver->WhenModal("RecordTable", [&](TForm*) {
+            Act();
+            driver->Click("RecordTable.SpeedButton1");
+        });
+        EXPECT_EQ(RecordTable->ShowModal(), mrCancel);
+    }
+    std::string Cell(int entry, int column) {
+        return RecordTable->Cells[size_t(entry - 1)][size_t(column)]->Caption();
+    }
+
+    TempDir dir;
+    fs::path home;
+    std::unique_ptr<TTestDriver> driver = std::make_unique<TTestDriver>();
+};
+
+TEST_F(HallWindow, AFirstShowingMakesTheDefaultTable) {
+    ShowWindow([&] {
+        EXPECT_EQ(RecordTable->Caption(), "Зал славы"_cp);
+        EXPECT_EQ(RecordTable->KitLabel1->Caption(), "ЗАЛ БОЕВОЙ СЛАВЫ"_cp);
+        EXPECT_EQ(Cell(1, 0), "Александр"_cp);
+        EXPECT_EQ(Cell(1, 1), "81070");
+        EXPECT_EQ(Cell(6, 6), "2");
+        EXPECT_EQ(Cell(8, 0), "Новичок"_cp);
+        for (int c = 1; c < 8; ++c)
+            EXPECT_EQ(Cell(8, c), c == 6 ? "0" : "-") << c;
+        const std::string image = (home / "window_recordtable.png").string();
+        driver->SaveImage(RecordTable, image);
+        std::cout << "Hall of fame: " << image << std::endl;
+    });
+    EXPECT_EQ(fs::file_size("dim.rec"), HallTableSize);
+    EXPECT_TRUE(driver->MessageBoxes().empty());
+}
+
+TEST_F(HallWindow, TheFinishedGameIsEnteredAndShown) {
+    GameOfTheWorkedExample(4, "Ольга"_cp);
+    SaveCount = 0;
+    DiffLevel = 2;
+    GameWon = 1;
+    RecordTable->SpeedButton6->Click();
+    THallTable t;
+    LoadHallFile("dim.rec", t);
+    EXPECT_EQ(t[4].Name, "Ольга"_cp);
+    EXPECT_EQ(t[4].Code, 2144);
+    EXPECT_EQ(t[7], t[4]);
+    EXPECT_EQ(t[6].Name, "Олег Вещий"_cp); // the old entry 7 left the ranking
+    ShowWindow([&] {
+        EXPECT_EQ(Cell(5, 0), "Ольга"_cp);
+        EXPECT_EQ(Cell(5, 1), "32530");
+        EXPECT_EQ(Cell(5, 7), "2144");
+        EXPECT_EQ(Cell(8, 6), "0");
+    });
+    DiffLevel = 1;
+    GameWon = 0;
+}
+
+TEST_F(HallWindow, AnUnreadableFileIsReportedAndKept) {
+    WriteFile("dim.rec", "short");
+    HallTable = {};
+    HallTable[0].Name = "Прежний"_cp;
+    GameWon = 1;
+    DiffLevel = 1;
+    save_fixture::StartLocalGame(4, 50, 5, 1);
+    RecordTable->SpeedButton6->Click(); // as at the end of a game
+    ASSERT_EQ(driver->MessageBoxes().size(), 1u);
+    EXPECT_NE(driver->MessageBoxes()[0].find("dim.rec"), std::string::npos);
+    EXPECT_EQ(ReadFile("dim.rec"), "short");
+    ShowWindow([&] { EXPECT_EQ(Cell(1, 0), "Прежний"_cp); });
+    EXPECT_EQ(driver->MessageBoxes().size(), 2u);
+    EXPECT_EQ(ReadFile("dim.rec"), "short");
+    GameWon = 0;
+}
+
+TEST_F(HallWindow, AFailedWriteIsReportedAndTheOldFileKept) {
+    ShowWindow();
+    const std::string old = ReadFile("dim.rec");
+    fs::create_directory("dim.rec.tmp");
+    save_fixture::StartLocalGame(4, 50, 5, 1);
+    GameWon = 1;
+    DiffLevel = 1;
+    RecordTable->SpeedButton6->Click();
+    EXPECT_EQ(driver->MessageBoxes(),
+              std::vector<std::string>{"Не удалось записать таблицу рекордов"_cp});
+    EXPECT_EQ(ReadFile("dim.rec"), old);
+    GameWon = 0;
+}
+
+TEST_F(HallWindow, ClearingAsksFirst) {
+    THallTable mine = DefaultHallTable();
+    mine[0].Name = "Мой рекорд"_cp;
+    ASSERT_TRUE(SaveHallFile("dim.rec", mine));
+    ShowWindow([&] {
+        driver->AnswerMessageBox(mrNo);
+        driver->Click("RecordTable.SpeedButton4");
+        EXPECT_EQ(Cell(1, 0), "Мой рекорд"_cp);
+        driver->AnswerMessageBox(mrYes);
+        driver->Click("RecordTable.SpeedButton4");
+        EXPECT_EQ(Cell(1, 0), "Александр"_cp);
+    });
+    THallTable t;
+    LoadHallFile("dim.rec", t);
+    EXPECT_EQ(t, DefaultHallTable());
+    EXPECT_EQ(driver->MessageBoxes()[0],
+              "Вы уверены, что хотите очистить таблицу от своих рекордов ?"_cp);
+}
+
+TEST_F(HallWindow, TheWebPageOpensOnlyAWebAddress) {
+    std::vector<std::string> opened;
+    SetWebPageHook([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    ShowWindow([&] {
+        driver->Click("RecordTable.KitSpeedButton2");
+        Language->WriteString("Urls", "HallOfFame", "file:///etc/passwd");
+        driver->Click("RecordTable.KitSpeedButton2");
+        Language->WriteString("Urls", "HallOfFame", "https://example.org/hall");
+        driver->Click("RecordTable.KitSpeedButton2");
+        driver->Click("RecordTable.KitSpeedButton1");
+    });
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://localhost:8080/halloffame.html",
+                                                "https://example.org/hall"}));
+    ASSERT_EQ(driver->MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver->MessageBoxes()[0].rfind("В Зал славы попадает"_cp, 0), 0u);
+}
+
+} // namespace
