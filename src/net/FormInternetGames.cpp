@@ -14,6 +14,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "support/aLanguage.h"
 #include "widgets/KitCtrls.h"
@@ -34,8 +35,6 @@ constexpr char Loopback[] = "127.0.0.1";
 constexpr int NameLength = 12;
 constexpr int PasswordLength = 15;
 constexpr uint32_t RefreshTickMs = 300;
-constexpr TModalResult CreateResult = 1;
-constexpr TModalResult JoinResult = 6;
 
 void AddressList(TComboBox& C) {
     C.SetStyle(csDropDownList);
@@ -151,6 +150,34 @@ TInternetGamesThread::~TInternetGamesThread() {
 
 void TInternetGamesThread::Execute() {
     Reply = QueryHttp(Url, std::string("gamelist;") + LeagueClientVersion, &cancel_);
+}
+
+std::string FindTcpIpProvider(const std::vector<TNetPlayProvider>& Providers) {
+    std::string found;
+    for (const TNetPlayProvider& p : Providers)
+        if (AnsiLowerCase(p.Name).find("tcp/ip") != std::string::npos) found = p.Name;
+    return found;
+}
+
+void OpenLeagueSession(TCustomNetPlay& NetPlay, const std::string& Provider,
+                       TModalResult HallResult) {
+    const bool join = HallResult == LeagueJoinResult;
+    NetPlay.TCPIPSetting.HostName = join ? LeagueServerIP : "";
+    NetPlay.TCPIPSetting.Enabled = join;
+    NetPlay.SetProviderName(Provider);
+    if (!join) {
+        NetPlay.Open2(true, LeagueGameName, LeaguePlayer);
+        return;
+    }
+    const TCursor cursor = Screen->Cursor();
+    Screen->SetCursor(crHourGlass);
+    try {
+        NetPlay.Open2(false, LeagueGameName, LeaguePlayer);
+    } catch (...) {
+        Screen->SetCursor(cursor);
+        throw;
+    }
+    Screen->SetCursor(cursor);
 }
 
 std::string ReadLeaguePlayerName() {
@@ -340,7 +367,7 @@ void TInternetGames::SpeedPlayerNewClick() {
 
 void TInternetGames::ButQuendalClick() {
     if (!CheckNameAndPassword("Указано неправильное имя или пароль"_cp)) return;
-    if (InternetCreateGame->ShowModal() != CreateResult) return;
+    if (InternetCreateGame->ShowModal() != LeagueCreateResult) return;
     const std::string name = EditName->Text();
     const std::string password = EditPassword->Text();
     LeagueServerIP = LeagueIP;
@@ -361,7 +388,7 @@ void TInternetGames::ButQuendalClick() {
         ShowMessage(LayoutText({3161, "Игра с таким именем уже существует"_cp}));
     } else {
         WriteLeaguePlayerName(name);
-        SetModalResult(CreateResult);
+        SetModalResult(LeagueCreateResult);
     }
 }
 
@@ -385,6 +412,6 @@ void TInternetGames::ButJoinClick() {
         LeagueGameName = game->Name;
         LeaguePlayer = name;
         LeaguePassword = password;
-        SetModalResult(JoinResult);
+        SetModalResult(LeagueJoinResult);
     }
 }

@@ -14,6 +14,7 @@
 // The hall uses the windows InternetCreateGame and InternetGameInfo, which exist while it
 // does.
 
+#include "net/NetPlay.h"
 #include "platform/rtl/Guid.h"
 #include "platform/ui/Form.h"
 #include "support/EC_Thread.h"
@@ -127,6 +128,19 @@ class TInternetGames : public TForm {
 };
 
 extern TInternetGames* InternetGames;
+
+// What the title menu does with the hall's choice.
+inline constexpr TModalResult LeagueCreateResult = 1;
+inline constexpr TModalResult LeagueJoinResult = 6;
+
+// The provider a league game runs on: the last whose name, in lower case, holds "tcp/ip";
+// "" when none does.
+std::string FindTcpIpProvider(const std::vector<TNetPlayProvider>& Providers);
+// Opens the league game the hall chose on the provider, as LeaguePlayer, under the game's
+// name: LeagueCreateResult creates the session here, LeagueJoinResult joins it at
+// LeagueServerIP (with the hourglass shown meanwhile). Failures pass on as Open2 raises them.
+void OpenLeagueSession(TCustomNetPlay& NetPlay, const std::string& Provider,
+                       TModalResult HallResult);
 
 // [Preferences] PlayerName of the INI file, the name the hall starts with.
 std::string ReadLeaguePlayerName();

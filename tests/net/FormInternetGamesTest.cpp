@@ -3,6 +3,7 @@
 // an image of each window beside the tests.
 
 #include "net/FormInternetGames.h"
+#include "NetProbe.h"
 #include "net/FormInternetCreateGame.h"
 #include "net/FormInternetGameInfo.h"
 #include "net/InternetUtil.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Timer.h"
 #include "support/aLanguage.h"
@@ -569,6 +571,65 @@ TEST_F(LeagueHallTest, WithoutOwnAddressesNoRefreshStartsButOneMayBeAskedFor) {
     });
     hall().ShowModal();
     EXPECT_EQ(server.Commands(), Strings{"gamelist;4.5h"});
+}
+
+TEST(LeagueSessionTest, TheLastTcpIpProviderIsTaken) {
+    const struct {
+        Strings names;
+        std::string found;
+    } cases[] = {
+        {{"Modem", "TCP/IP a", "Serial", "Internet TCP/IP"}, "Internet TCP/IP"},
+        {{"Internet tcp/ip", "Modem"}, "Internet tcp/ip"},
+        {{"Modem", "TCPIP", "TCP-IP"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<TNetPlayProvider> providers;
+        for (const std::string& name : c.names)
+            providers.push_back({name, TGUID{}});
+        EXPECT_EQ(FindTcpIpProvider(providers), c.found) << c.names.size();
+    }
+    EXPECT_FALSE(FindTcpIpProvider(TNetPlay(nullptr).GetProviders()).empty());
+}
+
+TEST(LeagueSessionTest, TheCreatorHostsAndAPlayerJoinsAtTheLeaguesAddress) {
+    TTestDriver driver;
+    TSessionOptions options;
+    options.Port = session_test::FreePort();
+    options.SearchMs = 300;
+    net_test::TNetProbe host(0, options), guest(0, options), late(0, options);
+    const std::string provider = FindTcpIpProvider(host.NetPlay->GetProviders());
+
+    LeagueGameName = "Battle";
+    LeaguePlayer = "Ivan";
+    LeagueServerIP = "192.0.2.1"; // not looked at by the creator
+    OpenLeagueSession(*host.NetPlay, provider, LeagueCreateResult);
+    ASSERT_TRUE(host.NetPlay->Opened());
+    EXPECT_TRUE(host.NetPlay->IsHost());
+    EXPECT_EQ(host.NetPlay->SessionName(), "Battle");
+    EXPECT_EQ(host.NetPlay->LocalPlayer()->Name, "Ivan");
+    EXPECT_FALSE(host.NetPlay->TCPIPSetting.Enabled);
+
+    LeaguePlayer = "Olga";
+    LeagueServerIP = "127.0.0.1";
+    OpenLeagueSession(*guest.NetPlay, provider, LeagueJoinResult);
+    ASSERT_TRUE(guest.NetPlay->Opened());
+    EXPECT_FALSE(guest.NetPlay->IsHost());
+    EXPECT_EQ(guest.NetPlay->Players().Count(), 2);
+    EXPECT_EQ(guest.NetPlay->TCPIPSetting.HostName, "127.0.0.1");
+    EXPECT_TRUE(host.WaitFor("add Olga"));
+
+    // A game that is not there: the component's refusal, and the cursor as it was.
+    Screen->SetCursor(crDefault);
+    LeagueGameName = "Gone";
+    try {
+        OpenLeagueSession(*late.NetPlay, provider, LeagueJoinResult);
+        ADD_FAILURE() << "joined a game that is not there";
+    } catch (const ENetPlayError& e) {
+        EXPECT_EQ(e.Message, "Session 'Gone' not found");
+    }
+    EXPECT_FALSE(late.NetPlay->Opened());
+    EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
 } // namespace
