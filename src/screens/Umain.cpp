@@ -44,9 +44,6 @@ void EndTurnButton(TButton& b) {
 void Tabs(TPageControl& p) {
     p.SetHotTrack(true);
 }
-void FlatPanel(TPanel& p) {
-    p.SetBevelOuter(bvNone);
-}
 void SignalPanel(TPanel& p) {
     p.SetColor(clRed);
     p.SetVisible(false);
@@ -65,13 +62,12 @@ void StatusPanels(TStatusBar& s) {
 const TFormLayout Layout = {"Main", 640, 480, {1500, "Таврион"_cp}, 29, {
   // name           kind                           parent          bounds                  caption                 style
   {"PageControl1", Field<&TMain::PageControl1>,   "",             Bounds(0, 0, 640, 458), {},                     Style<Tabs>},
+  {"TabSheet0",    Field<&TMain::TabSheet0>,      "PageControl1", {},                     {1505, "Информация"_cp}, nullptr, 10},
   {"TabSheet1",    Field<&TMain::TabSheet1>,      "PageControl1", {},                     {1513, "Экономика"_cp}, nullptr, 11},
   {"TabSheet2",    Field<&TMain::TabSheet2>,      "PageControl1", {},                     {1545, "Наука"_cp},     nullptr, 12},
+  {"TabSheet3",    Field<&TMain::TabSheet3>,      "PageControl1", {},                     {1564, "Границы"_cp},   nullptr, 13},
   {"StatusBar1",   Field<&TMain::StatusBar1>,     "",             Bounds(0, 458, 640, 22), {},                    Style<StatusPanels>},
-  {"TopPanel",     Kind<TPanel>,                  "",             Bounds(140, 0, 222, 24), {},                    Style<FlatPanel>},
-  {"SpeedButton3", Field<&TMain::SpeedButton3>,   "TopPanel",     Bounds(2, 1, 120, 22),  {1511, "Сохранить"_cp}, Style<GlyphLeft>},
-  {"SpeedButton7", Field<&TMain::SpeedButton7>,   "TopPanel",     Bounds(124, 1, 84, 22), {1510, "Настройка"_cp}, Style<GlyphLeft>},
-  {"ChatSignal",   Field<&TMain::ChatSignal>,     "TopPanel",     Bounds(210, 7, 10, 10), {},                     Style<SignalPanel>},
+  {"ChatSignal",   Field<&TMain::ChatSignal>,     "",             Bounds(350, 7, 10, 10), {},                     Style<SignalPanel>},
   {"BitBtn1",      Field<&TMain::BitBtn1>,        "",             Bounds(364, 1, 70, 22), {1586, "&Next"},        Style<NextButton>,  0, {1501, "Конец хода"_cp}},
   {"BitBtn3",      Field<&TMain::BitBtn3>,        "",             Bounds(436, 1, 58, 22), {1588, "&Pass"},        Style<PassButton>,  0, {1503, "Доверить ход компьютеру"_cp}},
   {"BitBtn2",      Field<&TMain::BitBtn2>,        "",             Bounds(496, 1, 66, 22), {1587, "&Exit"},        nullptr,            0, {1502, "Выйти из игры"_cp}},
@@ -120,8 +116,10 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     SetBorderStyle(bsSingle);
     BorderIcons = biSystemMenu | biMinimize;
     KeyPreview = true;
+    BuildControls(*this, InfoRows());
     BuildControls(*this, EconomyRows());
     BuildControls(*this, ScienceRows());
+    BuildControls(*this, BordersRows());
     Timer1 = new TTimer(this);
     Timer1->SetInterval(1000);
     Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
@@ -149,8 +147,10 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     EconomyInfo->OnClick = [this](TObject*) { EconomyInfoClick(); };
     ScnInfo->OnClick = [this](TObject*) { ScnInfoClick(); };
     SpinRefresh->OnClick = [this](TObject*) { SpinRefreshClick(); };
+    BindInfoPage();
     BindEconomyPage();
     BindSciencePage();
+    BindBordersPage();
     // The preferences window is another window's work; until it exists the button is off.
     SpeedButton7->SetEnabled(false);
 
@@ -162,8 +162,10 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
 void TMain::Localize() {
     FitSmallScreen(*this);
     LocalizeForm(*this, Layout);
+    LocalizeInfoPage();
     LocalizeControls(*this, EconomyRows());
     LocalizeControls(*this, ScienceRows());
+    LocalizeBordersPage();
     SaveDialog1->InitialDir = SaveFolder();
     SaveDialog1->Title = LangText(1585, "Сохранить игру"_cp);
     SaveDialog1->Filter = Language ? Language->ReadTextRaw(1174, "") : "";
@@ -221,6 +223,7 @@ void TMain::StartTurn() {
     const uint8_t c = CurrentGos;
     BitBtn4->SetKind(bkHelp);
     BuildNeighbourFlags(c);
+    StartBordersTurn();
     ShowTurnFigures();
     SendLeagueHeartbeat();
     SpeedButton3->SetEnabled(GameMode != 2 && LeagueGame == 0);
@@ -230,6 +233,7 @@ void TMain::StartTurn() {
         FormatSafe(LangText(1590, "Год %d"_cp), "Год %d"_cp, {int(YearIndex)}));
     StatusBar1->Panels()[1]->SetText(mGos[c].Name);
     StatusBar1->Panels()[2]->SetText(mGos[c].RulerName);
+    StartInfoTurn();
     RunScrollHelp(ShowScrollHelp());
     ReturnUnledTroops(c);
     SelectPage(RememberPage ? RememberedPage : PageInfo);
@@ -251,6 +255,9 @@ void TMain::PageControl1Change() {
         break;
     case PageScience:
         ScnInfo->Click();
+        break;
+    case PageBorders:
+        ArmyInfo->Click();
         break;
     default:
         break;
@@ -375,6 +382,8 @@ void TMain::SpeedButton3Click() {
 }
 
 void TMain::LoadGlyphs() {
+    LoadGlyph(*ShowGraph, 25);
+    LoadGlyph(*SpeedButton6, 26);
     LoadGlyph(*SpeedButton4, 24);
     LoadGlyph(*SpeedButton3, 17);
     LoadGlyph(*SpeedButton7, 10);

@@ -8,25 +8,34 @@
 // at the turn limit; in a league game hosted here a heartbeat tells the league server the
 // game still runs.
 //
-// Pages: economy (UmainEconomy.cpp) and science (UmainScience.cpp). Each page's figures
-// come from the page models over the country record; every action changes the record at
-// once and refreshes the page by clicking its hidden refresh button.
+// Pages: information (UmainInfo.cpp), economy (UmainEconomy.cpp), science
+// (UmainScience.cpp) and borders (UmainBorders.cpp). Each page's figures come from the page models
+// over the game records; every action changes the records at once and refreshes the page by
+// clicking its hidden refresh button.
 
 #include "game/UstartYear.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/LineSeries.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Gauge.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/StaticText.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/TrackBar.h"
+#include "screens/UmainBordersModel.h"
+#include "screens/UmainInfoModel.h"
 #include "widgets/KitCtrls.h"
+#include "widgets/KitGrids.h"
 #include "widgets/KitSpin.h"
 
 #include <array>
@@ -68,8 +77,10 @@ class TMain : public TForm, public TGameFrontEnd {
 
     // Frame.
     TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet0 = nullptr;
     TTabSheet* TabSheet1 = nullptr;
     TTabSheet* TabSheet2 = nullptr;
+    TTabSheet* TabSheet3 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     TBitBtn* BitBtn1 = nullptr;              // Next
     TBitBtn* BitBtn2 = nullptr;              // Exit
@@ -82,9 +93,28 @@ class TMain : public TForm, public TGameFrontEnd {
     TButton* EconomyInfo = nullptr;
     TButton* ScnInfo = nullptr;
     TButton* SpinRefresh = nullptr;
+    TButton* ShowMap = nullptr;
+    TButton* ArmyInfo = nullptr;
     TTimer* Timer1 = nullptr;
     TTimer* Timer2 = nullptr;
     TSaveDialog* SaveDialog1 = nullptr;
+
+    // Information page: the year's messages, the game log, and the year's battles with the
+    // text and the charts of the one selected.
+    TRichEdit* RichEdit1 = nullptr; // messages
+    TRichEdit* RichEdit3 = nullptr; // the game log
+    TPanel* BattlePanel = nullptr;  // the list above the battle's text
+    TKitDrawGrid* KitDrawGrid1 = nullptr;
+    TRichEdit* RichEdit2 = nullptr; // the battle's text
+    TPanel* Panel28 = nullptr;      // the charts
+    TChart* Chart1 = nullptr;       // the armies
+    TChart* Chart2 = nullptr;       // their morale
+    TLineSeries* Series1 = nullptr; // attacker's troops
+    TLineSeries* Series2 = nullptr; // defender's troops
+    TLineSeries* Series3 = nullptr; // attacker's morale
+    TLineSeries* Series4 = nullptr; // defender's morale
+    // This year's battles of the country, row r of the list at r.
+    std::vector<TBattleUnit> Battles;
 
     // Economy page: the country's figures.
     TLabel* Label20 = nullptr;  // population
@@ -149,6 +179,37 @@ class TMain : public TForm, public TGameFrontEnd {
     TKitSpeedButton* SpeedButton4 = nullptr; // "Снять всех"
     TSecretPanel* SecretPanel3 = nullptr;    // scrolling help of the science page
 
+    // Borders page: the map with its menu, the countries, the commanders with their order
+    // menu, and the army slider of the commander selected.
+    TImage* Image6 = nullptr;
+    TPopupMenu* mnuMap = nullptr;
+    TMenuItem* N1 = nullptr; // normal view
+    TMenuItem* N2 = nullptr; // the whole world
+    TMenuItem* N3 = nullptr; // names
+    TKitDrawGrid* dgrCountries = nullptr;
+    TKitDrawGrid* dgrTavrions = nullptr;
+    TPopupMenu* mnuTavOrder = nullptr;
+    TTrackBar* TrackBar1 = nullptr;
+    TLabel* Label1 = nullptr;                // soldiers on the front
+    TLabel* Label_km = nullptr;              // squares they would take
+    TLabel* Label49 = nullptr;               // "Атакуют"
+    TKitLabel* KitLabel5 = nullptr;          // free soldiers
+    TKitSpeedButton* SpeedButton6 = nullptr; // all rest
+    TKitSpeedButton* ShowGraph = nullptr;
+    TRichEdit* RichEdit4 = nullptr; // the game log
+    TLabel* Label111 = nullptr;     // the year's battles
+    // The commanders of the grid's rows, row r at r - 1.
+    std::vector<uint8_t> TavrionList;
+    // The countries grid's rows, built when the page is refreshed.
+    std::vector<TCountryRow> CountryList;
+
+    // Fills the commanders grid with c's commanders.
+    void FillTavrionGrid(uint8_t c);
+    // The commander of the grid's selected row; 0 when there is none.
+    uint8_t SelectedTavrion() const;
+    // Fills the rich edit with the game log, a line a line.
+    void ShowGameLog(TRichEdit& R, const std::string& Text);
+
   private:
     // Turn control (Umain.cpp).
     void FormActivate();
@@ -197,6 +258,32 @@ class TMain : public TForm, public TGameFrontEnd {
     void MinBranchClick(int Branch);
     void SpeedButton4Click();
 
+    // Information page (UmainInfo.cpp).
+    void BindInfoPage();
+    void LocalizeInfoPage();
+    void StartInfoTurn();
+    void ClearBattleList();
+    void KitDrawGrid1DrawCell(int ARow, const TRect& Rect);
+    void KitDrawGrid1SelectCell(int ARow);
+
+    // Borders page (UmainBorders.cpp).
+    void BindBordersPage();
+    void LocalizeBordersPage();
+    void StartBordersTurn();
+    void ShowMapClick();
+    void RedrawMap();
+    void MapItemClick(TMenuItem* Item);
+    void DrawGrid2DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State);
+    void StringGrid2DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State);
+    void mnuTavOrderPopup();
+    void MenuOnClick(int Tag);
+    void SpeedButton6Click();
+    void ArmyInfoClick();
+    void TrackBar1Change();
+    void ShowArmyControls(bool Visible);
+    void dgrTavrionsMouseDown(TMouseButton Button, int X, int Y);
+
+    TOrderTexts OrderTexts;
     int RememberedPage = PageInfo;
     bool TurnStarted = false; // the turn start ran for this showing
     bool ClosingTurn = false; // a tick already ended the turn
@@ -206,10 +293,12 @@ class TMain : public TForm, public TGameFrontEnd {
 // The window, created once at start-up.
 extern TMain* Main;
 
-// The layout of the window's frame, and the rows of its two pages.
+// The layout of the window's frame, and the rows of its pages.
 const TFormLayout& MainLayout();
+const std::vector<TControlRow>& InfoRows();
 const std::vector<TControlRow>& EconomyRows();
 const std::vector<TControlRow>& ScienceRows();
+const std::vector<TControlRow>& BordersRows();
 
 // The manual save's dialog and the load dialog: LoadGame asks for a saved game in the
 // save folder and loads it; false after a cancel or a refused file.

@@ -52,6 +52,8 @@ class HotSeatGame : public ::testing::Test {
         TGosRec& g = mGos[c];
         ++turns;
         // Economy: sow all that can be sown, sell a tenth of the grain left, train.
+        EXPECT_EQ(Main->PageNumber(), PageInfo);
+        driver.PressKey('2', ssCtrl);
         EXPECT_EQ(Main->PageNumber(), PageEconomy);
         driver.Click("Main.KitLabel7");
         EXPECT_EQ(GrainAffordable(c), 0);

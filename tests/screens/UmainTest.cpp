@@ -74,13 +74,14 @@ TEST_F(MainWindow, TheTurnStartsOnTheFirstPageWithNextOff) {
     PlaceForms(before);
     Turn([&] {
         EXPECT_FALSE(before->Visible());
-        EXPECT_EQ(Main->PageNumber(), PageEconomy);
+        EXPECT_EQ(Main->PageNumber(), PageInfo);
         EXPECT_EQ(CloseReason, CloseOpen);
         EXPECT_EQ(Main->StatusBar1->Panels()[0]->Text(), "Год 1"_cp);
         EXPECT_EQ(Main->StatusBar1->Panels()[1]->Text(), G().Name);
         EXPECT_EQ(Main->StatusBar1->Panels()[2]->Text(), G().RulerName);
         EXPECT_EQ(Main->StatusBar1->Panels()[3]->Text(), std::to_string(G().Money) + " $");
         EXPECT_EQ(Main->StatusBar1->Panels()[7]->Text(), "0:01");
+        Page(PageEconomy);
         EXPECT_EQ(Caption("Label20"), std::to_string(G().Pop()));
         EXPECT_FALSE(Main->BitBtn1->Enabled());
         EXPECT_EQ(NeighbourFlags[1], 1);
@@ -92,6 +93,7 @@ TEST_F(MainWindow, TheTurnStartsOnTheFirstPageWithNextOff) {
 
 TEST_F(MainWindow, SowingEnablesNextAndNextEndsTheTurn) {
     const int r = Turn([&] {
+        Page(PageEconomy);
         const int32_t grain = G().Grain;
         const uint16_t sown = G().Sown;
         auto* slider = Get<TTrackBar>("TrackBar11");
@@ -111,6 +113,7 @@ TEST_F(MainWindow, SowingEnablesNextAndNextEndsTheTurn) {
 
 TEST_F(MainWindow, SellingAsksWhileLandIsUnsownAndAllSowsThenSells) {
     Turn([&] {
+        Page(PageEconomy);
         const TGosRec before = G();
         ASSERT_GT(G().Grain, 0);
         Get<TTrackBar>("TrackBar5")->SetPosition(10);
@@ -134,7 +137,7 @@ TEST_F(MainWindow, SellingAsksWhileLandIsUnsownAndAllSowsThenSells) {
 TEST_F(MainWindow, TrainingAndDismissingThroughThePanels) {
     Turn([&] {
         G().Money = 100000;
-        Main->EconomyInfo->Click();
+        Page(PageEconomy);
         const int32_t peasants = G().Peasants;
         auto* train = Get<TTrackBar>("TrackBar6");
         ASSERT_GT(train->Max(), 10);
