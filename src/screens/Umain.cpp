@@ -66,6 +66,7 @@ const TFormLayout Layout = {"Main", 640, 480, {1500, "Таврион"_cp}, 29, {
   {"TabSheet1",    Field<&TMain::TabSheet1>,      "PageControl1", {},                     {1513, "Экономика"_cp}, nullptr, 11},
   {"TabSheet2",    Field<&TMain::TabSheet2>,      "PageControl1", {},                     {1545, "Наука"_cp},     nullptr, 12},
   {"TabSheet3",    Field<&TMain::TabSheet3>,      "PageControl1", {},                     {1564, "Границы"_cp},   nullptr, 13},
+  {"TabSheet4",    Field<&TMain::TabSheet4>,      "PageControl1", {},                     {1574, "Таврионы"_cp},  nullptr, 14},
   {"StatusBar1",   Field<&TMain::StatusBar1>,     "",             Bounds(0, 458, 640, 22), {},                    Style<StatusPanels>},
   {"ChatSignal",   Field<&TMain::ChatSignal>,     "",             Bounds(350, 7, 10, 10), {},                     Style<SignalPanel>},
   {"BitBtn1",      Field<&TMain::BitBtn1>,        "",             Bounds(364, 1, 70, 22), {1586, "&Next"},        Style<NextButton>,  0, {1501, "Конец хода"_cp}},
@@ -120,6 +121,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     BuildControls(*this, EconomyRows());
     BuildControls(*this, ScienceRows());
     BuildControls(*this, BordersRows());
+    BuildControls(*this, BuyRows());
     Timer1 = new TTimer(this);
     Timer1->SetInterval(1000);
     Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
@@ -151,6 +153,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     BindEconomyPage();
     BindSciencePage();
     BindBordersPage();
+    BindBuyPage();
     // The preferences window is another window's work; until it exists the button is off.
     SpeedButton7->SetEnabled(false);
 
@@ -166,6 +169,7 @@ void TMain::Localize() {
     LocalizeControls(*this, EconomyRows());
     LocalizeControls(*this, ScienceRows());
     LocalizeBordersPage();
+    LocalizeControls(*this, BuyRows());
     SaveDialog1->InitialDir = SaveFolder();
     SaveDialog1->Title = LangText(1585, "Сохранить игру"_cp);
     SaveDialog1->Filter = Language ? Language->ReadTextRaw(1174, "") : "";
@@ -173,6 +177,7 @@ void TMain::Localize() {
     if (Language) {
         Language->LoadIntro(1, SecretPanel2->Lines());
         Language->LoadIntro(2, SecretPanel3->Lines());
+        Language->LoadIntro(3, SecretPanel1->Lines());
     }
     ApplyFormFont(*this);
 }
@@ -259,6 +264,10 @@ void TMain::PageControl1Change() {
     case PageBorders:
         ArmyInfo->Click();
         break;
+    case PagePurchase:
+        EditName->SetText(LangText(1164, "По умолчанию"_cp));
+        BuyTavrion->Click();
+        break;
     default:
         break;
     }
@@ -272,6 +281,7 @@ void TMain::FormDeactivate() {
 }
 
 void TMain::RunScrollHelp(bool Run) {
+    SecretPanel1->SetActive(Run);
     SecretPanel2->SetActive(Run);
     SecretPanel3->SetActive(Run);
 }
@@ -384,6 +394,7 @@ void TMain::SpeedButton3Click() {
 void TMain::LoadGlyphs() {
     LoadGlyph(*ShowGraph, 25);
     LoadGlyph(*SpeedButton6, 26);
+    LoadGlyph(*SpeedButton5, 27);
     LoadGlyph(*SpeedButton4, 24);
     LoadGlyph(*SpeedButton3, 17);
     LoadGlyph(*SpeedButton7, 10);

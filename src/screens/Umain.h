@@ -9,15 +9,16 @@
 // game still runs.
 //
 // Pages: information (UmainInfo.cpp), economy (UmainEconomy.cpp), science
-// (UmainScience.cpp) and borders (UmainBorders.cpp). Each page's figures come from the page models
-// over the game records; every action changes the records at once and refreshes the page by
-// clicking its hidden refresh button.
+// (UmainScience.cpp), borders (UmainBorders.cpp) and commander purchase (UmainBuy.cpp). Each page's
+// figures come from the page models over the game records; every action changes the records at once
+// and refreshes the page by clicking its hidden refresh button.
 
 #include "game/UstartYear.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/LineSeries.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Gauge.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/TrackBar.h"
 #include "screens/UmainBordersModel.h"
+#include "screens/UmainBuyModel.h"
 #include "screens/UmainInfoModel.h"
 #include "widgets/KitCtrls.h"
 #include "widgets/KitGrids.h"
@@ -81,6 +83,7 @@ class TMain : public TForm, public TGameFrontEnd {
     TTabSheet* TabSheet1 = nullptr;
     TTabSheet* TabSheet2 = nullptr;
     TTabSheet* TabSheet3 = nullptr;
+    TTabSheet* TabSheet4 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     TBitBtn* BitBtn1 = nullptr;              // Next
     TBitBtn* BitBtn2 = nullptr;              // Exit
@@ -95,6 +98,7 @@ class TMain : public TForm, public TGameFrontEnd {
     TButton* SpinRefresh = nullptr;
     TButton* ShowMap = nullptr;
     TButton* ArmyInfo = nullptr;
+    TButton* BuyTavrion = nullptr;
     TTimer* Timer1 = nullptr;
     TTimer* Timer2 = nullptr;
     TSaveDialog* SaveDialog1 = nullptr;
@@ -203,6 +207,20 @@ class TMain : public TForm, public TGameFrontEnd {
     // The countries grid's rows, built when the page is refreshed.
     std::vector<TCountryRow> CountryList;
 
+    // Purchase page: the profile's sliders (age, skill, wit, speed) with their labels, the
+    // name and the price.
+    struct TBuySlider {
+        TTrackBar* Slider = nullptr;
+        TLabel* Min = nullptr;
+        TLabel* Max = nullptr;
+        TLabel* Value = nullptr;
+    };
+    std::array<TBuySlider, 4> Buy{};
+    TEdit* EditName = nullptr;
+    TLabel* Label13 = nullptr;               // the price
+    TKitSpeedButton* SpeedButton5 = nullptr; // buy
+    TSecretPanel* SecretPanel1 = nullptr;    // scrolling help of the purchase page
+
     // Fills the commanders grid with c's commanders.
     void FillTavrionGrid(uint8_t c);
     // The commander of the grid's selected row; 0 when there is none.
@@ -284,6 +302,12 @@ class TMain : public TForm, public TGameFrontEnd {
     void dgrTavrionsMouseDown(TMouseButton Button, int X, int Y);
 
     TOrderTexts OrderTexts;
+
+    // Purchase page (UmainBuy.cpp).
+    void BindBuyPage();
+    TTavrionProfile ChosenProfile() const;
+    void BuyTavrionClick();
+    void SpeedButton5Click();
     int RememberedPage = PageInfo;
     bool TurnStarted = false; // the turn start ran for this showing
     bool ClosingTurn = false; // a tick already ended the turn
@@ -299,6 +323,7 @@ const std::vector<TControlRow>& InfoRows();
 const std::vector<TControlRow>& EconomyRows();
 const std::vector<TControlRow>& ScienceRows();
 const std::vector<TControlRow>& BordersRows();
+const std::vector<TControlRow>& BuyRows();
 
 // The manual save's dialog and the load dialog: LoadGame asks for a saved game in the
 // save folder and loads it; false after a cancel or a refused file.
