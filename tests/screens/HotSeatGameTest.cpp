@@ -1,15 +1,18 @@
 // A whole hot-seat game through the main window: two humans and two computers on a 50 x 50
-// map. Each human sows, sells, trains, hires and sets science through the pages and ends
-// the turn, for three years; the first human then saves through the save button and
+// map. In his first turn each human buys a commander and sends him to a front; in every
+// turn he sows, sells, trains, hires and sets science through the pages and ends the turn,
+// for three years; the first human then saves through the save button and
 // leaves; the game is loaded through the load dialog and the computer plays it to its end.
 // The year loop checks the state after every phase and raises on any inconsistency.
 
 #include "../game/SaveFixture.h"
+#include "MainPagesFixture.h"
 
 #include "game/GameUi.h"
 #include "game/UstartCheck.h"
 #include "game/UstartSave.h"
 #include "game/UstartYear.h"
+#include "platform/rtl/Text1251.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TestDriver.h"
@@ -46,28 +49,78 @@ class HotSeatGame : public ::testing::Test {
         return driver.Find<T>("Main." + name);
     }
 
+    // The cheapest commander, bought on the purchase page; the window shows him on the
+    // borders page, training.
+    void BuyCommander() {
+        TGosRec& g = mGos[CurrentGos];
+        driver.PressKey('5', ssCtrl);
+        ASSERT_EQ(Main->PageNumber(), PagePurchase);
+        const uint8_t owned = g.TavrionCount;
+        const int32_t money = g.Money;
+        const int32_t price = TavrionPrice(15, 1, 2, 1);
+        ASSERT_LE(price, money);
+        driver.Click("Main.SpeedButton5");
+        ASSERT_EQ(g.TavrionCount, owned + 1);
+        EXPECT_EQ(g.Money, money - price);
+        ASSERT_EQ(Main->PageNumber(), PageBorders);
+        EXPECT_EQ(mTavrion[Main->TavrionList.back()].Order, 3);
+    }
+
+    // The newest commander goes to the front against the first neighbour and takes every
+    // soldier of the reserve along.
+    void PostCommander() {
+        const uint8_t c = CurrentGos;
+        TGosRec& g = mGos[c];
+        driver.PressKey('4', ssCtrl);
+        ASSERT_EQ(Main->PageNumber(), PageBorders);
+        const uint8_t z = Main->TavrionList.back();
+        uint8_t b = 1;
+        while (b <= GosCount && (b == c || !mGos[b].Alive || !Squares->AreNeighbours(c, b)))
+            ++b;
+        ASSERT_LE(b, GosCount);
+        const int32_t soldiers = g.FreeSoldiers;
+        EXPECT_GT(soldiers, 0);
+        ASSERT_TRUE(main_pages::ChooseOrder(driver, int(Main->TavrionList.size()),
+                                            "Фронт: "_cp + mGos[b].Name));
+        EXPECT_EQ(mTavrion[z].Order, 1);
+        EXPECT_EQ(mTavrion[z].Front, b);
+        EXPECT_EQ(g.Front[b].Tavrion, z);
+        EXPECT_EQ(SoldiersOnBorder(c, b), soldiers);
+        EXPECT_EQ(g.FreeSoldiers, 0);
+        ++posted;
+    }
+
     // One human turn given through the pages.
     void PlayTurn() {
         const uint8_t c = CurrentGos;
         TGosRec& g = mGos[c];
         ++turns;
-        // Economy: sow all that can be sown, sell a tenth of the grain left, train.
         EXPECT_EQ(Main->PageNumber(), PageInfo);
+        // Last year's attacks of this country, as the game log on the page tells them.
+        if (Main->RichEdit3->Text().find(g.Name + " - ") != std::string::npos) ++attacks;
+        // Economy: sow all that can be sown, sell some of the grain left, train.
         driver.PressKey('2', ssCtrl);
         EXPECT_EQ(Main->PageNumber(), PageEconomy);
         driver.Click("Main.KitLabel7");
         EXPECT_EQ(GrainAffordable(c), 0);
         EXPECT_TRUE(Main->BitBtn1->Enabled());
+        // The first turn sells more, to pay for a commander.
+        const bool first = turns <= 2;
         const int32_t money = g.Money;
-        Get<TTrackBar>("TrackBar5")->SetPosition(g.Grain / 10);
+        Get<TTrackBar>("TrackBar5")->SetPosition(g.Grain / (first ? 2 : 10));
         driver.Click("Main.Shape26");
         EXPECT_GE(g.Money, money);
+        if (first) {
+            BuyCommander();
+            driver.PressKey('2', ssCtrl);
+        }
         auto* scientists = Get<TTrackBar>("TrackBar6");
         scientists->SetPosition(std::min(scientists->Max(), 5));
         driver.Click("Main.Shape24");
         driver.Click("Main.SpeedButton2");
         driver.Click("Main.Shape25");
         EXPECT_GE(g.Money, 0);
+        if (first) PostCommander();
         // Science: one year for agriculture when the free scientists allow, the rest to
         // the research branch.
         driver.PressKey('3', ssCtrl);
@@ -86,6 +139,8 @@ class HotSeatGame : public ::testing::Test {
     TTestDriver driver;
     battle_fixture::TRecordingUi ui;
     int turns = 0;
+    int posted = 0;  // commanders bought and sent to a front
+    int attacks = 0; // turns whose game log told of the country's own attack
 };
 
 TEST_F(HotSeatGame, PlayedThroughTheWindowSavedLoadedAndFinishedByTheComputer) {
@@ -105,6 +160,8 @@ TEST_F(HotSeatGame, PlayedThroughTheWindowSavedLoadedAndFinishedByTheComputer) {
     });
     RunGame();
     EXPECT_EQ(turns, 6);
+    EXPECT_EQ(posted, 2);
+    EXPECT_GT(attacks, 0) << "the commanders attacked";
     EXPECT_EQ(YearIndex, 4);
     ASSERT_TRUE(std::filesystem::exists(saved)) << saved;
     EXPECT_EQ(std::filesystem::path(saved).filename().string(), mGos[1].RulerName + "_4.tav");

@@ -19,6 +19,31 @@
 
 namespace main_pages {
 
+// Right-clicks a row of the main window's commanders grid and chooses the order menu's item
+// of that caption; false when the menu has no such item.
+inline bool ChooseOrder(TTestDriver& driver, int row, const std::string& caption) {
+    bool found = false;
+    driver.WhenModal("PopupMenuWindow", [&](TForm* f) {
+        auto* w = static_cast<TPopupMenuWindow*>(f);
+        TMenuItem* items = Main->mnuTavOrder->Items();
+        for (int i = 0; i < items->Count() && !found; ++i) {
+            if (items->Items(i)->Caption() != caption) continue;
+            found = true;
+            const TRect r = w->ItemRect(i);
+            const int x = r.Left + 10, y = (r.Top + r.Bottom) / 2;
+            driver.MouseMove(w, x, y);
+            driver.MouseDown(w, x, y);
+            driver.MouseUp(w, x, y);
+        }
+        if (!found) w->Close();
+    });
+    TKitDrawGrid* grid = Main->dgrTavrions;
+    const TRect cell = grid->CellRect(0, row);
+    driver.MouseDown(grid, cell.Left + 4, cell.Top + 4, mbRight);
+    driver.MouseUp(grid, cell.Left + 4, cell.Top + 4, mbRight);
+    return found;
+}
+
 class MainPages : public screens_fixture::ShippedData {
   protected:
     void SetUp() override {
@@ -40,11 +65,13 @@ class MainPages : public screens_fixture::ShippedData {
         ShippedData::TearDown();
     }
 
-    // Plays one turn of CurrentGos with the actions inside it; Pass ends it unless they did.
+    // Plays one turn of CurrentGos with the actions inside it; unless they ended it, the
+    // hidden end of turn does, which saves nothing whatever the difficulty (the save folder
+    // is shared with the tests that run beside these).
     int Turn(const std::function<void()>& act) {
-        driver->WhenModal("Main", [this, act](TForm*) {
+        driver->WhenModal("Main", [act](TForm*) {
             act();
-            if (Main->ModalResult() == mrNone) driver->Click("Main.BitBtn3");
+            if (Main->ModalResult() == mrNone) Main->ExtraExit->Click();
         });
         return Main->PlayTurn();
     }
@@ -59,29 +86,8 @@ class MainPages : public screens_fixture::ShippedData {
     }
     TGosRec& G() { return mGos[CurrentGos]; }
 
-    // Right-clicks a row of the commanders grid and chooses the order menu's item of that
-    // caption; false when the menu has no such item.
     bool ChooseOrder(int row, const std::string& caption) {
-        bool found = false;
-        driver->WhenModal("PopupMenuWindow", [&](TForm* f) {
-            auto* w = static_cast<TPopupMenuWindow*>(f);
-            TMenuItem* items = Main->mnuTavOrder->Items();
-            for (int i = 0; i < items->Count() && !found; ++i) {
-                if (items->Items(i)->Caption() != caption) continue;
-                found = true;
-                const TRect r = w->ItemRect(i);
-                const int x = r.Left + 10, y = (r.Top + r.Bottom) / 2;
-                driver->MouseMove(w, x, y);
-                driver->MouseDown(w, x, y);
-                driver->MouseUp(w, x, y);
-            }
-            if (!found) w->Close();
-        });
-        TKitDrawGrid* grid = Main->dgrTavrions;
-        const TRect cell = grid->CellRect(0, row);
-        driver->MouseDown(grid, cell.Left + 4, cell.Top + 4, mbRight);
-        driver->MouseUp(grid, cell.Left + 4, cell.Top + 4, mbRight);
-        return found;
+        return main_pages::ChooseOrder(*driver, row, caption);
     }
 
     // Saves the window's image beside the tests and names it on the output.
