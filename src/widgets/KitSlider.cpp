@@ -375,14 +375,23 @@ void TKitCustomSlider::StopTracking() {
     Changed();
 }
 
-void TKitCustomSlider::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+void TKitCustomSlider::EndPress() {
     StopTracking();
     if (sliding_) {
         sliding_ = thumbDown_ = false;
         Invalidate();
         Changed();
     }
+}
+
+void TKitCustomSlider::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    EndPress();
     TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TKitCustomSlider::CaptureLost() {
+    EndPress();
+    TCustomControl::CaptureLost();
 }
 
 void TKitCustomSlider::KeyDown(uint16_t& Key, TShiftState Shift) {

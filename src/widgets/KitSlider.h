@@ -116,6 +116,8 @@ class TKitCustomSlider : public TCustomControl {
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    // A press that loses the mouse ends as its release would.
+    void CaptureLost() override;
     uint32_t DialogCode() const override { return DLGC_WANTARROWS; }
     virtual void Change();
     virtual void Changed();
@@ -142,6 +144,8 @@ class TKitCustomSlider : public TCustomControl {
     TJumpMode JumpModeAt(const TPoint& P) const;
     void Jump(TJumpMode Mode);
     void StopTracking();
+    // Ends a press on the ruler or the thumb.
+    void EndPress();
     void TimerTrack();
     void DrawTicks();
 

@@ -203,6 +203,15 @@ TEST_F(SliderFixture, APressBesideTheThumbStepsThenRepeatsUntilTheThumbReachesTh
     driver.AdvanceClock(2000);
     EXPECT_EQ(slider->Value(), 30);
 
+    // A press that loses the mouse (a window opened meanwhile) stops stepping.
+    driver.MouseDown(slider, target + 40, y);
+    EXPECT_EQ(slider->Value(), 40);
+    SetCaptureControl(nullptr);
+    EXPECT_EQ(events.back(), "changed");
+    driver.AdvanceClock(2000);
+    EXPECT_EQ(slider->Value(), 40);
+    slider->SetValue(30);
+
     // Left of the thumb steps down; a step goes from the nearest multiple.
     slider->SetValue(33);
     driver.MouseDown(slider, 7, y);

@@ -236,6 +236,7 @@ void TApplication::ControlDestroyed(TControl* Control) {
         mouseControl_ = nullptr;
         CancelHint();
     }
+    if (keyGrab_ == Control) keyGrab_ = nullptr;
     if (GetCaptureControl() == Control) SetCaptureControl(nullptr);
 }
 
@@ -244,6 +245,7 @@ void TApplication::ControlHidden(TControl* Control) {
         mouseControl_ = nullptr;
         CancelHint();
     }
+    if (Contains(Control, keyGrab_)) keyGrab_ = nullptr;
     if (Contains(Control, GetCaptureControl())) SetCaptureControl(nullptr);
 }
 
@@ -457,6 +459,7 @@ void TApplication::Reset() {
     CancelHint();
     ShowHint = true;
     HintPause = 500;
+    keyGrab_ = nullptr;
     SetCaptureControl(nullptr);
     Screen->SetActiveForm(nullptr);
     Screen->SetCursor(crDefault);

@@ -117,6 +117,11 @@ class TApplication : public TComponent {
     // Runs when a form enters its modal loop, after it is shown (the test driver's hook).
     std::function<void(TForm* Form)> OnModalBegin;
 
+    // A control that sees every key pressed on its form before the focused control does (a
+    // drag that Escape cancels); nullptr ends the grab. A control freed or hidden lets go.
+    TWinControl* KeyGrab() const { return keyGrab_; }
+    void SetKeyGrab(TWinControl* Control) { keyGrab_ = Control; }
+
     // Input from the back-end, in the form's client coordinates. Each reports an exception
     // of the handlers it runs and returns normally.
     void MouseDownEvent(TForm* Form, TMouseButton Button, TShiftState Shift, int X, int Y,
@@ -184,6 +189,7 @@ class TApplication : public TComponent {
     TPoint mousePoint_{};
     std::unique_ptr<TTimer> hintTimer_;
     THintWindow* hintWindow_ = nullptr;
+    TWinControl* keyGrab_ = nullptr;
     bool inShowException_ = false;
 };
 

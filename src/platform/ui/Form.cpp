@@ -429,6 +429,10 @@ std::unique_ptr<TBitmap> TForm::GetFormImage() {
 }
 
 bool TForm::DispatchKeyDown(uint16_t Key, TShiftState Shift) {
+    if (TWinControl* grab = Application->KeyGrab(); grab && GetParentForm(grab) == this) {
+        grab->HandleKeyDown(Key, Shift);
+        if (Key == 0) return true;
+    }
     TWinControl* target = activeControl_ ? activeControl_ : this;
     const uint32_t wanted = target->WantedKeys();
     if (KeyPreview && target != this) {

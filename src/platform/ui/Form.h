@@ -15,7 +15,8 @@
 // mrCancel (2); then OnCloseQuery and OnClose run, and a handler that leaves ModalResult
 // at 0 (or refuses) keeps it open.
 //
-// Keys go to the active control; with KeyPreview the form's own key events run first. Keys
+// Keys go to the active control; with KeyPreview the form's own key events run first, and a
+// control holding the application's key grab sees a key pressed before either. Keys
 // the control does not claim work the dialog: Tab / Shift+Tab and the arrows move the focus,
 // Enter and Escape are offered to every control (the default and cancel buttons take them),
 // Alt+letter is offered to every control as an accelerator, F1 opens help at the first
