@@ -5,6 +5,7 @@
 #include "forms/FormLook.h"
 #include "forms/FormPlacement.h"
 #include "forms/Glyphs.h"
+#include "game/UpreferenceModel.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
 #include "game/UstartSave.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keyboard.h"
 #include "screens/UmainTurn.h"
+#include "screens/Upreference.h"
 #include "support/aLanguage.h"
 
 TMain* Main = nullptr;
@@ -98,10 +100,6 @@ bool ConfirmSaveGame() {
     return Language && Language->ReadBool("Preferences", "ConfirmSaveGame", false);
 }
 
-bool ShowScrollHelp() {
-    return Language && Language->ReadBool("Preferences", "ShowScrollHelp", false);
-}
-
 bool KeyHeld(uint16_t key) {
     return (GetKeyState(key) & 0x8000) != 0;
 }
@@ -154,8 +152,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     BindSciencePage();
     BindBordersPage();
     BindBuyPage();
-    // The preferences window is another window's work; until it exists the button is off.
-    SpeedButton7->SetEnabled(false);
+    SpeedButton7->OnClick = [this](TObject*) { SpeedButton7Click(); };
 
     Localize();
     LoadGlyphs();
@@ -217,7 +214,7 @@ void TMain::FormActivate() {
     // A message box or a dialog closing activates the window again: the turn goes on, only
     // the scrolling help starts again.
     if (TurnStarted) {
-        RunScrollHelp(ShowScrollHelp());
+        RunScrollHelp(PreferenceModel.CheckBoxScroll);
         return;
     }
     TurnStarted = true;
@@ -239,7 +236,7 @@ void TMain::StartTurn() {
     StatusBar1->Panels()[1]->SetText(mGos[c].Name);
     StatusBar1->Panels()[2]->SetText(mGos[c].RulerName);
     StartInfoTurn();
-    RunScrollHelp(ShowScrollHelp());
+    RunScrollHelp(PreferenceModel.CheckBoxScroll);
     ReturnUnledTroops(c);
     SelectPage(RememberPage ? RememberedPage : PageInfo);
     PageControl1Change();
@@ -284,6 +281,14 @@ void TMain::RunScrollHelp(bool Run) {
     SecretPanel1->SetActive(Run);
     SecretPanel2->SetActive(Run);
     SecretPanel3->SetActive(Run);
+}
+
+// No language change, league list change or rule change during a game.
+void TMain::SpeedButton7Click() {
+    if (!Preference) return;
+    AllowRuleChanges(*Preference, false);
+    Preference->ShowModal();
+    RunScrollHelp(PreferenceModel.CheckBoxScroll);
 }
 
 void TMain::Autosave() {

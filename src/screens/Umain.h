@@ -244,6 +244,7 @@ class TMain : public TForm, public TGameFrontEnd {
     void Timer1Timer();
     void Timer2Timer();
     void SpeedButton3Click();
+    void SpeedButton7Click();
     void Autosave();
     bool AskToLeave(const std::string& Question);
     void ShowStatusClock(int32_t Seconds);

@@ -1,12 +1,11 @@
 // The main game window through the test driver: a local game of four countries, two of
 // them human, with the window playing the turns of the year loop.
 
-#include "../common/RepoFiles.h"
-#include "../common/TempDir.h"
 #include "../game/SaveFixture.h"
 #include "ScreensFixture.h"
 
 #include "forms/FormPlacement.h"
+#include "game/UpreferenceModel.h"
 #include "game/UstartSave.h"
 #include "game/UstartYear.h"
 #include "platform/rtl/Files.h"
@@ -21,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 namespace {
@@ -330,15 +328,7 @@ TEST_F(MainWindowImages, OneImageAPage) {
 // With the preference on, the scrolling help runs while the turn is open: a message box
 // stops it and its closing starts it again without starting the turn again.
 TEST_F(MainWindowImages, TheScrollingHelpRunsWhileTheTurnIsOpen) {
-    testing_support::TempDir dir;
-    {
-        std::string ini = testing_support::ReadFile("tavrion.INI");
-        const std::string off = "ShowScrollHelp=0";
-        ini.replace(ini.find(off), off.size(), "ShowScrollHelp=1");
-        std::ofstream(dir.file("tavrion.INI"), std::ios::binary) << ini;
-    }
-    delete Language;
-    Language = new TLanguageFile(dir.file("tavrion.INI"));
+    PreferenceModel.CheckBoxScroll = true; // ShowScrollHelp
     save_fixture::InstallTactics();
     save_fixture::StartLocalGame(4, 50, 11, 2);
     DiffLevel = 2;
@@ -361,6 +351,7 @@ TEST_F(MainWindowImages, TheScrollingHelpRunsWhileTheTurnIsOpen) {
     Main->PlayTurn();
     EXPECT_FALSE(Main->SecretPanel2->Active());
     Main = nullptr;
+    PreferenceModel.CheckBoxScroll = false;
 }
 
 } // namespace
