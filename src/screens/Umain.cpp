@@ -16,6 +16,7 @@
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keyboard.h"
+#include "screens/Ugraph.h"
 #include "screens/UmainTurn.h"
 #include "screens/Upreference.h"
 #include "support/aLanguage.h"
@@ -189,9 +190,15 @@ int TMain::PlayTurn() {
 }
 
 void TMain::BeginGame() {
+    ResetGraph();
     GameClosed = 0;
     RememberedPage = PageInfo;
     SelectPage(PageInfo);
+}
+
+void TMain::ShowCharts() {
+    AlignFormsTo(this);
+    if (Graph) Graph->ShowModal();
 }
 
 // A page's help context is 10 + its number.

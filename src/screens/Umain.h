@@ -67,6 +67,8 @@ class TMain : public TForm, public TGameFrontEnd {
     // The game loop's side.
     int PlayTurn() override;
     void BeginGame() override;
+    // The charts window, modally, over the main window's place.
+    void ShowCharts() override;
 
     // The page number of the active page, and the choice of a page by its number (the
     // first existing page for one that does not exist).

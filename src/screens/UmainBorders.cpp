@@ -9,6 +9,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Dialogs.h"
+#include "screens/Ugraph.h"
 #include "screens/Umain.h"
 #include "screens/UmainStyles.h"
 #include "screens/UmainTurn.h"
@@ -133,8 +134,10 @@ void TMain::BindBordersPage() {
     SpeedButton6->OnClick = [this](TObject*) { SpeedButton6Click(); };
     ShowMap->OnClick = [this](TObject*) { ShowMapClick(); };
     ArmyInfo->OnClick = [this](TObject*) { ArmyInfoClick(); };
-    // The charts window is another window's work; until it exists the button is off.
-    ShowGraph->SetEnabled(false);
+    // The charts are a training aid: only a training game opens them.
+    ShowGraph->OnClick = [](TObject*) {
+        if (DiffLevel == 0 && Graph) Graph->ShowModal();
+    };
     for (int i = 0; i < 4; ++i)
         dgrCountries->SetColWidths(i, CountryColumns[i]);
     for (int i = 0; i < 8; ++i)

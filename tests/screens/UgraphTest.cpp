@@ -21,6 +21,7 @@
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpinEdit.h"
 #include "screens/Ugraph.h"
+#include "screens/Umain.h"
 #include "screens/UmainTurn.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,32 @@ TEST_F(GraphWindow, ShowingDrawsTheTerritoryWithTheCountryInTurnOnTop) {
         Graph->SpinEdit1->SetValue(25);
         EXPECT_EQ(Chart().Chart3DPercent(), 25);
     });
+}
+
+TEST_F(GraphWindow, TheMainWindowOpensTheCharts) {
+    Main = new TMain(nullptr);
+    Main->AfterConstruction();
+    int shown = 0;
+    auto close = [&](TForm*) {
+        ++shown;
+        driver->Click("Graph.SpeedButton33");
+    };
+    DiffLevel = 1;
+    Main->ShowGraph->Click(); // only in training games
+    EXPECT_EQ(shown, 0);
+    DiffLevel = 0;
+    driver->WhenModal("Graph", close);
+    Main->ShowGraph->Click();
+    EXPECT_EQ(shown, 1);
+    // The end of a game shows them; a new game shows every country again.
+    driver->WhenModal("Graph", close);
+    Main->ShowCharts();
+    EXPECT_EQ(shown, 2);
+    ShowGraphCountries(5);
+    Main->BeginGame();
+    EXPECT_TRUE(CountryVisible[2]);
+    Main = nullptr;
+    DiffLevel = 1;
 }
 
 // Twenty years of six computer countries, as a player sees them at the end of a game.
