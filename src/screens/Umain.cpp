@@ -35,7 +35,6 @@ void NextButton(TBitBtn& b) {
 void PassButton(TBitBtn& b) {
     b.ModalResult = TurnPass;
     b.SetCancel(true);
-    b.SetDefault(true);
 }
 void HelpButton(TBitBtn& b) {
     b.SetKind(bkHelp);
@@ -70,6 +69,7 @@ const TFormLayout Layout = {"Main", 640, 480, {1500, "Таврион"_cp}, 29, {
   {"TabSheet2",    Field<&TMain::TabSheet2>,      "PageControl1", {},                     {1545, "Наука"_cp},     nullptr, 12},
   {"TabSheet3",    Field<&TMain::TabSheet3>,      "PageControl1", {},                     {1564, "Границы"_cp},   nullptr, 13},
   {"TabSheet4",    Field<&TMain::TabSheet4>,      "PageControl1", {},                     {1574, "Таврионы"_cp},  nullptr, 14},
+  {"TabSheetChat", Field<&TMain::TabSheetChat>,   "PageControl1", {},                     {1583, "Чат"_cp},       nullptr, 15},
   {"StatusBar1",   Field<&TMain::StatusBar1>,     "",             Bounds(0, 458, 640, 22), {},                    Style<StatusPanels>},
   {"ChatSignal",   Field<&TMain::ChatSignal>,     "",             Bounds(350, 7, 10, 10), {},                     Style<SignalPanel>},
   {"BitBtn1",      Field<&TMain::BitBtn1>,        "",             Bounds(364, 1, 70, 22), {1586, "&Next"},        Style<NextButton>,  0, {1501, "Конец хода"_cp}},
@@ -121,6 +121,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     BuildControls(*this, ScienceRows());
     BuildControls(*this, BordersRows());
     BuildControls(*this, BuyRows());
+    BuildControls(*this, ChatRows());
     Timer1 = new TTimer(this);
     Timer1->SetInterval(1000);
     Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
@@ -153,11 +154,15 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     BindSciencePage();
     BindBordersPage();
     BindBuyPage();
+    BindChatPage();
     SpeedButton7->OnClick = [this](TObject*) { SpeedButton7Click(); };
 
     Localize();
     LoadGlyphs();
     PageControl1->SetActivePageIndex(0);
+    // Pass has the focus when the window opens, but is no default button: Enter in the
+    // chat's line sends the line, not the turn.
+    SetActiveControl(BitBtn3);
 }
 
 void TMain::Localize() {
@@ -168,6 +173,7 @@ void TMain::Localize() {
     LocalizeControls(*this, ScienceRows());
     LocalizeBordersPage();
     LocalizeControls(*this, BuyRows());
+    LocalizeControls(*this, ChatRows());
     SaveDialog1->InitialDir = SaveFolder();
     SaveDialog1->Title = LangText(1585, "Сохранить игру"_cp);
     SaveDialog1->Filter = Language ? Language->ReadTextRaw(1174, "") : "";
@@ -234,6 +240,7 @@ void TMain::StartTurn() {
     BuildNeighbourFlags(c);
     StartBordersTurn();
     ShowTurnFigures();
+    StartChatTurn();
     SendLeagueHeartbeat();
     SpeedButton3->SetEnabled(GameMode != 2 && LeagueGame == 0);
     CloseReason = CloseOpen;
@@ -272,10 +279,16 @@ void TMain::PageControl1Change() {
         EditName->SetText(LangText(1164, "По умолчанию"_cp));
         BuyTavrion->Click();
         break;
+    case PageChat:
+        ChatKitCheckListBox->SetVisible(true);
+        ChatSignal->SetVisible(false);
+        if (ChatEdit->CanFocus()) ChatEdit->SetFocus();
+        break;
     default:
         break;
     }
-    BitBtn4->HelpContext = 10 + PageNumber();
+    // The chat's help topic follows the others' with a gap: 16.
+    BitBtn4->HelpContext = PageNumber() == PageChat ? 16 : 10 + PageNumber();
 }
 
 void TMain::FormDeactivate() {
@@ -353,7 +366,7 @@ void TMain::FormClose(TCloseAction&) {
 void TMain::FormKeyUp(uint16_t& Key, TShiftState Shift) {
     if ((Shift & ssCtrl) == 0 || Key < '1' || Key > '6') return;
     const int page = Key - '1';
-    if (page == PageChat) return; // the chat page exists only in a network game
+    if (page == PageChat && !TabSheetChat->TabVisible()) return; // a network game's page
     const int before = PageControl1->ActivePageIndex();
     SelectPage(page);
     if (PageNumber() != page || PageControl1->ActivePageIndex() == before) return;
@@ -382,7 +395,9 @@ void TMain::Timer1Timer() {
     if (network && (GameClosed == 1 || GameClosed == 3)) {
         ClosingTurn = true;
         ExtraExit->Click();
+        return;
     }
+    if (network && (ClockSeconds(TurnClock) + 9) % 10 == 0) ShowChatPlayers();
 }
 
 void TMain::ShowStatusClock(int32_t Seconds) {

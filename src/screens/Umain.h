@@ -9,7 +9,8 @@
 // game still runs.
 //
 // Pages: information (UmainInfo.cpp), economy (UmainEconomy.cpp), science
-// (UmainScience.cpp), borders (UmainBorders.cpp) and commander purchase (UmainBuy.cpp). Each page's
+// (UmainScience.cpp), borders (UmainBorders.cpp), commander purchase (UmainBuy.cpp) and, in a
+// network game, chat (UmainChat.cpp). Each page's
 // figures come from the page models over the game records; every action changes the records at once
 // and refreshes the page by clicking its hidden refresh button.
 
@@ -63,6 +64,8 @@ extern bool RememberPage;
 class TMain : public TForm, public TGameFrontEnd {
   public:
     explicit TMain(TComponent* Owner);
+    // Chat lines no longer light its signal.
+    ~TMain() override;
 
     // The game loop's side.
     int PlayTurn() override;
@@ -86,6 +89,7 @@ class TMain : public TForm, public TGameFrontEnd {
     TTabSheet* TabSheet2 = nullptr;
     TTabSheet* TabSheet3 = nullptr;
     TTabSheet* TabSheet4 = nullptr;
+    TTabSheet* TabSheetChat = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     TBitBtn* BitBtn1 = nullptr;              // Next
     TBitBtn* BitBtn2 = nullptr;              // Exit
@@ -223,6 +227,12 @@ class TMain : public TForm, public TGameFrontEnd {
     TKitSpeedButton* SpeedButton5 = nullptr; // buy
     TSecretPanel* SecretPanel1 = nullptr;    // scrolling help of the purchase page
 
+    // Chat page: the session's chat, the line to send and the players.
+    TImage* Image7 = nullptr; // the page's background
+    TRichEdit* ChatRichEdit = nullptr;
+    TEdit* ChatEdit = nullptr;
+    TKitCheckListBox* ChatKitCheckListBox = nullptr;
+
     // Fills the commanders grid with c's commanders.
     void FillTavrionGrid(uint8_t c);
     // The commander of the grid's selected row; 0 when there is none.
@@ -306,6 +316,13 @@ class TMain : public TForm, public TGameFrontEnd {
 
     TOrderTexts OrderTexts;
 
+    // Chat page (UmainChat.cpp).
+    void BindChatPage();
+    void StartChatTurn();
+    void ChatEditKeyPress(char& Key);
+    // Rebuilds the list of the session's players.
+    void ShowChatPlayers();
+
     // Purchase page (UmainBuy.cpp).
     void BindBuyPage();
     TTavrionProfile ChosenProfile() const;
@@ -327,6 +344,7 @@ const std::vector<TControlRow>& EconomyRows();
 const std::vector<TControlRow>& ScienceRows();
 const std::vector<TControlRow>& BordersRows();
 const std::vector<TControlRow>& BuyRows();
+const std::vector<TControlRow>& ChatRows();
 
 // The manual save's dialog and the load dialog: LoadGame asks for a saved game in the
 // save folder and loads it; false after a cancel or a refused file.

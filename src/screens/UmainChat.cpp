@@ -1,0 +1,93 @@
+// The chat page of a network game: the chat of the session, a line to type into (Enter sends
+// it to every player), and the players with a tick for each country that has ended its turn.
+// A line that arrives while the player is elsewhere lights the chat signal of the window.
+
+#include "forms/FormLayout.h"
+#include "net/NetChat.h"
+#include "net/NetMessages.h"
+#include "net/NetPlay.h"
+#include "platform/rtl/Text1251.h"
+#include "screens/Umain.h"
+#include "screens/UmainChatModel.h"
+#include "screens/UmainStyles.h"
+
+namespace {
+
+using namespace main_window;
+
+constexpr TColor ChatColor = 0xBBE3F7;
+
+void ChatView(TRichEdit& r) {
+    r.SetReadOnly(true);
+    r.SetColor(ChatColor);
+}
+void ChatInput(TEdit& e) {
+    e.SetMaxLength(int(MaxChatText));
+}
+void PlayerList(TKitCheckListBox& l) {
+    // It only shows who is there and who has ended the turn.
+    l.SetEnabled(false);
+}
+void Background(TImage& i) {
+    i.SetStretch(true);
+}
+
+// clang-format off
+const std::vector<TControlRow> Rows = {
+  // name                   kind                                 parent          bounds                    caption                       style
+  {"Image7",              Field<&TMain::Image7>,              "TabSheetChat", Bounds(0, 0, 632, 430),   {},                           Style<Background>},
+  {"ChatRichEdit",        Field<&TMain::ChatRichEdit>,        "TabSheetChat", Bounds(4, 4, 440, 392),   {},                           Style<ChatView>},
+  {"ChatEdit",            Field<&TMain::ChatEdit>,            "TabSheetChat", Bounds(4, 402, 440, 22),  {},                           Style<ChatInput>},
+  {"Label42",             Kind<TLabel>,                       "TabSheetChat", Bounds(452, 4, 176, 16),  {1584, "Список игроков:"_cp}, Style<Heading>},
+  {"ChatKitCheckListBox", Field<&TMain::ChatKitCheckListBox>, "TabSheetChat", Bounds(452, 22, 176, 402), {},                          Style<PlayerList>},
+};
+// clang-format on
+
+} // namespace
+
+const std::vector<TControlRow>& ChatRows() {
+    return Rows;
+}
+
+void TMain::BindChatPage() {
+    SetChatView(TChatView::Main, ChatRichEdit);
+    ::ChatSignal = [this] { ChatSignal->SetVisible(true); };
+    ChatEdit->OnKeyPress = [this](TObject*, char& Key) { ChatEditKeyPress(Key); };
+    TabSheetChat->OnExit = [this](TObject*) { ChatSignal->SetVisible(false); };
+}
+
+TMain::~TMain() {
+    ::ChatSignal = nullptr;
+}
+
+void TMain::StartChatTurn() {
+    const bool network = GameMode != 3;
+    TabSheetChat->SetTabVisible(network);
+    if (!network) ChatSignal->SetVisible(false);
+}
+
+void TMain::ChatEditKeyPress(char& Key) {
+    if (Key != '\r') return;
+    const std::string text = Trim(ChatEdit->Text());
+    if (text.empty()) return;
+    // The Enter that sent the line types nothing and does not beep.
+    Key = 0;
+    SendAllMessage(text, 0);
+    ChatEdit->Clear();
+}
+
+void TMain::ShowChatPlayers() {
+    ChatKitCheckListBox->SetVisible(false);
+    ChatKitCheckListBox->ClearItems();
+    std::vector<TSessionPlayer> players;
+    if (GameSession)
+        for (int i = 0; i < GameSession->Players().Count(); ++i) {
+            const TNetPlayPlayer* p = GameSession->Players().GetPlayer(i);
+            players.push_back({p->ID, p->Name});
+        }
+    for (const TChatPlayerLine& line : ChatPlayerLines(players)) {
+        const int i = ChatKitCheckListBox->Items().Add(line.Text);
+        ChatKitCheckListBox->SetItemChecked(i, line.Checked);
+    }
+    if (PageNumber() == PageChat) ChatKitCheckListBox->SetVisible(true);
+}
