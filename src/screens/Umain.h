@@ -40,6 +40,7 @@
 #include "widgets/KitCtrls.h"
 #include "widgets/KitGrids.h"
 #include "widgets/KitSpin.h"
+#include "widgets/KitSplit.h"
 
 #include <array>
 #include <string>
@@ -115,14 +116,15 @@ class TMain : public TForm, public TGameFrontEnd {
     TRichEdit* RichEdit3 = nullptr; // the game log
     TPanel* BattlePanel = nullptr;  // the list above the battle's text
     TKitDrawGrid* KitDrawGrid1 = nullptr;
-    TRichEdit* RichEdit2 = nullptr; // the battle's text
-    TPanel* Panel28 = nullptr;      // the charts
-    TChart* Chart1 = nullptr;       // the armies
-    TChart* Chart2 = nullptr;       // their morale
-    TLineSeries* Series1 = nullptr; // attacker's troops
-    TLineSeries* Series2 = nullptr; // defender's troops
-    TLineSeries* Series3 = nullptr; // attacker's morale
-    TLineSeries* Series4 = nullptr; // defender's morale
+    TKitSplitter* KitSplitter1 = nullptr; // sizes the list
+    TRichEdit* RichEdit2 = nullptr;       // the battle's text
+    TPanel* Panel28 = nullptr;            // the charts
+    TChart* Chart1 = nullptr;             // the armies
+    TChart* Chart2 = nullptr;             // their morale
+    TLineSeries* Series1 = nullptr;       // attacker's troops
+    TLineSeries* Series2 = nullptr;       // defender's troops
+    TLineSeries* Series3 = nullptr;       // attacker's morale
+    TLineSeries* Series4 = nullptr;       // defender's morale
     // This year's battles of the country, row r of the list at r.
     std::vector<TBattleUnit> Battles;
 

@@ -1,7 +1,7 @@
 // The information page: the year's messages to the country, the game log, and this year's
-// battles: a list of their captions above the text of the one selected, and two charts of
-// its rounds (the armies' sizes and their morale). The save and preferences buttons sit
-// here too.
+// battles: a list of their captions above the text of the one selected (a splitter between
+// them sizes the list), and two charts of its rounds (the armies' sizes and their morale).
+// The save and preferences buttons sit here too.
 
 #include "forms/FormLayout.h"
 #include "game/Uproc.h"
@@ -38,6 +38,9 @@ void BattleGrid(TKitDrawGrid& g) {
     g.SetOptions(goRowSelect);
     g.SetScrollBars(ssVertical);
 }
+void BattleSplitter(TKitSplitter& s) {
+    s.SetAlign(alTop);
+}
 void BattleText(TRichEdit& r) {
     MessageView(r);
     r.SetAlign(alClient);
@@ -64,7 +67,8 @@ const std::vector<TControlRow> Rows = {
   {"Label101",     Kind<TLabel>,                  "TabSheet0",   Bounds(320, 4, 300, 16),  {1508, "Битвы :"_cp},                Style<Heading>},
   {"BattlePanel",  Field<&TMain::BattlePanel>,    "TabSheet0",   Bounds(320, 22, 308, 240), {},                                 Style<Container>},
   {"KitDrawGrid1", Field<&TMain::KitDrawGrid1>,   "BattlePanel", Bounds(0, 0, 308, 1),     {},                                  Style<BattleGrid>},
-  {"RichEdit2",    Field<&TMain::RichEdit2>,      "BattlePanel", Bounds(0, 1, 308, 239),   {},                                  Style<BattleText>},
+  {"KitSplitter1", Field<&TMain::KitSplitter1>,   "BattlePanel", Bounds(0, 1, 308, 3),      {},                                  Style<BattleSplitter>},
+  {"RichEdit2",    Field<&TMain::RichEdit2>,      "BattlePanel", Bounds(0, 4, 308, 236),   {},                                  Style<BattleText>},
   {"Panel28",      Field<&TMain::Panel28>,        "TabSheet0",   Bounds(320, 266, 308, 160), {},                                Style<ChartPanel>},
   {"Chart1",       Field<&TMain::Chart1>,         "Panel28",     Bounds(0, 0, 154, 160),   {},                                  Style<Chart>},
   {"Chart2",       Field<&TMain::Chart2>,         "Panel28",     Bounds(154, 0, 154, 160), {},                                  Style<Chart>},
@@ -101,6 +105,8 @@ void TMain::BindInfoPage() {
     KitDrawGrid1->OnDrawCell = [this](TObject*, int, int ARow, const TRect& Rect, TGridDrawState) {
         KitDrawGrid1DrawCell(ARow, Rect);
     };
+    KitSplitter1->SetControlFirst(KitDrawGrid1);
+    KitSplitter1->SetControlSecond(RichEdit2);
     KitDrawGrid1->OnSelectCell = [this](TObject*, int, int ARow, bool&) {
         KitDrawGrid1SelectCell(ARow);
     };
@@ -127,10 +133,12 @@ void TMain::StartInfoTurn() {
         KitDrawGrid1->SetRowCount(1);
         KitDrawGrid1->SetHeight(1);
         KitDrawGrid1->SetVisible(false);
+        KitSplitter1->SetVisible(false);
     } else {
         KitDrawGrid1->SetRowCount(count);
         KitDrawGrid1->SetHeight(BattleRowHeight * std::min(count, ShownBattles));
         KitDrawGrid1->SetVisible(true);
+        KitSplitter1->SetVisible(true);
         // Room for the scroll bar once the list scrolls.
         KitDrawGrid1->SetColWidths(0, KitDrawGrid1->Width() - (count > 4 ? 15 : 0));
         KitDrawGrid1->SetRow(0);

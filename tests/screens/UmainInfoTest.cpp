@@ -88,6 +88,17 @@ TEST_F(InfoPage, MessagesLogAndBattles) {
         EXPECT_EQ(Main->Series4->YValue(2), 50);
         EXPECT_EQ(LinesOf(Main->RichEdit2)[0], mGos[1].Name + " нападает на "_cp + mGos[2].Name);
 
+        // The splitter below the list sizes it; the battle's text fills the rest.
+        TKitSplitter* splitter = Main->KitSplitter1;
+        EXPECT_TRUE(splitter->Visible());
+        EXPECT_EQ(splitter->Top(), Main->KitDrawGrid1->Top() + 38);
+        EXPECT_EQ(Main->RichEdit2->Top(), splitter->Top() + splitter->Height());
+        driver->MouseDown(splitter, 10, 1);
+        driver->MouseMove(splitter, 10, 21);
+        driver->MouseUp(splitter, 10, 21);
+        EXPECT_EQ(Main->KitDrawGrid1->Height(), 58);
+        EXPECT_EQ(Main->RichEdit2->Top(), splitter->Top() + splitter->Height());
+
         // One round gives one point: no charts.
         const TRect second = Main->KitDrawGrid1->CellRect(0, 1);
         driver->Click(Main->KitDrawGrid1);
@@ -112,6 +123,7 @@ TEST_F(InfoPage, TheBattleListShowsFiveRowsAndHidesWithoutBattles) {
     MessageQueue.Clear();
     Turn([&] {
         EXPECT_FALSE(Main->KitDrawGrid1->Visible());
+        EXPECT_FALSE(Main->KitSplitter1->Visible());
         EXPECT_TRUE(Main->Battles.empty());
         EXPECT_FALSE(Main->Panel28->Visible());
         EXPECT_TRUE(Main->RichEdit2->Text().empty());
