@@ -68,3 +68,11 @@ function(tav_test_suite dir)
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 600)
 endfunction()
+
+# The game opens the INI file named after the running program, in its folder: a test or
+# benchmark program that starts the game's windows gets a copy of the shipped one.
+function(tav_ini_beside target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/tavrion.INI
+            $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.INI)
+endfunction()

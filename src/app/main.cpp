@@ -1,21 +1,20 @@
-// The program's entry.
+// The program's entry: the game's windows on the screen through SDL.
 
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Text1251.h"
-#include "support/aLanguage.h"
-#include "widgets/files/VCLUtilsFiles.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/SdlBackend.h"
+#include "screens/tavrion.h"
 
 #include <cstdio>
-#include <string>
+#include <memory>
 
 int main() {
-    // An INI file the game cannot use is named, with what is wrong, before anything else.
-    const std::string problem = LanguageFileProblem(ExeDir() + DefaultIniFileName());
-    if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n", Cp1251ToUtf8(problem).c_str());
-        return LanguageFileExitCode;
+    std::unique_ptr<TSdlBackend> backend;
+    try {
+        backend = std::make_unique<TSdlBackend>();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tavrion: %s\n", e.what());
+        return 1;
     }
-    std::puts("The game's windows are not built yet: this build holds the platform layer, the "
-              "support library and the game's rules, which scripts/test.sh exercises.");
-    return 0;
+    Application->SetBackend(std::move(backend));
+    return ProgramMain();
 }

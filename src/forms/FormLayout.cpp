@@ -61,7 +61,7 @@ void BuildControls(TForm& Form, const std::vector<TControlRow>& Rows) {
         if (row.Style) row.Style(*control);
         if (!row.Caption.Default.empty()) control->SetCaption(row.Caption.Default);
         if (!row.Hint.Default.empty()) control->Hint = row.Hint.Default;
-        if (!IsRectEmpty(row.Bounds)) control->SetBoundsRect(row.Bounds);
+        if (row.Bounds != TRect{}) control->SetBoundsRect(row.Bounds);
         control->HelpContext = row.HelpContext;
         if (row.Kind.Bind) row.Kind.Bind(Form, control);
     }

@@ -58,6 +58,8 @@ struct TControlRow {
     std::string Name;
     TControlKind Kind;
     std::string Parent;
+    // Left out (all zero): the control keeps the place its parent gives it (a page). A size
+    // of zero places an auto-sized control, which takes its size from its caption.
     TRect Bounds;
     TLayoutText Caption;
     TRowStyle Style = nullptr;

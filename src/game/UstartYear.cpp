@@ -148,7 +148,7 @@ bool CheckGameOver() {
         GameUi().ShowMessage(FormatSafe(LangText(3102, fallback), fallback, {mGos[first].Name}));
         if (mGos[first].Owner != 0) {
             GameWon = 1;
-            Current->ShowVictory();
+            Current->ShowVictory(first);
             if (GameMode != 3)
                 GameUi().SendAllMessage(
                     FormatSafe(LangText(3103, fallback), fallback, {mGos[first].RulerName}),

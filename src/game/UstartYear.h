@@ -28,8 +28,8 @@ class TGameFrontEnd {
     virtual void EndTurn() {}
     // The year label of the progress screen during the settlement.
     virtual void ShowYear(const std::string&) {}
-    // The victory page of the human who won.
-    virtual void ShowVictory() {}
+    // The victory page of the human of country gos, who won.
+    virtual void ShowVictory(uint8_t gos) { (void)gos; }
     // The charts, modally, at the end of a game.
     virtual void ShowCharts() {}
     // After the game: the hall-of-fame entry when one human played, then the title menu.

@@ -2,6 +2,7 @@
 
 #include "forms/FormLayout.h"
 #include "forms/FormLook.h"
+#include "forms/FormPlacement.h"
 #include "forms/Glyphs.h"
 #include "game/Ustart.h"
 #include "game/aTavrionClasses.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/Notebook.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/SpeedButton.h"
+#include "screens/Umain.h"
+#include "screens/UselectMan.h"
 #include "support/EC_Str.h"
 
 TProc* Proc = nullptr;
@@ -109,6 +112,29 @@ void LocalizeProc(TProc& Form) {
 void LoadProcGlyphs(TProc& Form) {
     LoadGlyph(*Form.SpeedButton1, 28);
     LoadGlyph(*Form.SpeedButton3, 29);
+}
+
+namespace {
+
+void ShowOutcome(uint8_t A, int Page) {
+    CurrentPlayerName = mGos[A].RulerName;
+    AlignFormsTo(Main);
+    SelectMan->ShowModal();
+    AlignFormsTo(SelectMan);
+    Proc->Notebook1->SetPageIndex(Page);
+    ProcGos = A;
+    Proc->ShowModal();
+    AlignFormsTo(Proc);
+}
+
+} // namespace
+
+void ShowDefeat(uint8_t A) {
+    ShowOutcome(A, 0);
+}
+
+void ShowVictory(uint8_t A) {
+    ShowOutcome(A, 1);
 }
 
 std::vector<TReportLine> BattleReportLines(uint8_t Gos) {

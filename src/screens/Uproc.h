@@ -44,6 +44,11 @@ void LocalizeProc(TProc& Form);
 // Glyphs 28 and 29 of the icon strip on the two close buttons.
 void LoadProcGlyphs(TProc& Form);
 
+// The human of country A lost it, or won the game: the hand-over screen names him, then the
+// report window shows its "lose" or "win" page with his country's battles.
+void ShowDefeat(uint8_t A);
+void ShowVictory(uint8_t A);
+
 struct TReportLine {
     std::string Text;
     uint32_t Color = 0;

@@ -3,9 +3,59 @@
 // and size, gives the ruler's name and confirms. The rules of a click and of a confirmation
 // are functions here, so that they run without the window.
 
+#include "platform/ui/Form.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
+
+class TButton;
+class TEdit;
+class TImage;
+class TKitLabel;
+class TKitSpeedButton;
+class TLabel;
+class TShape;
+
+class TSelectGos : public TForm {
+  public:
+    explicit TSelectGos(TComponent* AOwner);
+
+    TImage* Image2 = nullptr;       // the background
+    TImage* Image1 = nullptr;       // the map
+    TKitLabel* KitLabel1 = nullptr; // the country's name
+    TKitLabel* KitLabel3 = nullptr; // its territory
+    TKitLabel* KitLabel2 = nullptr; // the prompt, later the refusal
+    TLabel* Label1 = nullptr;
+    TEdit* Edit1 = nullptr; // the ruler's name
+    TShape* Shape1 = nullptr;
+    TShape* Shape3 = nullptr;
+    TKitSpeedButton* KitSpeedButton1 = nullptr; // confirm
+    TKitSpeedButton* KitSpeedButton2 = nullptr; // refuse the territory
+    TButton* Button1 = nullptr;                 // draws the map
+
+  private:
+    void FormCreate();
+    void FormActivate();
+    void Image1MouseUp(int X, int Y);
+    void KitSpeedButton1Click();
+    void Button1Click();
+
+    // The confirm button closed the window; its close box refuses instead.
+    bool confirmed_ = false;
+};
+
+extern TSelectGos* SelectGos;
+
+// Modal results of the country choice.
+constexpr TModalResult ChoiceConfirmed = mrCancel;
+constexpr TModalResult ChoiceRefused = mrAbort;
+
+// The 640 x 480 rule, texts 3000 .. 3004, the ruler names (texts 1140 .. 1149) and the
+// interface font.
+void LocalizeSelectGos(TSelectGos& Form);
+// Glyphs 22 and 23 of the icon strip on the confirm and refuse buttons.
+void LoadSelectGosGlyphs(TSelectGos& Form);
 
 // The default ruler names offered at random (texts 1140 .. 1149).
 extern std::array<std::string, 10> RulerNames;

@@ -33,7 +33,8 @@ class TScriptedFrontEnd : public TGameFrontEnd {
     std::vector<uint8_t> PassAtSettlement; // Pass of country 1 as each settlement starts
     std::function<void()> DuringTurn;
     std::function<void()> AtSettlement;
-    int Victories = 0, Charts = 0, HandOvers = 0;
+    std::vector<uint8_t> Victories; // the winners told
+    int Charts = 0, HandOvers = 0;
     std::vector<bool> Ends;
     std::vector<TDateTime> Clocks;
 
@@ -48,7 +49,7 @@ class TScriptedFrontEnd : public TGameFrontEnd {
         PassAtSettlement.push_back(mGos[1].Pass);
         if (AtSettlement) AtSettlement();
     }
-    void ShowVictory() override { ++Victories; }
+    void ShowVictory(uint8_t gos) override { Victories.push_back(gos); }
     void ShowCharts() override { ++Charts; }
     void EndGame(bool offer) override { Ends.push_back(offer); }
     TDateTime Clock() override {
@@ -226,14 +227,14 @@ TEST_F(YearLoop, OneOwnerOfEveryCellWinsAndTheDrawDoesNotFollow) {
         YearIndex = 120;
         GameWon = 0;
         Ui.Boxes.clear();
-        Front.Victories = 0;
+        Front.Victories.clear();
         EXPECT_TRUE(CheckGameOver());
         EXPECT_EQ(Ui.Boxes.front(),
                   Utf8ToCp1251("Игра окончена.\rГосударство ") + mGos[winner].Name +
                       Utf8ToCp1251(" одержало сокрушительную победу над противниками!"));
         EXPECT_FALSE(Shown(TextDraw));
         EXPECT_EQ(GameWon, winner == 1 ? 1 : 0);
-        EXPECT_EQ(Front.Victories, winner == 1 ? 1 : 0);
+        EXPECT_EQ(Front.Victories, winner == 1 ? std::vector<uint8_t>{1} : std::vector<uint8_t>{});
     }
     GameMode = 1;
     Ui.Chat.clear();

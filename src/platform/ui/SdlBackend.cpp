@@ -147,8 +147,21 @@ SDL_SystemCursor SystemCursor(TCursor Cursor) {
 } // namespace
 
 TSdlBackend::TSdlBackend() {
+    // Ctrl+C and a terminate signal end the program as they end any other.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without a display SDL would fall back to drivers that show nothing: only the window
+    // systems the environment names are tried, unless SDL_VIDEODRIVER asks for another.
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen && !x11 && !wayland)
+        throw Exception("No screen to show the windows on: neither DISPLAY nor WAYLAND_DISPLAY "
+                        "is set");
+    if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!chosen && !x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw Exception(std::string("No screen to show the windows on: ") + SDL_GetError());
+        throw Exception(std::string("No screen to show the windows on (DISPLAY=") +
+                        (x11 ? x11 : "") + "): " + SDL_GetError());
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         mode.w = 640;

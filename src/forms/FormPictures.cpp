@@ -1,0 +1,32 @@
+#include "forms/FormPictures.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/ui/Image.h"
+#include "support/aLanguage.h"
+
+bool LoadLanguagePicture(TPicture& Picture, int K) {
+    if (!Language) return false;
+    const std::string file = Language->ReadImageFile(K);
+    if (file.empty() || !FileExists(file)) return false;
+    TPicture loaded;
+    try {
+        loaded.LoadFromFile(file);
+    } catch (const Exception&) {
+        return false;
+    }
+    if (!loaded.Graphic()) return false;
+    Picture.Assign(loaded);
+    return true;
+}
+
+bool LoadLanguagePicture(TImage& Image, int K) {
+    return LoadLanguagePicture(Image.Picture, K);
+}
+
+void DrawLanguagePicture(TCanvas& Canvas, int K, int X, int Y, bool Transparent) {
+    TPicture picture;
+    if (!LoadLanguagePicture(picture, K)) return;
+    TGraphic& graphic = *picture.Graphic();
+    graphic.SetTransparent(Transparent);
+    Canvas.Draw(X, Y, graphic);
+}

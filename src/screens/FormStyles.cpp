@@ -1,0 +1,61 @@
+#include "screens/FormStyles.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "widgets/KitCtrls.h"
+
+namespace {
+// Dark brown, readable on the parchment pictures.
+constexpr TColor InkColour = 0x14283C;
+} // namespace
+
+void Backdrop(TImage& Image) {
+    Image.SetStretch(true);
+}
+
+void FieldLabel(TLabel& Label) {
+    Label.SetAutoSize(false);
+    Label.SetTransparent(true);
+    Label.SetWordWrap(true);
+    Label.Font().SetHeight(-13);
+    Label.Font().SetColor(InkColour);
+}
+
+void Centred(TLabel& Label) {
+    FieldLabel(Label);
+    Label.SetAlignment(taCenter);
+}
+
+void Title(TKitLabel& Label) {
+    Label.SetAutoSize(false);
+    Label.SetTransparent(true);
+    Label.SetAlignment(taCenter);
+    Label.Font().SetHeight(-20);
+    Label.Font().SetStyle(fsBold);
+    Label.Font().SetColor(InkColour);
+}
+
+void Headline(TKitLabel& Label) {
+    Title(Label);
+    Label.Font().SetHeight(-32);
+}
+
+void DialogButton(TKitSpeedButton& Button) {
+    Button.SetLayout(blGlyphLeft);
+    Button.SetWordWrap(true);
+    Button.Font().SetStyle(fsBold);
+}
+
+void HiddenDialogButton(TKitSpeedButton& Button) {
+    DialogButton(Button);
+    Button.SetVisible(false);
+}
+
+void MenuButton(TKitSpeedButton& Button) {
+    Button.SetFlat(true);
+    Button.SetTransparent(true);
+    Button.SetLayout(blGlyphRight);
+    Button.Font().SetHeight(-13);
+    Button.Font().SetStyle(fsBold);
+    Button.Font().SetColor(clWhite);
+}

@@ -1,0 +1,165 @@
+#include "screens/Utavrion.h"
+
+#include "forms/FormLayout.h"
+#include "forms/FormLook.h"
+#include "forms/FormPictures.h"
+#include "forms/FormPlacement.h"
+#include "forms/Glyphs.h"
+#include "game/Uproc.h"
+#include "game/Ustart.h"
+#include "game/UstartYear.h"
+#include "game/aTavrionClasses.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Random.h"
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "screens/FormStyles.h"
+#include "screens/Umain.h"
+#include "screens/UmainTurn.h"
+#include "screens/Ustart.h"
+#include "support/aLanguage.h"
+#include "support/aPictures.h"
+#include "widgets/KitCtrls.h"
+
+TTitleForm* TitleForm = nullptr;
+
+namespace {
+
+const std::string GameVersion = "4.5h";
+
+void VersionLabel(TLabel& Label) {
+    Label.SetTransparent(true);
+    Label.Font().SetName("Arial");
+    Label.Font().SetHeight(-19);
+    Label.Font().SetStyle(fsBold | fsItalic);
+    Label.Font().SetColor(clFuchsia);
+}
+
+// An entry whose window is not part of the program yet.
+void AbsentEntry(TKitSpeedButton& Button) {
+    MenuButton(Button);
+    Button.SetEnabled(false);
+}
+
+// clang-format off
+const TFormLayout TitleLayout = {"TitleForm", 640, 480, {1009, "Таврион"_cp}, 7, {
+    // name              kind                                 parent bounds                     caption                        style
+    {"Image1",           Field<&TTitleForm::Image1>,          "",    Bounds(0, 0, 640, 480)},
+    {"LabelGameVersion", Field<&TTitleForm::LabelGameVersion>, "",   Bounds(11, 448, 0, 0),     {},                            Style<VersionLabel>},
+    {"KitSpeedButton2",  Field<&TTitleForm::KitSpeedButton2>, "",    Bounds(459, 220, 153, 25), {1010, "Интернет игра"_cp},    Style<AbsentEntry>},
+    {"KitSpeedButton6",  Field<&TTitleForm::KitSpeedButton6>, "",    Bounds(459, 246, 153, 25), {1001, "Сетевая игра"_cp},     Style<AbsentEntry>},
+    {"SpeedButton1",     Field<&TTitleForm::SpeedButton1>,    "",    Bounds(459, 272, 153, 25), {1002, "Новая игра"_cp},       Style<MenuButton>},
+    {"SpeedButton2",     Field<&TTitleForm::SpeedButton2>,    "",    Bounds(459, 298, 153, 25), {1003, "Загрузить игру"_cp},   Style<MenuButton>},
+    {"SpeedButton6",     Field<&TTitleForm::SpeedButton6>,    "",    Bounds(459, 324, 153, 25), {1004, "Зал славы"_cp},        Style<AbsentEntry>},
+    {"KitSpeedButton1",  Field<&TTitleForm::KitSpeedButton1>, "",    Bounds(459, 350, 153, 25), {1005, "Настройки"_cp},        Style<AbsentEntry>},
+    {"SpeedButton4",     Field<&TTitleForm::SpeedButton4>,    "",    Bounds(459, 376, 153, 25), {1006, "Помощь"_cp},           Style<MenuButton>},
+    {"SpeedButton5",     Field<&TTitleForm::SpeedButton5>,    "",    Bounds(459, 402, 153, 25), {1007, "Об авторах"_cp},       Style<MenuButton>},
+    {"SpeedButton3",     Field<&TTitleForm::SpeedButton3>,    "",    Bounds(459, 428, 153, 25), {1008, "Выход"_cp},            Style<MenuButton>},
+}};
+// clang-format on
+
+} // namespace
+
+TTitleForm::TTitleForm(TComponent* AOwner) : TForm(AOwner) {
+    SetBorderStyle(bsSingle);
+    BorderIcons = biSystemMenu | biMinimize;
+    Position = poDesktopCenter;
+    KeyPreview = true;
+    BuildForm(*this, TitleLayout);
+    OnCreate = [this](TObject*) { FormCreate(); };
+    OnShow = [](TObject*) { HideCurrentForm(); };
+    OnCloseQuery = [this](TObject*, bool& CanClose) { FormCloseQuery(CanClose); };
+    OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+    SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+    SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+    SpeedButton4->OnClick = [](TObject*) { Application->HelpCommand(HELP_FINDER, 0); };
+    SpeedButton5->OnClick = [](TObject*) { Application->HelpContext(26); };
+    SpeedButton3->OnClick = [this](TObject*) { Close(); };
+}
+
+void TTitleForm::FormCreate() {
+    Randomize();
+    CreateLanguage();
+    LocalizeTitleForm(*this);
+    // A strip that cannot be read leaves the buttons without glyphs; the game goes on.
+    try {
+        PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
+    } catch (const Exception&) {
+        PictureIcons = nullptr;
+    }
+    LoadTitleGlyphs(*this);
+    MusicOn = 0;
+    LoadPlaylist(*this);
+    MessageQueue.Clear();
+}
+
+void TTitleForm::FormCloseQuery(bool& CanClose) {
+    CanClose = true;
+    MusicOn = 0;
+    StopMusic(*this);
+    MessageQueue.Clear();
+}
+
+void TTitleForm::FormClose() {
+    delete PictureIcons;
+    PictureIcons = nullptr;
+    Playlist.Clear();
+    FreeLanguage();
+}
+
+// A local game: the new-game window, and back to the menu when it closes.
+void TTitleForm::SpeedButton1Click() {
+    AutoPass = false;
+    LeagueGame = 0;
+    GameMode = 3;
+    PlaceForms(this);
+    SetDifficulty(*Start);
+    Start->ShowModal();
+    PlaceForms(Start);
+    Show();
+}
+
+// A saved local game, played from where it was saved.
+void TTitleForm::SpeedButton2Click() {
+    AutoPass = false;
+    LeagueGame = 0;
+    GameMode = 3;
+    if (LoadGame(*Start->OpenDialog1)) {
+        PlaceForms(this);
+        Hide();
+        RunGame();
+        PlaceForms(Main);
+    }
+    Show();
+}
+
+void LocalizeTitleForm(TTitleForm& Form) {
+    FitSmallScreen(Form);
+    Application->Title = LangText(1000, "Таврион"_cp);
+    Application->HelpFile = Language ? Language->ReadHelpFileName() : std::string();
+    LocalizeForm(Form, TitleLayout);
+    Form.LabelGameVersion->SetCaption(
+        FormatSafe(LangText(1011, "Версия %s"_cp), "Версия %s"_cp, {GameVersion}));
+    for (size_t i = 0; i < TavrionNames.size(); ++i)
+        TavrionNames[i] = LangText(1100 + int(i), "?");
+    TCanvas& canvas = *Form.Image1->Canvas();
+    DrawLanguagePicture(canvas, 0, 0, 0, false);
+    DrawLanguagePicture(canvas, 2, 400, 10, true);
+    DrawLanguagePicture(canvas, 3, 520, 90, true);
+    Form.Image1->Invalidate();
+    ApplyFormFont(Form);
+}
+
+void LoadTitleGlyphs(TTitleForm& Form) {
+    LoadGlyph(*Form.KitSpeedButton2, 5);
+    LoadGlyph(*Form.KitSpeedButton6, 6);
+    LoadGlyph(*Form.SpeedButton1, 7);
+    LoadGlyph(*Form.SpeedButton2, 8);
+    LoadGlyph(*Form.SpeedButton6, 9);
+    LoadGlyph(*Form.KitSpeedButton1, 10);
+    LoadGlyph(*Form.SpeedButton4, 11);
+    LoadGlyph(*Form.SpeedButton5, 12);
+    LoadGlyph(*Form.SpeedButton3, 13);
+}

@@ -1,0 +1,78 @@
+#include "screens/tavrion.h"
+
+#include "forms/FormPlacement.h"
+#include "game/GameUi.h"
+#include "game/UstartYear.h"
+#include "platform/rtl/Random.h"
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Panel.h"
+#include "screens/Umain.h"
+#include "screens/Uproc.h"
+#include "screens/UselectGos.h"
+#include "screens/UselectMan.h"
+#include "screens/UselectPlayer.h"
+#include "screens/Ustart.h"
+#include "screens/Utavrion.h"
+#include "screens/uDopInfo.h"
+
+namespace {
+
+// What the rules show while they run, on the game's windows.
+class TScreenGameUi final : public TGameUi {
+  public:
+    void ShowMessage(const std::string& text) override { ::ShowMessage(text); }
+    void Progress(TGameProgress phase, int position, int max) override {
+        Start->ShowProgress(phase, position, max);
+    }
+    void ShowDefeat(uint8_t gos) override { ::ShowDefeat(gos); }
+};
+
+// A local game on the game's windows: the main window plays the turns, the new-game window's
+// progress panel stays behind it, the hand-over screen comes before each turn and the report
+// window tells of the victory.
+class TScreenFrontEnd final : public TGameFrontEnd {
+  public:
+    void BeginGame() override {
+        Start->Panel5->BringToFront();
+        Main->BeginGame();
+    }
+    void HandOver() override { HandOverTurn(); }
+    int PlayTurn() override { return Main->PlayTurn(); }
+    void EndTurn() override {
+        AlignFormsTo(Main);
+        Start->Show();
+    }
+    void ShowYear(const std::string& text) override { Start->ShowYear(text); }
+    void ShowVictory(uint8_t gos) override { ::ShowVictory(gos); }
+    void EndGame(bool) override { Start->EndGame(); }
+};
+
+TScreenGameUi ScreenGameUi;
+TScreenFrontEnd ScreenFrontEnd;
+
+} // namespace
+
+void CreateGameWindows() {
+    Application->CreateForm(TitleForm);
+    Application->CreateForm(Start);
+    Application->CreateForm(SelectPlayer);
+    Application->CreateForm(SelectGos);
+    Application->CreateForm(Main);
+    Application->CreateForm(SelectMan);
+    Application->CreateForm(Proc);
+    Application->CreateForm(DopInfo);
+    SetGameUi(&ScreenGameUi);
+    SetGameFrontEnd(&ScreenFrontEnd);
+}
+
+int ProgramMain() {
+    Randomize();
+    Application->Title = "Таврион"_cp;
+    Application->HelpFile = "";
+    CreateGameWindows();
+    PlayNextTrack(*TitleForm);
+    Application->Run();
+    return 0;
+}

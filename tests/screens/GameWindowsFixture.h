@@ -1,0 +1,47 @@
+#pragma once
+// The game's windows as the program creates them, under the test driver: the title window
+// opens the INI file beside the test program (a copy of the shipped one), music plays on the
+// fake MIDI back-end.
+
+#include "game/GameUi.h"
+#include "game/Ustart.h"
+#include "game/UstartYear.h"
+#include "game/aTavrionClasses.h"
+#include "platform/media/FakeMidi.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TestDriver.h"
+#include "screens/tavrion.h"
+#include "support/aLanguage.h"
+#include "support/aPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace game_windows {
+
+class GameWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fake =
+            &static_cast<TFakeMidiBackend&>(SetMidiBackend(std::make_unique<TFakeMidiBackend>()));
+        driver = std::make_unique<TTestDriver>();
+        CreateGameWindows();
+    }
+    void TearDown() override {
+        SetGameFrontEnd(nullptr);
+        SetGameUi(nullptr);
+        driver.reset();
+        SetMidiBackend(std::make_unique<TFakeMidiBackend>());
+        delete PictureIcons;
+        PictureIcons = nullptr;
+        FreeLanguage();
+        MessageQueue.Clear();
+    }
+
+    TFakeMidiBackend* fake = nullptr;
+    std::unique_ptr<TTestDriver> driver;
+};
+
+} // namespace game_windows

@@ -1,0 +1,331 @@
+// The title menu, the new-game window and the choice windows through the test driver, from
+// the title menu to the start of a hot-seat game, with an image of each window.
+
+#include "GameWindowsFixture.h"
+
+#include "game/UstartNewGame.h"
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Notebook.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/RadioGroup.h"
+#include "platform/ui/StringGrid.h"
+#include "screens/Uproc.h"
+#include "screens/UselectGos.h"
+#include "screens/UselectMan.h"
+#include "screens/UselectPlayer.h"
+#include "screens/Ustart.h"
+#include "screens/Utavrion.h"
+#include "widgets/KitCtrls.h"
+#include "widgets/KitSlider.h"
+#include "widgets/KitSpin.h"
+
+#include <set>
+
+using game_windows::GameWindows;
+
+namespace {
+
+// A point of the country choice's map over a square of a country nobody has taken (and not
+// in the skip set), so that a click there picks that country.
+TPoint FreeCountryPoint(std::set<uint8_t> skip = {}) {
+    const int side = Squares->Width();
+    for (int row = 0; row < side; ++row)
+        for (int col = 0; col < side; ++col) {
+            const uint8_t gos = Squares->GetOwner(SquarePoint(uint8_t(col), uint8_t(row)));
+            if (gos == 0 || mGos[gos].Alive != 0 || skip.count(gos)) continue;
+            return TPoint(col * 400 / side + 400 / side / 2, row * 400 / side + 400 / side / 2);
+        }
+    ADD_FAILURE() << "no free country";
+    return TPoint(0, 0);
+}
+
+TEST_F(GameWindows, TheTitleMenuComesUpWithItsTextsPicturesAndMusic) {
+    EXPECT_EQ(Application->MainForm(), TitleForm);
+    EXPECT_EQ(Application->Title, "Таврион"_cp);
+    EXPECT_EQ(TitleForm->SpeedButton1->Caption(), "Новая игра"_cp);
+    EXPECT_EQ(TitleForm->LabelGameVersion->Caption(), "Версия 4.5h"_cp);
+    EXPECT_EQ(TavrionNames[0], Language->ReadText(1100, "?"));
+    for (const char* entry :
+         {"SpeedButton1", "SpeedButton2", "SpeedButton4", "SpeedButton5", "SpeedButton3"})
+        EXPECT_TRUE(driver->Find(std::string("TitleForm.") + entry)->Enabled()) << entry;
+    // Their windows are not part of the program yet.
+    for (const char* entry :
+         {"KitSpeedButton2", "KitSpeedButton6", "SpeedButton6", "KitSpeedButton1"})
+        EXPECT_FALSE(driver->Find(std::string("TitleForm.") + entry)->Enabled()) << entry;
+
+    // The shipped tracks in turn, the next when one ends; nothing once music is off.
+    PlayNextTrack(*TitleForm);
+    ASSERT_GE(TitleForm->Playlist.Count(), 2);
+    EXPECT_EQ(fake->PlayingFile(), TitleForm->Playlist[0]);
+    ASSERT_TRUE(fake->EndTrack());
+    driver->ProcessMessages();
+    EXPECT_EQ(fake->PlayingFile(), TitleForm->Playlist[1]);
+    TitleForm->MusicOn = 0;
+    StopMusic(*TitleForm);
+    PlayNextTrack(*TitleForm);
+    EXPECT_EQ(fake->Playing(), 0);
+    TitleForm->MusicOn = 1;
+    PlayNextTrack(*TitleForm);
+
+    TitleForm->Show();
+    driver->ProcessMessages();
+    driver->SaveImage(TitleForm, "window_title.png");
+
+    // Closing the title window ends the program and the music.
+    driver->Click("TitleForm.SpeedButton3");
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(fake->OpenCount(), 0);
+    EXPECT_EQ(Language, nullptr);
+}
+
+TEST_F(GameWindows, SettingsOfTheNewGameWindow) {
+    Start->KitSlider1->SetValue(4);
+    EXPECT_EQ(Start->LabelGosValue->Caption(), "4");
+    EXPECT_EQ(Start->LabelPercent->Caption(), "20 %");
+    EXPECT_EQ(Start->KitSpinEdit1->GetIntValue(), 1);
+    EXPECT_EQ(Start->KitSpinEdit1->MaxValue, 4);
+
+    Start->RadioGroupDiffLevel->SetItemIndex(2);
+    Start->RadioGroupDiffLevel->Click();
+    EXPECT_EQ(DiffLevel, 2);
+    EXPECT_EQ(Start->KitSlider2->Value(), 100);
+    EXPECT_FALSE(Start->KitSlider2->Enabled());
+    EXPECT_EQ(Start->LabelDiffDigit->Caption(), "3");
+    EXPECT_EQ(Start->LabelDiffName->Caption(), "Профессиональная игра"_cp);
+
+    Start->RadioGroupDiffLevel->SetItemIndex(0);
+    Start->RadioGroupDiffLevel->Click();
+    EXPECT_TRUE(Start->KitSlider2->Enabled());
+    Start->KitSlider2->SetValue(50);
+    EXPECT_EQ(Start->LabelMapValue->Caption(), "50");
+
+    GameMode = 3;
+    Start->KitSpeedButton1->Click();
+    EXPECT_EQ(GosCount, 4);
+    EXPECT_EQ(MapSize, 50);
+    EXPECT_TRUE(Start->Image1->Visible());
+    EXPECT_TRUE(Start->KitSpeedButton2->Visible());
+    // Any change of the settings asks for a new map.
+    Start->KitSlider2->SetValue(60);
+    EXPECT_FALSE(Start->KitSpeedButton2->Visible());
+}
+
+TEST_F(GameWindows, ANewHotSeatGameFromTheTitleMenu) {
+    // Title menu -> new game: four countries on a 50 x 50 map, two humans.
+    driver->WhenModal("Start", [&](TForm*) {
+        Start->KitSlider1->SetValue(4);
+        Start->KitSlider2->SetValue(50);
+        Start->KitSpinEdit1->SetIntValue(2);
+        driver->Click("Start.KitSpeedButton1");
+        driver->SaveImage(Start, "window_start.png");
+        driver->Click("Start.KitSpeedButton2");
+        // The game was left at its first turn: the window closes for the title menu.
+        EXPECT_EQ(Start->ModalResult(), mrCancel);
+        EXPECT_TRUE(Start->Panel4->Visible());
+    });
+    std::vector<uint8_t> chosen;
+    for (int player = 1; player <= 2; ++player) {
+        driver->WhenModal("SelectPlayer", [&, player](TForm*) {
+            EXPECT_EQ(SelectPlayer->KitLabel1->Caption(), std::to_string(player));
+            if (player == 1) driver->SaveImage(SelectPlayer, "window_selectplayer.png");
+            driver->Click("SelectPlayer.KitSpeedButton1");
+        });
+        driver->WhenModal("SelectGos", [&, player](TForm*) {
+            const TPoint p = FreeCountryPoint();
+            driver->MouseDown(SelectGos->Image1, p.X, p.Y);
+            driver->MouseUp(SelectGos->Image1, p.X, p.Y);
+            chosen.push_back(SelectedGos);
+            SelectGos->Edit1->SetText(player == 1 ? "Анна"_cp : "Борис"_cp);
+            if (player == 2) driver->SaveImage(SelectGos, "window_selectgos.png");
+            driver->Click("SelectGos.KitSpeedButton1");
+        });
+    }
+    // The first human's turn: the hand-over screen names him, the main window opens; he
+    // leaves the game.
+    driver->WhenModal("SelectMan", [&](TForm*) {
+        EXPECT_EQ(SelectMan->KitLabel1->Caption(), "Анна"_cp);
+        EXPECT_TRUE(SelectMan->StringGrid1->Visible());
+        driver->Click("SelectMan.KitSpeedButton1");
+    });
+    std::vector<uint8_t> turns;
+    driver->WhenModal("Main", [&](TForm*) {
+        turns.push_back(CurrentGos);
+        EXPECT_EQ(CurrentPlayer, 1);
+        EXPECT_EQ(YearIndex, 1);
+        EXPECT_TRUE(Start->Visible()) << "the progress screen stays behind";
+        driver->AnswerMessageBox(mrYes);
+        driver->Click("Main.BitBtn2");
+    });
+    TitleForm->Show();
+    driver->Click("TitleForm.SpeedButton1");
+
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(GosCount, 4);
+    EXPECT_EQ(HumanPlayers, 2);
+    EXPECT_EQ(mGos[chosen[0]].Owner, 1u);
+    EXPECT_EQ(mGos[chosen[0]].RulerName, "Анна"_cp);
+    EXPECT_EQ(mGos[chosen[1]].Owner, 2u);
+    EXPECT_EQ(mGos[chosen[1]].RulerName, "Борис"_cp);
+    for (int a = 1; a <= 4; ++a)
+        EXPECT_EQ(mGos[a].Alive, 1) << a;
+    EXPECT_EQ(turns, std::vector<uint8_t>{chosen[0]});
+    EXPECT_TRUE(TitleForm->Visible());
+    EXPECT_FALSE(Start->Visible());
+}
+
+// The country choice on a 100 x 100 map, with a country an earlier player took.
+class CountryChoice : public GameWindows {
+  protected:
+    void SetUp() override {
+        GameWindows::SetUp();
+        GameMode = 3;
+        Start->KitSlider1->SetValue(4);
+        Start->KitSlider2->SetValue(100);
+        Start->KitSpeedButton1->Click();
+        SelectGos->Button1->Click();
+        CurrentPlayerName = "2";
+        corner = Squares->GetOwner(SquarePoint(99, 99));
+    }
+    void Click(int X, int Y) {
+        driver->MouseDown(SelectGos->Image1, X, Y);
+        driver->MouseUp(SelectGos->Image1, X, Y);
+    }
+    uint8_t corner = 0;
+};
+
+TEST_F(CountryChoice, TheLowerRightCornerOfTheMapIsTheLastSquare) {
+    driver->WhenModal("SelectGos", [&](TForm*) {
+        Click(399, 399);
+        EXPECT_EQ(SelectedGos, corner);
+        EXPECT_EQ(SelectGos->KitLabel1->Caption(), mGos[corner].Name);
+        EXPECT_TRUE(SelectGos->KitLabel1->Visible());
+        EXPECT_EQ(SelectGos->KitLabel3->Caption(), std::to_string(mGos[corner].Square));
+        EXPECT_TRUE(SelectGos->KitSpeedButton1->Visible());
+        // A release beside the map chooses nothing.
+        SelectedGos = 0;
+        Click(-3, 200);
+        Click(200, 400);
+        EXPECT_EQ(SelectedGos, 0);
+        Click(399, 399);
+        SelectGos->Edit1->SetText("Ярослав Мудрый Владимирович"_cp);
+        driver->Click("SelectGos.KitSpeedButton1");
+    });
+    EXPECT_EQ(SelectGos->ShowModal(), ChoiceConfirmed);
+    EXPECT_EQ(mGos[corner].RulerName, "Ярослав Мудры"_cp);
+    EXPECT_EQ(mGos[corner].Owner, 2u);
+}
+
+TEST_F(CountryChoice, ATakenCountryIsRefusedAndTheWindowStaysOpen) {
+    mGos[corner].Alive = 1;
+    mGos[corner].Owner = 1;
+    driver->WhenModal("SelectGos", [&](TForm*) {
+        Click(399, 399);
+        driver->Click("SelectGos.KitSpeedButton1");
+        EXPECT_EQ(SelectGos->ModalResult(), mrNone);
+        EXPECT_TRUE(SelectGos->KitLabel2->Visible());
+        EXPECT_EQ(SelectGos->KitLabel2->Caption(), "Извините\r\nэта территория уже выбрана"_cp);
+        // Clicked again, the taken country offers no confirmation; a free one does.
+        Click(399, 399);
+        EXPECT_FALSE(SelectGos->KitSpeedButton1->Visible());
+        const TPoint p = FreeCountryPoint();
+        Click(p.X, p.Y);
+        EXPECT_TRUE(SelectGos->KitSpeedButton1->Visible());
+        EXPECT_FALSE(SelectGos->KitLabel2->Visible());
+        // The close box refuses the choice.
+        SelectGos->Close();
+    });
+    EXPECT_EQ(SelectGos->ShowModal(), ChoiceRefused);
+    EXPECT_EQ(mGos[corner].Owner, 1u);
+    int owned = 0;
+    for (int a = 1; a <= GosCount; ++a)
+        owned += mGos[a].Owner == 2;
+    EXPECT_EQ(owned, 0);
+}
+
+TEST_F(GameWindows, TheHandOverScreenListsTheRulersOnlyInAHotSeatGameOfSeveralHumans) {
+    GameMode = 3;
+    Start->KitSpeedButton1->Click();
+    const char* const rulers[] = {"Анна", "Борис", "Вера"};
+    for (int a = 1; a <= 3; ++a) {
+        mGos[a].Owner = uint32_t(a);
+        mGos[a].Alive = 1;
+        mGos[a].RulerName = Utf8ToCp1251(rulers[a - 1]);
+        mGos[a].TimePlayed = a / 1440.0;
+    }
+    CurrentGos = 2;
+    CurrentPlayerName = mGos[2].RulerName;
+    YearIndex = 7;
+    struct Case {
+        uint8_t humans, mode;
+        bool list;
+    };
+    for (const Case c : {Case{3, 3, true}, Case{1, 3, false}, Case{3, 1, false}}) {
+        HumanPlayers = c.humans;
+        GameMode = c.mode;
+        driver->WhenModal("SelectMan", [&](TForm*) {
+            EXPECT_EQ(SelectMan->KitLabel1->Caption(), "Борис"_cp);
+            EXPECT_EQ(SelectMan->Label98->Caption(), "7");
+            EXPECT_EQ(SelectMan->StringGrid1->Visible(), c.list);
+            EXPECT_EQ(SelectMan->Label1->Visible(), c.list);
+            if (c.list) {
+                EXPECT_EQ(SelectMan->StringGrid1->RowCount(), 3);
+                EXPECT_EQ(SelectMan->StringGrid1->Cells(0, 2), "Вера"_cp);
+                EXPECT_EQ(SelectMan->StringGrid1->Cells(1, 2), "0:03:00");
+                EXPECT_EQ(SelectMan->StringGrid1->Row(), 1);
+                driver->SaveImage(SelectMan, "window_selectman.png");
+            }
+            driver->Click("SelectMan.KitSpeedButton1");
+        });
+        EXPECT_EQ(SelectMan->ShowModal(), mrOk);
+    }
+}
+
+TEST_F(GameWindows, TheProgressPanelShowsTheYearsPhases) {
+    Start->Panel5->BringToFront();
+    Start->LabelYear->SetCaption("Год: 12"_cp);
+    Start->ShowProgress(TGameProgress::Computers, 3, 4);
+    Start->ShowProgress(TGameProgress::Battles, 150, 201);
+    EXPECT_EQ(Start->ProgressBar2->Position(), 3);
+    EXPECT_EQ(Start->ProgressBar2->Max(), 4);
+    EXPECT_EQ(Start->ProgressBar1->Position(), 150);
+    Start->Show();
+    driver->ProcessMessages();
+    driver->SaveImage(Start, "window_start_progress.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameWindows, DefeatAndVictoryNameThePlayerThenShowTheirPage) {
+    GameMode = 3;
+    Start->KitSpeedButton1->Click();
+    mGos[2].RulerName = "Анна"_cp;
+    mGos[3].RulerName = "Борис"_cp;
+    AddMessage(2, 2, 0x000080, "Последняя битва~1~2"_cp);
+    std::vector<std::string> shown;
+    for (const uint8_t gos : {uint8_t(2), uint8_t(3)}) {
+        driver->WhenModal("SelectMan", [&, gos](TForm*) {
+            shown.push_back("SelectMan " + SelectMan->KitLabel1->Caption());
+            driver->Click("SelectMan.KitSpeedButton1");
+        });
+        driver->WhenModal("Proc", [&, gos](TForm*) {
+            shown.push_back("Proc " + Proc->Notebook1->ActivePage() + " " +
+                            Proc->Label2->Caption());
+            EXPECT_EQ(ProcGos, gos);
+            driver->Click(std::string("Proc.") + (gos == 2 ? "SpeedButton3" : "SpeedButton1"));
+        });
+    }
+    GameUi().ShowDefeat(2);
+    ShowVictory(3);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "SelectMan " + mGos[2].RulerName, "Proc lose " + mGos[2].Name,
+                         "SelectMan " + mGos[3].RulerName, "Proc win " + mGos[3].Name}));
+}
+
+} // namespace
