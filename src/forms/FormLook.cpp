@@ -6,12 +6,13 @@
 
 namespace {
 
-void ApplyFontToControls(TWinControl& Parent, const std::string& Name) {
+void ApplyFontToControls(TWinControl& Parent, const std::string& Name, TFontCharset Charset) {
     for (int i = 0; i < Parent.ControlCount(); ++i) {
         TControl* control = Parent.Controls(i);
         if (auto* container = dynamic_cast<TWinControl*>(control))
-            ApplyFontToControls(*container, Name);
+            ApplyFontToControls(*container, Name, Charset);
         control->Font().SetName(Name);
+        control->Font().SetCharset(Charset);
     }
 }
 
@@ -23,12 +24,14 @@ bool IsNormalDpi() {
 
 void ApplyFormFont(TForm& Form) {
     std::string name = "MS Sans Serif";
+    TFontCharset charset = DEFAULT_CHARSET;
     if (Language) {
         name = Language->ReadString(Language->Section, "FontName", name);
+        charset = TFontCharset(Language->ReadInteger(Language->Section, "Charset", charset));
         if (Language->ReadBool("Preferences", "FontDefence", true) && !IsNormalDpi())
             name = Language->ReadString(Language->Section, "TTFFontName", "Arial");
     }
-    ApplyFontToControls(Form, name);
+    ApplyFontToControls(Form, name, charset);
 }
 
 void FitSmallScreen(TForm& Form) {

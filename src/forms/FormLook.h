@@ -7,8 +7,9 @@
 // True when the screen has 96 logical pixels per inch.
 bool IsNormalDpi();
 
-// The font of the current language's section ("FontName", default "MS Sans Serif") on every
-// control of the form, the controls inside a container before the container. With
+// The font of the current language's section ("FontName", default "MS Sans Serif", with its
+// "Charset", default 1) on every control of the form, the controls inside a container before
+// the container. With
 // [Preferences] "FontDefence" on (the default) and a screen of other than 96 pixels per inch,
 // the language's TrueType font ("TTFFontName", default "Arial") is taken instead. Without a
 // language object the defaults apply.

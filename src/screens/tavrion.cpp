@@ -3,6 +3,7 @@
 #include "forms/FormPlacement.h"
 #include "game/GameUi.h"
 #include "game/UstartYear.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
@@ -16,6 +17,10 @@
 #include "screens/Ustart.h"
 #include "screens/Utavrion.h"
 #include "screens/uDopInfo.h"
+#include "support/aLanguage.h"
+#include "widgets/files/VCLUtilsFiles.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -67,7 +72,16 @@ void CreateGameWindows() {
     SetGameFrontEnd(&ScreenFrontEnd);
 }
 
+bool CheckIniFile(const std::string& FileName) {
+    const std::string problem = LanguageFileProblem(FileName);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "tavrion: %s\n", Cp1251ToUtf8(problem).c_str());
+    Application->MessageBox(problem, "Таврион"_cp, MB_OK | MB_ICONERROR);
+    return false;
+}
+
 int ProgramMain() {
+    if (!CheckIniFile(ExeDir() + DefaultIniFileName())) return LanguageFileExitCode;
     Randomize();
     Application->Title = "Таврион"_cp;
     Application->HelpFile = "";

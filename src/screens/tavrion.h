@@ -6,6 +6,12 @@
 // window) and installs the windows' answers to the rules: message boxes, the progress of a
 // year, a human's defeat.
 void CreateGameWindows();
-// Seeds the random generator, creates the windows, starts the music and runs the message
-// loop; returns the process's exit code.
+#include <string>
+
+// False, after one message box (and a line on the standard error) that names the file and
+// what is wrong, when the INI file cannot serve the game.
+bool CheckIniFile(const std::string& FileName);
+// Checks the INI file beside the program (ending with exit code 7 when it cannot serve),
+// seeds the random generator, creates the windows, starts the music and runs the
+// message loop; returns the process's exit code.
 int ProgramMain();

@@ -120,7 +120,7 @@ class LocalizedForm : public ::testing::Test {
     void SetUp() override {
         std::ofstream(ini, std::ios::binary)
             << ("[Languages]\r\nCount=1\r\nDefault=0\r\n0=English\r\n"
-                "[English]\r\nFontName=Courier New\r\nTTFFontName=Arial\r\n"
+                "[English]\r\nFontName=Courier New\r\nTTFFontName=Arial\r\nCharset=204\r\n"
                 "500=Sample\r\n501=Label|two lines\r\n503=A hint\r\n505=Second\r\n"_cp);
         Language = new TLanguageFile(ini);
     }
@@ -154,8 +154,11 @@ TEST_F(LocalizedForm, TheLanguagesFontReachesEveryControlInsideEveryContainer) {
     Application->CreateForm(form);
     ApplyFormFont(*form);
     for (const char* name :
-         {"Panel1", "Label1", "Button1", "Pages", "SheetButton", "Notebook1", "win", "WinLabel"})
-        EXPECT_EQ(driver.Find(std::string("Sample.") + name)->Font().Name(), "Courier New") << name;
+         {"Panel1", "Label1", "Button1", "Pages", "SheetButton", "Notebook1", "win", "WinLabel"}) {
+        const TFont& font = driver.Find(std::string("Sample.") + name)->Font();
+        EXPECT_EQ(font.Name(), "Courier New") << name;
+        EXPECT_EQ(font.Charset(), RUSSIAN_CHARSET) << name;
+    }
 }
 
 TEST(FormLookTest, WithoutALanguageTheFontIsTheDefaultOne) {

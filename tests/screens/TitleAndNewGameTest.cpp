@@ -3,6 +3,8 @@
 
 #include "GameWindowsFixture.h"
 
+#include "common/TempDir.h"
+
 #include "game/UstartNewGame.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Button.h"
@@ -24,6 +26,7 @@
 #include "widgets/KitSlider.h"
 #include "widgets/KitSpin.h"
 
+#include <fstream>
 #include <set>
 
 using game_windows::GameWindows;
@@ -326,6 +329,24 @@ TEST_F(GameWindows, DefeatAndVictoryNameThePlayerThenShowTheirPage) {
     EXPECT_EQ(shown, (std::vector<std::string>{
                          "SelectMan " + mGos[2].RulerName, "Proc lose " + mGos[2].Name,
                          "SelectMan " + mGos[3].RulerName, "Proc win " + mGos[3].Name}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramStart, AnIniFileTheGameCannotUseIsNamedInOneMessage) {
+    testing_support::TempDir dir;
+    const std::string ini = dir.file("game.INI");
+    TTestDriver driver;
+    EXPECT_FALSE(CheckIniFile(ini));
+    std::ofstream(ini, std::ios::binary) << "[Languages]\r\nCount=0\r\n";
+    EXPECT_FALSE(CheckIniFile(ini));
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    for (const std::string& box : driver.MessageBoxes())
+        EXPECT_NE(box.find("game.INI"), std::string::npos) << box;
+    EXPECT_TRUE(CheckIniFile("test_screens.INI"));
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
 }
 
 } // namespace
