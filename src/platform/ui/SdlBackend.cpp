@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -147,8 +148,6 @@ SDL_SystemCursor SystemCursor(TCursor Cursor) {
 } // namespace
 
 TSdlBackend::TSdlBackend() {
-    // Ctrl+C and a terminate signal end the program as they end any other.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without a display SDL would fall back to drivers that show nothing: only the window
     // systems the environment names are tried, unless SDL_VIDEODRIVER asks for another.
     const char* x11 = SDL_getenv("DISPLAY");
@@ -157,8 +156,13 @@ TSdlBackend::TSdlBackend() {
     if (!chosen && !x11 && !wayland)
         throw Exception("No screen to show the windows on: neither DISPLAY nor WAYLAND_DISPLAY "
                         "is set");
-    if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (!chosen && !x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    // Set through the environment: setting SDL's hints made the sanitizer build's leak check
+    // crash at exit now and then.
+    if (!chosen && !wayland) setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!chosen && !x11) setenv("SDL_VIDEODRIVER", "wayland", 1);
+    // SDL's quit event comes from Ctrl+C and a terminate signal only, never from a window's
+    // close box: the program ends on it (Handle).
+    setenv("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw Exception(std::string("No screen to show the windows on (DISPLAY=") +
                         (x11 ? x11 : "") + "): " + SDL_GetError());
@@ -478,6 +482,9 @@ void TSdlBackend::Wake() {
 
 void TSdlBackend::Handle(const SDL_Event& E) {
     switch (E.type) {
+    case SDL_QUIT:
+        Application->Terminate();
+        break;
     case SDL_WINDOWEVENT: {
         TForm* form = FormOfWindow(E.window.windowID);
         if (!form) return;
