@@ -22,7 +22,11 @@
 #include "screens/Umain.h"
 #include "screens/Uproc.h"
 #include "screens/UrecordTable.h"
-#include "screens/UtavrionMusic.h"
+#include "screens/UselectGos.h"
+#include "screens/UselectMan.h"
+#include "screens/UselectPlayer.h"
+#include "screens/Ustart.h"
+#include "screens/Utavrion.h"
 #include "screens/uDopInfo.h"
 #include "support/aLanguage.h"
 #include "widgets/KitCtrls.h"
@@ -242,10 +246,12 @@ bool TPreference::SaveToFile() {
 
 void TPreference::ApplyAll() {
     const TPreferenceModel& m = PreferenceModel;
-    // The decorative pictures; the lobby's Image2, the new-game window's Image3 and the
-    // country choice's Image2 join here with their windows.
+    if (TitleForm) ApplyMusic(*TitleForm, m.CheckBox4);
+    // The decorative pictures; the lobby's Image2 joins here with its window.
     ForControls(Main, {"Image1", "Image2", "Image3", "Image4", "Image5", "Image7"},
                 [&](TControl& c) { c.SetVisible(!m.CheckBox2); });
+    ForControls(Start, {"Image3"}, [&](TControl& c) { c.SetVisible(!m.CheckBox2); });
+    ForControls(SelectGos, {"Image2"}, [&](TControl& c) { c.SetVisible(!m.CheckBox2); });
     ForControls(Main,
                 {"Panel14", "Panel15", "Panel16", "Panel17", "Panel18", "Panel19", "Panel20",
                  "BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "SpeedButton4", "SpeedButton6",
@@ -288,7 +294,12 @@ void LoadPreferenceGlyphs(TPreference& Form) {
 // player choice and the country choice before the main window; the hand-over screen after it;
 // the network turn window and the lobby before the data-sending notice.
 void LocalizeWindows() {
+    if (TitleForm) LocalizeTitleForm(*TitleForm);
+    if (Start) LocalizeStart(*Start);
+    if (SelectPlayer) LocalizeSelectPlayer(*SelectPlayer);
+    if (SelectGos) LocalizeSelectGos(*SelectGos);
     if (Main) Main->Localize();
+    if (SelectMan) LocalizeSelectMan(*SelectMan);
     if (Proc) LocalizeProc(*Proc);
     if (Graph) LocalizeGraph(*Graph);
     if (Preference) LocalizePreference(*Preference);

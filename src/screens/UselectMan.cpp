@@ -3,6 +3,7 @@
 #include "forms/FormLayout.h"
 #include "forms/FormLook.h"
 #include "forms/FormPlacement.h"
+#include "game/UpreferenceModel.h"
 #include "game/Ustart.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
@@ -29,7 +30,6 @@ std::vector<THandOverRow> HandOverRows(int& Selected) {
 }
 
 TSelectMan* SelectMan = nullptr;
-bool SinglePlayer = false;
 
 namespace {
 
@@ -102,7 +102,7 @@ void TSelectMan::FormActivate() {
 }
 
 void HandOverTurn() {
-    if (HumanPlayers == 1 && SinglePlayer) {
+    if (HumanPlayers == 1 && PreferenceModel.CheckBox1) {
         PlaceForms(Start);
         return;
     }

@@ -33,11 +33,8 @@ class TSelectMan : public TForm {
 
 extern TSelectMan* SelectMan;
 
-// The preference "SinglePlayer": one human playing alone goes without the hand-over screen.
-extern bool SinglePlayer;
-
 // Before a human's turn: the hand-over screen names the player (not for one human alone
-// with SinglePlayer on), and the windows are placed at it.
+// with the preference "SinglePlayer" on), and the windows are placed at it.
 void HandOverTurn();
 
 // The 640 x 480 rule, texts 1350 .. 1354 and the interface font.

@@ -19,6 +19,7 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/RadioGroup.h"
 #include "screens/FormStyles.h"
+#include "screens/UrecordTable.h"
 #include "screens/UselectGos.h"
 #include "screens/UselectPlayer.h"
 #include "screens/UstartMap.h"
@@ -252,8 +253,9 @@ void TStart::ShowYear(const std::string& Text) {
     Panel5->Repaint();
 }
 
-void TStart::EndGame() {
+void TStart::EndGame(bool OfferHallOfFame) {
     Hide();
+    if (OfferHallOfFame) RecordTable->SpeedButton6->Click();
     Show();
     Panel4->BringToFront();
     PlaceForms(this);

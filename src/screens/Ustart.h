@@ -75,9 +75,9 @@ class TStart : public TForm {
     void ShowProgress(TGameProgress Phase, int Position, int Max);
     // The year being settled on the progress panel.
     void ShowYear(const std::string& Text);
-    // A game ended: the settings panel in front again, the windows placed here, and the
-    // window closed (the title menu follows).
-    void EndGame();
+    // A game ended: the hall-of-fame entry when asked, the settings panel in front again,
+    // the windows placed here, and the window closed (the title menu follows).
+    void EndGame(bool OfferHallOfFame);
 
   private:
     void FormCreate();

@@ -5,6 +5,7 @@
 #include "forms/FormPictures.h"
 #include "forms/FormPlacement.h"
 #include "forms/Glyphs.h"
+#include "game/UpreferenceModel.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
 #include "game/UstartYear.h"
@@ -18,6 +19,8 @@
 #include "screens/FormStyles.h"
 #include "screens/Umain.h"
 #include "screens/UmainTurn.h"
+#include "screens/Upreference.h"
+#include "screens/UrecordTable.h"
 #include "screens/Ustart.h"
 #include "support/aLanguage.h"
 #include "support/aPictures.h"
@@ -52,8 +55,8 @@ const TFormLayout TitleLayout = {"TitleForm", 640, 480, {1009, "Таврион"_
     {"KitSpeedButton6",  Field<&TTitleForm::KitSpeedButton6>, "",    Bounds(459, 246, 153, 25), {1001, "Сетевая игра"_cp},     Style<AbsentEntry>},
     {"SpeedButton1",     Field<&TTitleForm::SpeedButton1>,    "",    Bounds(459, 272, 153, 25), {1002, "Новая игра"_cp},       Style<MenuButton>},
     {"SpeedButton2",     Field<&TTitleForm::SpeedButton2>,    "",    Bounds(459, 298, 153, 25), {1003, "Загрузить игру"_cp},   Style<MenuButton>},
-    {"SpeedButton6",     Field<&TTitleForm::SpeedButton6>,    "",    Bounds(459, 324, 153, 25), {1004, "Зал славы"_cp},        Style<AbsentEntry>},
-    {"KitSpeedButton1",  Field<&TTitleForm::KitSpeedButton1>, "",    Bounds(459, 350, 153, 25), {1005, "Настройки"_cp},        Style<AbsentEntry>},
+    {"SpeedButton6",     Field<&TTitleForm::SpeedButton6>,    "",    Bounds(459, 324, 153, 25), {1004, "Зал славы"_cp},        Style<MenuButton>},
+    {"KitSpeedButton1",  Field<&TTitleForm::KitSpeedButton1>, "",    Bounds(459, 350, 153, 25), {1005, "Настройки"_cp},        Style<MenuButton>},
     {"SpeedButton4",     Field<&TTitleForm::SpeedButton4>,    "",    Bounds(459, 376, 153, 25), {1006, "Помощь"_cp},           Style<MenuButton>},
     {"SpeedButton5",     Field<&TTitleForm::SpeedButton5>,    "",    Bounds(459, 402, 153, 25), {1007, "Об авторах"_cp},       Style<MenuButton>},
     {"SpeedButton3",     Field<&TTitleForm::SpeedButton3>,    "",    Bounds(459, 428, 153, 25), {1008, "Выход"_cp},            Style<MenuButton>},
@@ -74,6 +77,11 @@ TTitleForm::TTitleForm(TComponent* AOwner) : TForm(AOwner) {
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
     SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
     SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+    SpeedButton6->OnClick = [this](TObject*) { SpeedButton6Click(); };
+    KitSpeedButton1->OnClick = [](TObject*) {
+        AllowRuleChanges(*Preference, true);
+        Preference->ShowModal();
+    };
     SpeedButton4->OnClick = [](TObject*) { Application->HelpCommand(HELP_FINDER, 0); };
     SpeedButton5->OnClick = [](TObject*) { Application->HelpContext(26); };
     SpeedButton3->OnClick = [this](TObject*) { Close(); };
@@ -116,6 +124,7 @@ void TTitleForm::SpeedButton1Click() {
     GameMode = 3;
     PlaceForms(this);
     SetDifficulty(*Start);
+    if (PreferenceModel.CheckBoxScroll) Start->SecretPanel1->SetActive(true);
     Start->ShowModal();
     PlaceForms(Start);
     Show();
@@ -132,6 +141,13 @@ void TTitleForm::SpeedButton2Click() {
         RunGame();
         PlaceForms(Main);
     }
+    Show();
+}
+
+void TTitleForm::SpeedButton6Click() {
+    PlaceForms(this);
+    RecordTable->ShowModal();
+    PlaceForms(RecordTable);
     Show();
 }
 

@@ -33,6 +33,7 @@ class TTitleForm : public TForm, public TTitleMusic {
     void FormClose();
     void SpeedButton1Click();
     void SpeedButton2Click();
+    void SpeedButton6Click();
 };
 
 extern TTitleForm* TitleForm;

@@ -3,14 +3,20 @@
 #include "forms/FormPlacement.h"
 #include "game/GameUi.h"
 #include "game/UstartYear.h"
+#include "net/FormInternetCreateGame.h"
+#include "net/FormInternetGameInfo.h"
+#include "net/FormInternetGames.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Panel.h"
+#include "screens/Ugraph.h"
 #include "screens/Umain.h"
+#include "screens/Upreference.h"
 #include "screens/Uproc.h"
+#include "screens/UrecordTable.h"
 #include "screens/UselectGos.h"
 #include "screens/UselectMan.h"
 #include "screens/UselectPlayer.h"
@@ -51,7 +57,8 @@ class TScreenFrontEnd final : public TGameFrontEnd {
     }
     void ShowYear(const std::string& text) override { Start->ShowYear(text); }
     void ShowVictory(uint8_t gos) override { ::ShowVictory(gos); }
-    void EndGame(bool) override { Start->EndGame(); }
+    void ShowCharts() override { Main->ShowCharts(); }
+    void EndGame(bool offerHallOfFame) override { Start->EndGame(offerHallOfFame); }
 };
 
 TScreenGameUi ScreenGameUi;
@@ -67,7 +74,13 @@ void CreateGameWindows() {
     Application->CreateForm(Main);
     Application->CreateForm(SelectMan);
     Application->CreateForm(Proc);
+    Application->CreateForm(Graph);
+    Application->CreateForm(Preference);
+    Application->CreateForm(RecordTable);
     Application->CreateForm(DopInfo);
+    Application->CreateForm(InternetGames);
+    Application->CreateForm(InternetCreateGame);
+    Application->CreateForm(InternetGameInfo);
     SetGameUi(&ScreenGameUi);
     SetGameFrontEnd(&ScreenFrontEnd);
 }

@@ -7,6 +7,8 @@
 #include "platform/rtl/Random.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TestDriver.h"
+#include "screens/Uproc.h"
+#include "screens/uDopInfo.h"
 #include "support/aLanguage.h"
 #include "support/aPictures.h"
 
@@ -34,6 +36,8 @@ class ShippedData : public ::testing::Test {
     }
     void TearDown() override {
         driver.reset();
+        Proc = nullptr;
+        DopInfo = nullptr;
         delete PictureIcons;
         PictureIcons = nullptr;
         delete Language;

@@ -8,6 +8,7 @@
 #include "game/UstartNewGame.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/StringGrid.h"
+#include "screens/Upreference.h"
 #include "screens/Uproc.h"
 #include "screens/UselectGos.h"
 #include "screens/UselectMan.h"
@@ -53,12 +55,11 @@ TEST_F(GameWindows, TheTitleMenuComesUpWithItsTextsPicturesAndMusic) {
     EXPECT_EQ(TitleForm->SpeedButton1->Caption(), "Новая игра"_cp);
     EXPECT_EQ(TitleForm->LabelGameVersion->Caption(), "Версия 4.5h"_cp);
     EXPECT_EQ(TavrionNames[0], Language->ReadText(1100, "?"));
-    for (const char* entry :
-         {"SpeedButton1", "SpeedButton2", "SpeedButton4", "SpeedButton5", "SpeedButton3"})
+    for (const char* entry : {"SpeedButton1", "SpeedButton2", "SpeedButton6", "KitSpeedButton1",
+                              "SpeedButton4", "SpeedButton5", "SpeedButton3"})
         EXPECT_TRUE(driver->Find(std::string("TitleForm.") + entry)->Enabled()) << entry;
-    // Their windows are not part of the program yet.
-    for (const char* entry :
-         {"KitSpeedButton2", "KitSpeedButton6", "SpeedButton6", "KitSpeedButton1"})
+    // The network lobby is not part of the program yet: both ways to it are closed.
+    for (const char* entry : {"KitSpeedButton2", "KitSpeedButton6"})
         EXPECT_FALSE(driver->Find(std::string("TitleForm.") + entry)->Enabled()) << entry;
 
     // The shipped tracks in turn, the next when one ends; nothing once music is off.
@@ -78,6 +79,21 @@ TEST_F(GameWindows, TheTitleMenuComesUpWithItsTextsPicturesAndMusic) {
     TitleForm->Show();
     driver->ProcessMessages();
     driver->SaveImage(TitleForm, "window_title.png");
+
+    // The hall of fame and the preferences open from the menu, which comes back after them;
+    // the preferences allow the changes that a running game does not.
+    driver->WhenModal("RecordTable", [&](TForm* form) {
+        EXPECT_FALSE(TitleForm->Visible());
+        form->Close();
+    });
+    driver->Click("TitleForm.SpeedButton6");
+    EXPECT_TRUE(TitleForm->Visible());
+    AllowRuleChanges(*Preference, false);
+    driver->WhenModal("Preference", [&](TForm* form) {
+        EXPECT_TRUE(Preference->ComboBox1->Enabled());
+        form->Close();
+    });
+    driver->Click("TitleForm.KitSpeedButton1");
 
     // Closing the title window ends the program and the music.
     driver->Click("TitleForm.SpeedButton3");
