@@ -10,6 +10,7 @@
 #include "game/Ustart.h"
 #include "game/UstartYear.h"
 #include "game/aTavrionClasses.h"
+#include "net/NetMessageQueue.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/Text1251.h"
@@ -115,6 +116,7 @@ void TTitleForm::FormClose() {
     PictureIcons = nullptr;
     Playlist.Clear();
     FreeLanguage();
+    FreeNetMessageQueue();
 }
 
 // A local game: the new-game window, and back to the menu when it closes.

@@ -6,6 +6,7 @@
 #include "net/FormInternetCreateGame.h"
 #include "net/FormInternetGameInfo.h"
 #include "net/FormInternetGames.h"
+#include "platform/media/Help.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/Text1251.h"
@@ -83,6 +84,7 @@ void CreateGameWindows() {
     Application->CreateForm(InternetGameInfo);
     SetGameUi(&ScreenGameUi);
     SetGameFrontEnd(&ScreenFrontEnd);
+    InstallHelpViewer();
 }
 
 bool CheckIniFile(const std::string& FileName) {

@@ -3,8 +3,8 @@
 // the message loop until the title window closes. main chooses the back-end first.
 
 // Creates the windows in start-up order (the title window first, so that it is the main
-// window) and installs the windows' answers to the rules: message boxes, the progress of a
-// year, a human's defeat.
+// window) and installs the windows' answers to the rules (message boxes, the progress of a
+// year, a human's defeat), the year loop's front end and the help window.
 void CreateGameWindows();
 #include <string>
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/HelpForm.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Notebook.h"
@@ -95,6 +96,16 @@ TEST_F(GameWindows, TheTitleMenuComesUpWithItsTextsPicturesAndMusic) {
     });
     driver->Click("TitleForm.KitSpeedButton1");
 
+    // Help: the contents, and "about the authors" at its own topic.
+    for (const char* button : {"TitleForm.SpeedButton4", "TitleForm.SpeedButton5"}) {
+        driver->WhenModal("HelpWindow", [&](TForm* form) {
+            const auto& help = dynamic_cast<THelpForm&>(*form);
+            EXPECT_EQ(help.TopicIndex() == 0, std::string(button) == "TitleForm.SpeedButton4");
+            form->Close();
+        });
+        driver->Click(button);
+    }
+
     // Closing the title window ends the program and the music.
     driver->Click("TitleForm.SpeedButton3");
     EXPECT_TRUE(Application->Terminated());
@@ -155,6 +166,8 @@ TEST_F(GameWindows, ANewHotSeatGameFromTheTitleMenu) {
             driver->Click("SelectPlayer.KitSpeedButton1");
         });
         driver->WhenModal("SelectGos", [&, player](TForm*) {
+            // The second player is asked, not told the first one's confirmation was refused.
+            EXPECT_EQ(SelectGos->KitLabel2->Caption(), "Выберите себе государство"_cp);
             const TPoint p = FreeCountryPoint();
             driver->MouseDown(SelectGos->Image1, p.X, p.Y);
             driver->MouseUp(SelectGos->Image1, p.X, p.Y);
