@@ -4,7 +4,9 @@
 // fake MIDI back-end.
 
 #include "game/GameUi.h"
+#include "game/UpreferenceModel.h"
 #include "game/Ustart.h"
+#include "game/UstartReplay.h"
 #include "game/UstartYear.h"
 #include "game/aTavrionClasses.h"
 #include "net/FormInternetCreateGame.h"
@@ -31,9 +33,24 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace game_windows {
+
+// A point of the country choice's map over a square of a country nobody has taken (and not
+// in the skip set), so that a click there picks that country.
+inline TPoint FreeCountryPoint(std::set<uint8_t> skip = {}) {
+    const int side = Squares->Width();
+    for (int row = 0; row < side; ++row)
+        for (int col = 0; col < side; ++col) {
+            const uint8_t gos = Squares->GetOwner(SquarePoint(uint8_t(col), uint8_t(row)));
+            if (gos == 0 || mGos[gos].Alive != 0 || skip.count(gos)) continue;
+            return TPoint(col * 400 / side + 400 / side / 2, row * 400 / side + 400 / side / 2);
+        }
+    ADD_FAILURE() << "no free country";
+    return TPoint(0, 0);
+}
 
 class GameWindows : public ::testing::Test {
   protected:
@@ -52,6 +69,12 @@ class GameWindows : public ::testing::Test {
         Main = nullptr, SelectMan = nullptr, Proc = nullptr, Graph = nullptr;
         Preference = nullptr, RecordTable = nullptr, DopInfo = nullptr;
         InternetGames = nullptr, InternetCreateGame = nullptr, InternetGameInfo = nullptr;
+        // What the preferences window applied from the INI file.
+        PreferenceModel = {};
+        RememberPage = false;
+        GivePopOnDestroy = false;
+        AdvancedAI = true;
+        ReplayExport = false;
         SetMidiBackend(std::make_unique<TFakeMidiBackend>());
         delete PictureIcons;
         PictureIcons = nullptr;

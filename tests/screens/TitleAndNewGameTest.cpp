@@ -30,25 +30,11 @@
 #include "widgets/KitSpin.h"
 
 #include <fstream>
-#include <set>
 
+using game_windows::FreeCountryPoint;
 using game_windows::GameWindows;
 
 namespace {
-
-// A point of the country choice's map over a square of a country nobody has taken (and not
-// in the skip set), so that a click there picks that country.
-TPoint FreeCountryPoint(std::set<uint8_t> skip = {}) {
-    const int side = Squares->Width();
-    for (int row = 0; row < side; ++row)
-        for (int col = 0; col < side; ++col) {
-            const uint8_t gos = Squares->GetOwner(SquarePoint(uint8_t(col), uint8_t(row)));
-            if (gos == 0 || mGos[gos].Alive != 0 || skip.count(gos)) continue;
-            return TPoint(col * 400 / side + 400 / side / 2, row * 400 / side + 400 / side / 2);
-        }
-    ADD_FAILURE() << "no free country";
-    return TPoint(0, 0);
-}
 
 TEST_F(GameWindows, TheTitleMenuComesUpWithItsTextsPicturesAndMusic) {
     EXPECT_EQ(Application->MainForm(), TitleForm);
