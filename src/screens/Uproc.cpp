@@ -9,10 +9,11 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Notebook.h"
 #include "platform/ui/RichEdit.h"
-#include "platform/ui/SpeedButton.h"
+#include "screens/FormStyles.h"
 #include "screens/Umain.h"
 #include "screens/UselectMan.h"
 #include "support/EC_Str.h"
+#include "widgets/KitCtrls.h"
 
 TProc* Proc = nullptr;
 
@@ -37,14 +38,9 @@ void Emphasis(TLabel& Label) {
     Label.Font().SetColor(clYellow);
 }
 
-void Headline(TLabel& Label) {
+void Triumph(TLabel& Label) {
     Emphasis(Label);
     Label.Font().SetHeight(-34);
-}
-
-void CloseButton(TSpeedButton& Button) {
-    Button.SetTransparent(false);
-    Button.SetSpacing(8);
 }
 
 void Report(TRichEdit& Edit) {
@@ -63,13 +59,13 @@ const TFormLayout ProcLayout = {"Proc", 640, 480, {1200, ""}, 0, {
     {"Label3",        Field<&TProc::Label3>,        "lose",      Bounds(8, 200, 240, 44),    {1202, ""},   Style<Line>},
     {"Label4",        Field<&TProc::Label4>,        "lose",      Bounds(8, 250, 240, 30),    {},           Style<Emphasis>},
     {"Label5",        Field<&TProc::Label5>,        "lose",      Bounds(8, 286, 240, 24),    {1203, ""},   Style<Line>},
-    {"SpeedButton3",  Field<&TProc::SpeedButton3>,  "lose",      Bounds(48, 420, 160, 32),   {1204, ""},   Style<CloseButton>},
+    {"SpeedButton3",  Field<&TProc::SpeedButton3>,  "lose",      Bounds(48, 420, 160, 32),   {1204, ""},   Style<DialogButton>},
     {"win",           Kind<TPage>,                  "Notebook1"},
-    {"Label6",        Field<&TProc::Label6>,        "win",       Bounds(8, 120, 240, 44),     {1206, ""},   Style<Headline>},
+    {"Label6",        Field<&TProc::Label6>,        "win",       Bounds(8, 120, 240, 44),     {1206, ""},   Style<Triumph>},
     {"Label7",        Field<&TProc::Label7>,        "win",       Bounds(8, 180, 240, 24),    {1205, ""},   Style<Line>},
     {"Label9",        Field<&TProc::Label9>,        "win",       Bounds(8, 210, 240, 30),    {},           Style<Emphasis>},
     {"Label10",       Field<&TProc::Label10>,       "win",       Bounds(8, 254, 240, 44),    {1207, ""},   Style<Line>},
-    {"SpeedButton1",  Field<&TProc::SpeedButton1>,  "win",       Bounds(48, 420, 160, 32),   {1208, ""},   Style<CloseButton>},
+    {"SpeedButton1",  Field<&TProc::SpeedButton1>,  "win",       Bounds(48, 420, 160, 32),   {1208, ""},   Style<DialogButton>},
 }};
 // clang-format on
 

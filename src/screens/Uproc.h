@@ -12,7 +12,7 @@
 class TLabel;
 class TNotebook;
 class TRichEdit;
-class TSpeedButton;
+class TKitSpeedButton;
 
 class TProc : public TForm {
   public:
@@ -25,12 +25,12 @@ class TProc : public TForm {
     TLabel* Label3 = nullptr;
     TLabel* Label4 = nullptr; // its ruler
     TLabel* Label5 = nullptr;
-    TSpeedButton* SpeedButton3 = nullptr;
+    TKitSpeedButton* SpeedButton3 = nullptr;
     TLabel* Label6 = nullptr;
     TLabel* Label7 = nullptr;
     TLabel* Label9 = nullptr; // the ruler
     TLabel* Label10 = nullptr;
-    TSpeedButton* SpeedButton1 = nullptr;
+    TKitSpeedButton* SpeedButton1 = nullptr;
 
   private:
     void FormCreate();
