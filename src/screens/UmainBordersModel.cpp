@@ -202,8 +202,9 @@ void AllRest(uint8_t c) {
 }
 
 TArmySlider ArmySlider(uint8_t c, uint8_t z) {
+    if (z == 0) return {};
     const TTavrionRec& t = mTavrion[z];
-    if (z == 0 || t.Order != 1 || !InGame(t.Front) || t.Front == c) return {};
+    if (t.Order != 1 || !InGame(t.Front) || t.Front == c) return {};
     const int32_t posted = SoldiersOnBorder(c, t.Front);
     const int64_t max = int64_t(posted) + mGos[c].FreeSoldiers;
     return {true, t.Front, int32_t(std::min<int64_t>(max, INT32_MAX)), posted};

@@ -233,6 +233,7 @@ TEST_F(BordersModel, DismissalAndAllRestFreeTheFronts) {
 TEST_F(BordersModel, TheSliderMovesSoldiersOnlyWhileTheCountStillAddsUp) {
     const uint8_t b = neighbours[0];
     EXPECT_FALSE(ArmySlider(1, 21).Shown) << "resting";
+    EXPECT_FALSE(ArmySlider(1, 0).Shown) << "no commander";
     GiveOrder(1, 21, FrontTag + b);
     TArmySlider s = ArmySlider(1, 21);
     ASSERT_TRUE(s.Shown);

@@ -108,6 +108,7 @@ TEST_F(BordersPage, DismissalAsksAndTheSelectedRowFollowsTheShorterList) {
         EXPECT_EQ(Main->dgrTavrions->RowCount(), 2);
         EXPECT_EQ(Main->SelectedTavrion(), 0);
         EXPECT_FALSE(Main->TrackBar1->Visible());
+        EXPECT_EQ(driver->MessageBoxes().size(), 3u) << driver->MessageBoxes().back();
         driver->Click(Main->dgrTavrions);
         EXPECT_FALSE(ChooseOrder(1, "Отдых"_cp));
         EXPECT_FALSE(FindStateFaults("").Fault);
