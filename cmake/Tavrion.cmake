@@ -58,6 +58,16 @@ function(tav_test_suite dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # A suite that can drive windows fails a test that leaves an exception report untaken.
+  set(links ${ARG_DEPS})
+  foreach(dep IN LISTS ARG_DEPS)
+    if(TARGET ${dep})
+      tav_collect_links(${dep} links)
+    endif()
+  endforeach()
+  if("tav_ui" IN_LIST links)
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/common/DriverReportCheck.cpp)
+  endif()
   # The repository's folder for tests that read its files: a compiler cache may make __FILE__
   # relative to the build.
   target_compile_definitions(${name} PRIVATE TAVRION_REPO_DIR="${PROJECT_SOURCE_DIR}")

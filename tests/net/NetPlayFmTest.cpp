@@ -255,8 +255,9 @@ TEST_F(NetPlayFmTest, AFailedNextIsReportedAndTheWizardStaysOnItsPage) {
         });
     } catch (const EAbort&) {
     }
-    EXPECT_EQ(driver->MessageBoxes(), (Strings{"Session Таврион cannot be opened."_cp,
-                                               "Session list cannot be acquired."}));
+    EXPECT_EQ(driver->TakeExceptionReports(), (Strings{"Session Таврион cannot be opened."_cp,
+                                                       "Session list cannot be acquired."}));
+    EXPECT_TRUE(driver->MessageBoxes().empty());
 }
 
 TEST_F(NetPlayFmTest, WithoutTheOfferedNameFinishWaitsForOne) {

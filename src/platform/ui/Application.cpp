@@ -158,6 +158,7 @@ void TApplication::ShowException(const std::exception& E) {
     auto* own = dynamic_cast<const Exception*>(&E);
     std::string text = own ? own->Message : std::string(E.what());
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    if (OnExceptionShown) OnExceptionShown(text, !inShowException_);
     // A failure while the report of another one is up (a window that cannot paint) would
     // otherwise open box after box.
     if (inShowException_) {
@@ -466,6 +467,7 @@ void TApplication::Reset() {
     Title.clear();
     HelpFile.clear();
     OnException = nullptr;
+    OnExceptionShown = nullptr;
     OnHelp = nullptr;
     HelpViewer = nullptr;
     OnModalBegin = nullptr;

@@ -88,6 +88,9 @@ class TApplication : public TComponent {
     void HandleException(TObject* Sender);
     void ShowException(const std::exception& E);
     std::function<void(TObject* Sender, const std::exception& E)> OnException;
+    // Runs with the text ShowException reports, before its box opens (the test driver's hook);
+    // WithBox is false when the text goes to standard error instead.
+    std::function<void(const std::string& Text, bool WithBox)> OnExceptionShown;
 
     // A modal box with the text, the caption (the title when empty) and the MB_ buttons;
     // returns the ID of the button chosen.

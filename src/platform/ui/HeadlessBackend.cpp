@@ -57,6 +57,7 @@ void THeadlessBackend::WaitForEvents(int) {
                      "The headless message loop waited %d ms with nothing to do (active form: "
                      "%s); a window was left without an answer.\n",
                      IdleLimitMs, form ? form->Name().c_str() : "none");
+        if (OnIdleLimit) OnIdleLimit();
         std::abort();
     }
     woken_ = false;

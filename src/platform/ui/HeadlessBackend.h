@@ -48,6 +48,9 @@ class THeadlessBackend : public TBackend {
     void Wake() override;
 
     int IdleLimitMs = 20000;
+    // Runs before the process ends for waiting too long (the test driver tells what the
+    // program reported meanwhile: often why the window got no answer).
+    std::function<void()> OnIdleLimit;
 
   private:
     TSize screen_{1024, 768};

@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace {
 enum { kDown, kMove, kUp };
@@ -27,18 +28,84 @@ TControl* FindOnForm(const TForm* Form, const std::string& Name) {
     if (auto* c = dynamic_cast<TControl*>(Form->FindComponent(Name))) return c;
     return FindIn(Form, Name);
 }
+
+// "Form.Control" as Find takes it.
+std::string PathOf(const TControl* Control) {
+    const std::string name = Control->Name().empty() ? "(unnamed)" : Control->Name();
+    const TForm* form = GetParentForm(const_cast<TControl*>(Control));
+    return form && form != Control ? form->Name() + "." + name : name;
+}
+
+TTestDriver::TUntakenReportHandler untakenReportHandler = nullptr;
 } // namespace
+
+TTestDriver::TStep::TStep(TTestDriver& Driver, std::string What) : driver_(Driver) {
+    driver_.steps_.push_back(std::move(What));
+}
+
+TTestDriver::TStep::~TStep() {
+    driver_.steps_.pop_back();
+}
 
 TTestDriver::TTestDriver() {
     Application->Reset();
     auto backend = std::make_unique<THeadlessBackend>();
     backend_ = backend.get();
+    backend_->OnIdleLimit = [this] {
+        for (const TExceptionReport& report : exceptionReports_)
+            std::fprintf(stderr, "%s\n", UntakenFailure(report).c_str());
+    };
     Application->SetBackend(std::move(backend));
     Application->OnModalBegin = [this](TForm* Form) { ModalBegin(Form); };
+    Application->OnExceptionShown = [this](const std::string& Text, bool WithBox) {
+        ExceptionShown(Text, WithBox);
+    };
 }
 
 TTestDriver::~TTestDriver() {
-    Application->Reset();
+    {
+        TStep step(*this, "freeing the forms as the driver ends");
+        Application->Reset();
+    }
+    for (const TExceptionReport& report : exceptionReports_) {
+        if (untakenReportHandler)
+            untakenReportHandler(UntakenFailure(report));
+        else
+            std::fprintf(stderr, "%s\n", UntakenFailure(report).c_str());
+    }
+}
+
+std::string TTestDriver::UntakenFailure(const TExceptionReport& Report) {
+    // The texts are the program's Windows-1251; the reader's terminal shows UTF-8.
+    return Cp1251ToUtf8(
+        "The program reported an exception that the test did not take: \"" + Report.Text +
+        "\"\n  reported " + Report.Where +
+        "\n  (a player sees this text in an error box). Fix the fault it shows; where the "
+        "behaviour under test does report it, take it with TTestDriver::TakeExceptionReports() "
+        "and check its text.");
+}
+
+void TTestDriver::SetUntakenReportHandler(TUntakenReportHandler Handler) {
+    untakenReportHandler = Handler;
+}
+
+std::vector<std::string> TTestDriver::TakeExceptionReports() {
+    std::vector<std::string> texts;
+    for (TExceptionReport& report : exceptionReports_)
+        texts.push_back(std::move(report.Text));
+    exceptionReports_.clear();
+    return texts;
+}
+
+void TTestDriver::ExceptionShown(const std::string& Text, bool WithBox) {
+    std::string where = "while the test called the program itself";
+    if (!steps_.empty()) {
+        where = "during " + steps_.front();
+        for (size_t i = 1; i < steps_.size(); ++i)
+            where += " > " + steps_[i];
+    }
+    exceptionReports_.push_back({Text, std::move(where)});
+    reportBoxPending_ = WithBox;
 }
 
 TForm* TTestDriver::FindForm(const std::string& Name) const {
@@ -90,14 +157,17 @@ void TTestDriver::MouseAt(TControl* Control, int X, int Y, int Kind, TMouseButto
 
 void TTestDriver::MouseDown(TControl* Control, int X, int Y, TMouseButton Button,
                             TShiftState Shift) {
+    TStep step(*this, "MouseDown on " + PathOf(Control));
     MouseAt(Control, X, Y, kDown, Button, Shift);
 }
 
 void TTestDriver::MouseMove(TControl* Control, int X, int Y, TShiftState Shift) {
+    TStep step(*this, "MouseMove on " + PathOf(Control));
     MouseAt(Control, X, Y, kMove, mbLeft, Shift);
 }
 
 void TTestDriver::MouseUp(TControl* Control, int X, int Y, TMouseButton Button, TShiftState Shift) {
+    TStep step(*this, "MouseUp on " + PathOf(Control));
     MouseAt(Control, X, Y, kUp, Button, Shift);
 }
 
@@ -108,13 +178,19 @@ void TTestDriver::QueueMouseDown(TControl* Control, int X, int Y, bool Double) {
 }
 
 void TTestDriver::Click(TControl* Control) {
+    TStep step(*this, "Click on " + PathOf(Control));
+    ClickAt(Control);
+}
+
+void TTestDriver::ClickAt(TControl* Control) {
     const int x = Control->Width() / 2, y = Control->Height() / 2;
-    MouseMove(Control, x, y);
-    MouseDown(Control, x, y);
-    MouseUp(Control, x, y);
+    MouseAt(Control, x, y, kMove, mbLeft, 0);
+    MouseAt(Control, x, y, kDown, mbLeft, 0);
+    MouseAt(Control, x, y, kUp, mbLeft, 0);
 }
 
 void TTestDriver::DoubleClick(TControl* Control) {
+    TStep step(*this, "DoubleClick on " + PathOf(Control));
     TForm* form = FormOf(Control);
     const TPoint p = form->ScreenToClient(
         Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2}));
@@ -126,6 +202,7 @@ void TTestDriver::DoubleClick(TControl* Control) {
 }
 
 void TTestDriver::TurnWheel(TControl* Control, int Notches, TShiftState Shift) {
+    TStep step(*this, "TurnWheel on " + PathOf(Control));
     TForm* form = FormOf(Control);
     const TPoint p = form->ScreenToClient(
         Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2}));
@@ -133,6 +210,8 @@ void TTestDriver::TurnWheel(TControl* Control, int Notches, TShiftState Shift) {
 }
 
 void TTestDriver::PressAt(TForm* Form, int X, int Y, TMouseButton Button) {
+    TStep step(*this,
+               "PressAt on " + Form->Name() + " at " + std::to_string(X) + "," + std::to_string(Y));
     Application->MouseMoveEvent(Form, 0, X, Y);
     Application->MouseDownEvent(Form, Button, 0, X, Y, false);
     Application->MouseUpEvent(Form, Button, 0, X, Y);
@@ -141,6 +220,7 @@ void TTestDriver::PressAt(TForm* Form, int X, int Y, TMouseButton Button) {
 bool TTestDriver::PressKey(uint16_t Key, TShiftState Shift) {
     TForm* form = Screen->ActiveForm();
     if (!form) throw ETestDriverError("No form is active to take the key");
+    TStep step(*this, "PressKey(" + std::to_string(Key) + ") on " + form->Name());
     const bool used = Application->KeyDownEvent(form, Key, Shift);
     if (!used && !(Shift & (ssCtrl | ssAlt))) {
         int ch = -1;
@@ -156,6 +236,7 @@ bool TTestDriver::PressKey(uint16_t Key, TShiftState Shift) {
 }
 
 void TTestDriver::TypeText(const std::string& Text) {
+    TStep step(*this, "TypeText(\"" + Text + "\")");
     for (char ch : Text) {
         TForm* form = Screen->ActiveForm();
         if (!form) throw ETestDriverError("No form is active to take the text");
@@ -164,6 +245,7 @@ void TTestDriver::TypeText(const std::string& Text) {
 }
 
 void TTestDriver::AdvanceClock(uint32_t Ms) {
+    TStep step(*this, "AdvanceClock(" + std::to_string(Ms) + ")");
     const uint64_t target = backend_->TickCount() + Ms;
     while (true) {
         const int delay = Application->NextTimerDelay();
@@ -176,6 +258,7 @@ void TTestDriver::AdvanceClock(uint32_t Ms) {
 }
 
 void TTestDriver::ProcessMessages() {
+    TStep step(*this, "ProcessMessages");
     Application->ProcessMessages();
 }
 
@@ -189,18 +272,24 @@ void TTestDriver::AnswerMessageBox(TModalResult Result) {
 
 void TTestDriver::ModalBegin(TForm* Form) {
     if (auto* box = dynamic_cast<TMessageForm*>(Form)) {
-        messageBoxes_.push_back(box->MessageText());
+        // An exception's box takes no queued answer: the test did not plan for it.
+        const bool report = reportBoxPending_;
+        reportBoxPending_ = false;
         TModalResult answer = mrNone;
-        if (!answers_.empty()) {
-            answer = answers_.front();
-            answers_.pop_front();
+        if (!report) {
+            messageBoxes_.push_back(box->MessageText());
+            if (!answers_.empty()) {
+                answer = answers_.front();
+                answers_.pop_front();
+            }
         }
         backend_->Post(
             [this, box, answer] {
+                TStep step(*this, "answering the box \"" + box->MessageText() + "\"");
                 for (int i = 0; i < box->ControlCount(); ++i) {
                     auto* b = dynamic_cast<TButton*>(box->Controls(i));
                     if (b && (answer == mrNone ? b->Default() : b->ModalResult == answer)) {
-                        Click(b);
+                        ClickAt(b);
                         return;
                     }
                 }
@@ -213,7 +302,19 @@ void TTestDriver::ModalBegin(TForm* Form) {
     if (it == modalActions_.end() || it->second.empty()) return;
     std::function<void(TForm*)> action = std::move(it->second.front());
     it->second.pop_front();
-    backend_->Post([action = std::move(action), Form] { action(Form); }, true);
+    backend_->Post(
+        [this, action = std::move(action), Form] {
+            TStep step(*this, "the WhenModal action for " + Form->Name());
+            try {
+                action(Form);
+            } catch (...) {
+                // Reported here, so that the report says it left the action (test code, or
+                // the program called straight from it) and not a handler the action drove.
+                TStep raised(*this, "raised by the action's own code");
+                Application->HandleException(Form);
+            }
+        },
+        true);
 }
 
 void TTestDriver::SaveImage(TForm* Form, const std::string& FileName) {

@@ -8,6 +8,13 @@
 // an action for it beforehand (WhenModal); message boxes are answered from AnswerMessageBox's
 // queue, else with their default button, and every box's text is kept in MessageBoxes.
 //
+// An exception that the program reports (Application->ShowException, the box the player sees
+// when a handler fails) is kept apart: its box is answered with OK and its text goes to the
+// exception reports, never to MessageBoxes. A test that expects one takes it with
+// TakeExceptionReports; a report still there when the driver is destroyed is a fault, passed
+// to the handler set with SetUntakenReportHandler (the test programs' handler fails the test
+// that made it), else written to standard error.
+//
 //     TTestDriver driver;
 //     driver.WhenModal("Dialog", [&](TForm*) { driver.Click("Dialog.OkButton"); });
 //     EXPECT_EQ(dialog->ShowModal(), mrOk);
@@ -78,17 +85,46 @@ class TTestDriver {
     // without such a button through its close box).
     void AnswerMessageBox(TModalResult Result);
     const std::vector<std::string>& MessageBoxes() const { return messageBoxes_; }
+    // The texts of the exceptions reported since the last call, oldest first; once taken they
+    // are no fault.
+    std::vector<std::string> TakeExceptionReports();
+    // Told, for each report left untaken when a driver is destroyed, what to say about it.
+    using TUntakenReportHandler = void (*)(const std::string& Failure);
+    static void SetUntakenReportHandler(TUntakenReportHandler Handler);
 
     // The form's image as painted now, as a PNG file for ".png", else a BMP file.
     void SaveImage(TForm* Form, const std::string& FileName);
 
   private:
+    // What the driver is doing, outermost first, to say where an untaken report came from.
+    class TStep {
+      public:
+        TStep(TTestDriver& Driver, std::string What);
+        ~TStep();
+        TStep(const TStep&) = delete;
+        TStep& operator=(const TStep&) = delete;
+
+      private:
+        TTestDriver& driver_;
+    };
+    struct TExceptionReport {
+        std::string Text;
+        std::string Where;
+    };
+
     void ModalBegin(TForm* Form);
+    void ExceptionShown(const std::string& Text, bool WithBox);
+    static std::string UntakenFailure(const TExceptionReport& Report);
     TForm* FormOf(TControl* Control) const;
     void MouseAt(TControl* Control, int X, int Y, int Kind, TMouseButton Button, TShiftState Shift);
+    void ClickAt(TControl* Control);
 
     THeadlessBackend* backend_ = nullptr;
     std::map<std::string, std::deque<std::function<void(TForm*)>>> modalActions_;
     std::deque<TModalResult> answers_;
     std::vector<std::string> messageBoxes_;
+    std::vector<TExceptionReport> exceptionReports_;
+    // The next modal box is the report's own.
+    bool reportBoxPending_ = false;
+    std::vector<std::string> steps_;
 };

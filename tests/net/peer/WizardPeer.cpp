@@ -28,6 +28,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,5 +138,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", chat->Lines()[i].c_str());
     netPlay->Close();
     GameSession = nullptr;
-    return heard ? 0 : 1;
+    // An exception the program reported is a fault here as in the test programs.
+    const std::vector<std::string> reports = driver.TakeExceptionReports();
+    for (const std::string& report : reports)
+        std::fprintf(stderr, "%s: the program reported \"%s\"\n", player.c_str(), report.c_str());
+    return heard && reports.empty() ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TestDriver.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,6 +181,8 @@ TEST(ModalTest, MessageBoxKeysAndCaption) {
     }
 }
 
+// The report's box comes up as for a player, but the driver keeps its text apart from the
+// boxes the program asks, and it takes none of the answers queued for those.
 TEST(ModalTest, ExceptionsAreReportedInABoxExceptAborts) {
     TTestDriver driver;
     TForm* form = MakeForm("Form");
@@ -187,10 +190,66 @@ TEST(ModalTest, ExceptionsAreReportedInABoxExceptAborts) {
     TButton* abort = AddButton(form, "Abort");
     fail->OnClick = [](TObject*) { throw EConvertError("Bad number"); };
     abort->OnClick = [](TObject*) { Abort(); };
+    int deactivations = 0;
+    form->OnDeactivate = [&](TObject*) { ++deactivations; };
     form->Show();
+    driver.AnswerMessageBox(mrNo);
     driver.Click(fail);
     driver.Click(abort);
-    EXPECT_EQ(driver.MessageBoxes(), std::vector<std::string>{"Bad number."});
+    EXPECT_EQ(deactivations, 1) << "the report's box was up";
+    EXPECT_EQ(Application->MessageBox("Sure?", "", MB_YESNO), IDNO);
+    EXPECT_EQ(driver.MessageBoxes(), std::vector<std::string>{"Sure?"});
+    EXPECT_EQ(driver.TakeExceptionReports(), std::vector<std::string>{"Bad number."});
+    EXPECT_TRUE(driver.TakeExceptionReports().empty());
+}
+
+// A window that cannot paint fails again while the first report's box is up; the second
+// report goes to standard error, and the driver keeps it too.
+TEST(ModalTest, AReportWhileAReportIsUpIsKept) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    int paints = 0;
+    form->OnPaint = [&](TObject*) {
+        if (++paints <= 2) throw Exception("No paint " + std::to_string(paints));
+    };
+    form->Show();
+    driver.ProcessMessages();
+    EXPECT_EQ(driver.TakeExceptionReports(),
+              (std::vector<std::string>{"No paint 1.", "No paint 2."}));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
+// A dialog opened from a button; its WhenModal action either clicks a button whose handler
+// fails, or fails itself.
+void LeaveAReportUntaken(bool ActionFails) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    TForm* dialog = MakeForm("Dialog");
+    AddButton(form, "Open")->OnClick = [&](TObject*) { dialog->ShowModal(); };
+    AddButton(dialog, "Fail")->OnClick = [&](TObject*) {
+        dialog->SetModalResult(mrOk);
+        throw Exception("Forgotten");
+    };
+    form->Show();
+    driver.WhenModal("Dialog", [&](TForm* f) {
+        if (!ActionFails) {
+            driver.Click("Dialog.Fail");
+            return;
+        }
+        f->SetModalResult(mrOk);
+        driver.Click("Dialog.Missing");
+    });
+    driver.Click("Form.Open");
+}
+
+TEST(ModalTest, AReportLeftUntakenFailsTheTestAndSaysWhere) {
+    EXPECT_NONFATAL_FAILURE(LeaveAReportUntaken(false),
+                            "\"Forgotten.\"\n  reported during Click on Form.Open > the WhenModal "
+                            "action for Dialog > Click on Dialog.Fail\n");
+    EXPECT_NONFATAL_FAILURE(LeaveAReportUntaken(true),
+                            "\"No control named Dialog.Missing.\"\n  reported during Click on "
+                            "Form.Open > the WhenModal action for Dialog > raised by the action's "
+                            "own code\n");
 }
 
 } // namespace
