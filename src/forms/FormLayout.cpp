@@ -91,3 +91,11 @@ TControl* FindFormControl(const TForm& Form, const std::string& Name) {
     if (auto* c = dynamic_cast<TControl*>(Form.FindComponent(Name))) return c;
     return FindInTree(Form, Name);
 }
+
+TTimer* AddFormTimer(TForm& Form, uint32_t Interval, std::function<void()> OnTick) {
+    auto* timer = new TTimer(&Form);
+    timer->SetEnabled(false);
+    timer->SetInterval(Interval);
+    timer->OnTimer = [tick = std::move(OnTick)](TObject*) { tick(); };
+    return timer;
+}

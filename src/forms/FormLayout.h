@@ -25,6 +25,9 @@
 
 #include "platform/rtl/Types.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Timer.h"
+
+#include <functional>
 
 #include <string>
 #include <utility>
@@ -136,3 +139,6 @@ void LocalizeControls(TForm& Form, const std::vector<TControlRow>& Rows);
 
 // The control of that name on the form (owned by it, or a notebook page in its tree).
 TControl* FindFormControl(const TForm& Form, const std::string& Name);
+
+// A timer of the form, off, ticking every Interval milliseconds once it is on.
+TTimer* AddFormTimer(TForm& Form, uint32_t Interval, std::function<void()> OnTick);

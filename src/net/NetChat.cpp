@@ -66,6 +66,15 @@ void SendAllMessage(const std::string& Text, uint32_t Colour) {
         GameSession->SendMessage(self->ID, m.data(), int(m.size()));
 }
 
+void ChatInputKeyPress(TEdit& Input, char& Key) {
+    if (Key != '\r') return;
+    const std::string text = Trim(Input.Text());
+    if (text.empty()) return;
+    Key = 0;
+    SendAllMessage(text, 0);
+    Input.SetText("");
+}
+
 void AddChatLine(const std::string& Name, const std::string& Text, uint32_t Colour) {
     const TNetPlayPlayer* self = GameSession ? GameSession->LocalPlayer() : nullptr;
     const bool bold = !self || AnsiLowerCase(Name) != AnsiLowerCase(self->Name);

@@ -9,6 +9,7 @@
 // created (a view that is freed drops out by itself), and the main window sets ChatSignal
 // to show that new chat has come.
 
+#include "platform/ui/Edit.h"
 #include "platform/ui/RichEdit.h"
 
 #include <cstdint>
@@ -39,6 +40,10 @@ extern TChatLogSettings ChatLog;
 // Sends a chat line to all players of the game's session and then to oneself; nothing
 // without an open session. A text longer than 65535 characters is cut.
 void SendAllMessage(const std::string& Text, uint32_t Colour);
+
+// A chat input's key press: Enter with a text that is not blank sends the trimmed text to
+// every player (colour 0), empties the input and swallows the key.
+void ChatInputKeyPress(TEdit& Input, char& Key);
 
 // Shows the line in every registered view, logs it and signals it.
 void AddChatLine(const std::string& Name, const std::string& Text, uint32_t Colour);

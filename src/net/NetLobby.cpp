@@ -211,6 +211,11 @@ std::vector<int> BreakablePlayers(const std::vector<TLobbyPlayer>& Players, uint
     return result;
 }
 
+void SendLeagueGameUpdate(uint8_t Year) {
+    QueryHttpAsync(LeagueUrl, "gameupdate;" + GUIDToStr(LeagueGameGuid) + ";" + LeagueIP + ";" +
+                                  std::to_string(Year) + ";" + LangText(3179, "Russian"));
+}
+
 void SendStartQuendal(bool Ready) {
     const auto m = EncodeValueMessage(dx_Connect_Flag, Ready ? 1 : 0);
     Send(0, m);

@@ -96,6 +96,10 @@ bool CanBreakPlayer(const std::string& LowerName);
 // plays no live country, as indexes into Players.
 std::vector<int> BreakablePlayers(const std::vector<TLobbyPlayer>& Players, uint32_t LocalId);
 
+// Tells the league the game hosted here goes on in that year ("gameupdate;"); the reply is
+// not awaited.
+void SendLeagueGameUpdate(uint8_t Year);
+
 // The lobby's messages, through the game's session (GameSession).
 // Type 1 with the ready switch's state, to all and to oneself.
 void SendStartQuendal(bool Ready);

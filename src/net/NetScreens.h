@@ -1,0 +1,34 @@
+#pragma once
+// What the network windows take from the game's screens. The network unit includes no game
+// screen (the screens include it), so the screens install these when the program starts;
+// until they do, or in a program without the screens, nothing is painted or shown.
+
+#include "platform/gfx/Canvas.h"
+#include "platform/ui/RichEdit.h"
+
+#include <string>
+
+class TNetScreens {
+  public:
+    virtual ~TNetScreens() = default;
+    // The political map of the whole world (the lobby's preview).
+    virtual void PaintMapOverview(TCanvas& Canvas, const TRect& Rect);
+    // The map as the borders page shows it (the waiting window's map).
+    virtual void PaintMap(TCanvas& Canvas, const TRect& Rect);
+    // The sending notice.
+    virtual void ShowSending(bool Visible);
+    // The main window's automatic passing stops.
+    virtual void StopAutoPass();
+};
+
+// The one in use; never null.
+TNetScreens& NetScreens();
+// Installs screens (not owned); nullptr brings back the plain one.
+void SetNetScreens(TNetScreens* Screens);
+
+// The game log in a rich edit, one line for each line of the text that ends with LF (a CR
+// beside it is dropped): bold where it names the current country, red where it holds the
+// marker text 3319 around its "%s" (the destruction of a country).
+void ShowGameLog(TRichEdit& View, const std::string& Text);
+// A log line that holds every non-empty one of the marker's two parts; none when both are empty.
+bool IsMarkedLogLine(const std::string& Line, const std::string& A, const std::string& B);

@@ -1,0 +1,34 @@
+#include "screens/UnetScreens.h"
+
+#include "net/NetScreens.h"
+#include "screens/UmainTurn.h"
+#include "screens/UstartMap.h"
+#include "screens/uDopInfo.h"
+
+namespace {
+
+class TGameNetScreens final : public TNetScreens {
+  public:
+    void PaintMapOverview(TCanvas& Canvas, const TRect& Rect) override {
+        ::PaintMapOverview(Canvas, Rect);
+    }
+    void PaintMap(TCanvas& Canvas, const TRect& Rect) override { ::PaintMap(Canvas, Rect); }
+    void ShowSending(bool Visible) override {
+        if (!DopInfo) return;
+        if (!Visible) {
+            DopInfo->Hide();
+            return;
+        }
+        DopInfo->Show();
+        DopInfo->Update();
+    }
+    void StopAutoPass() override { AutoPass = false; }
+};
+
+TGameNetScreens Screens;
+
+} // namespace
+
+void InstallNetScreens() {
+    SetNetScreens(&Screens);
+}

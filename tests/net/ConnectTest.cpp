@@ -1,0 +1,215 @@
+// The network lobby through the test driver: roles, the player list, the map, ready marks and
+// the start of a game, refusals, players leaving and the hand-over of the server's part.
+
+#include "NetWindowsFixture.h"
+
+#include "platform/ui/Keyboard.h"
+
+namespace {
+
+using namespace net_test;
+
+std::vector<uint32_t> Types(const TNetProbe& p) {
+    std::vector<uint32_t> types;
+    for (const auto& m : p.Messages) {
+        const auto u = Unpacked(m);
+        types.push_back(NetMessageTypeOf(u.data(), u.size()));
+    }
+    return types;
+}
+
+std::vector<std::string> ChatTexts(const TNetProbe& p) {
+    std::vector<std::string> texts;
+    for (const auto& m : p.Messages) {
+        TChatMessage chat;
+        if (DecodeChatMessage(m.data(), m.size(), chat)) texts.push_back(chat.Text);
+    }
+    return texts;
+}
+
+using ConnectTest = NetWindowsTest;
+
+// A map of four countries, made as the server makes it, but small and fast.
+void SmallMap(TConnect& c) {
+    c.KitSlider1->SetValue(4);
+}
+
+TEST_F(ConnectTest, TheCreatorIsTheServerAndSeesItsPlayersAndTheChat) {
+    OpenLobby("Alpha", true);
+    EXPECT_EQ(GameMode, 1);
+    EXPECT_EQ(SessionCreator, 1);
+    Connect->Show();
+    EXPECT_EQ(Connect->Notebook1->PageIndex(), 0);
+    EXPECT_FALSE(Connect->StartCheck->Enabled());
+    TNetProbe& beta = Probe("Beta", false);
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 2; }));
+    EXPECT_EQ(Items(*Connect->KitCheckListBox1), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_TRUE(HasLine(Connect->RichEdit1, "--------------- Игровой чат ----------------"_cp));
+    EXPECT_TRUE(HasLine(Connect->RichEdit1, "Добро пожаловать, Alpha!"_cp));
+    EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Alpha> вошёл в игру, версия программы 4.5h"_cp));
+    // The turn length went out when the lobby showed; a newcomer gets it with the map later.
+    EXPECT_EQ(TurnLimit, 3);
+    driver->SaveImage(Connect, "window_connect_players.png");
+    (void)beta;
+}
+
+TEST_F(ConnectTest, ANewMapGoesToEveryPlayerAndAsksForTheirMarks) {
+    TNetProbe& beta = LobbyWithBeta();
+    SmallMap(*Connect);
+    driver->Click(Connect->CreateMap);
+    EXPECT_EQ(GosCount, 4);
+    EXPECT_EQ(MapSize, 100);
+    EXPECT_TRUE(Connect->StartCheck->Enabled());
+    EXPECT_EQ(Connect->StartCheck->Color(), ReadyColor);
+    EXPECT_TRUE(Connect->Image1->Visible());
+    ASSERT_TRUE(beta.WaitFor("message Alpha", 5));
+    const auto texts = ChatTexts(beta);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Версия сервера: 4.5h"_cp), texts.end());
+    EXPECT_EQ(Types(beta).back(), uint32_t(dx_Connect_SendMap));
+    // A player who comes now gets the map and the turn length at once.
+    TNetProbe& gamma = Probe("Gamma", false);
+    ASSERT_TRUE(Run([&] { return Types(gamma).size() >= 2; }));
+    EXPECT_EQ(Types(gamma), (std::vector<uint32_t>{dx_Connect_SendMap, dx_Connect_TurnDelay}));
+    driver->SaveImage(Connect, "window_connect_server.png");
+}
+
+TEST_F(ConnectTest, AClientShowsTheServersMapAndTurnLength) {
+    StartNetGame(6, 60);
+    TNetProbe& server = Probe("Server", true);
+    OpenLobby("Gamma", false);
+    EXPECT_EQ(GameMode, 2);
+    Connect->Show();
+    EXPECT_EQ(Connect->Notebook1->PageIndex(), 1);
+    const auto map = EncodeMapMessage(dx_Connect_SendMap);
+    const auto minutes = EncodeValueMessage(dx_Connect_TurnDelay, 5);
+    server.NetPlay->SendMessage(0, minutes.data(), int(minutes.size()));
+    server.NetPlay->SendMessage(0, map.data(), int(map.size()));
+    ASSERT_TRUE(Run([&] { return Connect->Image1->Visible(); }));
+    EXPECT_EQ(Connect->Label3->Caption(), "5");
+    EXPECT_EQ(TurnLimit, 5);
+    EXPECT_TRUE(Connect->StartCheck->Enabled());
+    EXPECT_FALSE(Connect->StartCheck->StateOn());
+    // The ready switch tells everybody, this player included.
+    driver->Click(Connect->StartCheck);
+    ASSERT_TRUE(server.WaitFor("message Gamma", 2));
+    EXPECT_EQ(Types(server).back(), uint32_t(dx_Connect_Flag));
+    // The own name comes first in the list.
+    EXPECT_EQ(Items(*Connect->KitCheckListBox1), (std::vector<std::string>{"Gamma", "Server"}));
+    EXPECT_TRUE(Connect->KitCheckListBox1->GetItemChecked(0));
+    EXPECT_FALSE(Connect->KitCheckListBox1->GetItemChecked(1));
+    driver->SaveImage(Connect, "window_connect_client.png");
+}
+
+TEST_F(ConnectTest, ADuplicateNameClosesTheSessionBeforeTheLobbyShows) {
+    TNetProbe& alpha = Probe("Alpha", true);
+    OpenLobby("ALPHA", false);
+    EXPECT_FALSE(Connect->NetPlay1->Opened());
+    ASSERT_EQ(driver->MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver->MessageBoxes()[0],
+              "Игрок с таким именем в игре уже есть.\r\nСмените имя пожалуйста."_cp);
+    ASSERT_TRUE(alpha.WaitFor("message ALPHA"));
+    EXPECT_EQ(ChatTexts(alpha).back(), "Некто пытался зайти под зарегистрированным именем"_cp);
+}
+
+TEST_F(ConnectTest, EveryoneReadyStartsTheGameAndTheLobbyComesBack) {
+    TNetProbe& beta = LobbyWithBeta();
+    SmallMap(*Connect);
+    driver->Click(Connect->CreateMap);
+    const auto ready = EncodeValueMessage(dx_Connect_Flag, 1);
+    beta.NetPlay->SendMessage(0, ready.data(), int(ready.size()));
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->GetItemChecked(1); }));
+
+    // The server plays one year and leaves; Beta ends its turn; the others stop with it.
+    turnResult = TurnLeave;
+    driver->WhenModal("MultiPlayer", [&](TForm* f) {
+        const auto end = EncodeValueMessage(dx_Game_EndOfTurn, 1);
+        beta.NetPlay->SendMessage(0, end.data(), int(end.size()));
+        Run([&] { return f->ModalResult() != mrNone; });
+    });
+    driver->AnswerMessageBox(mrNo);
+    driver->Click(Connect->StartCheck);
+    ASSERT_TRUE(
+        Run([&] { return turns == 1 && Connect->Visible() && Connect->Timer1->Enabled(); }));
+    EXPECT_EQ(GameClosed, 1);
+    EXPECT_EQ(NetGameRunning, 0);
+    EXPECT_FALSE(Connect->StartCheck->StateOn());
+    EXPECT_FALSE(Connect->KitCheckListBox1->GetItemChecked(0));
+    EXPECT_FALSE(Connect->KitCheckListBox1->GetItemChecked(1));
+    // Both players got a country.
+    int seated = 0;
+    for (int c = 1; c <= GosCount; ++c)
+        seated += mGos[c].Owner != 0 ? 1 : 0;
+    EXPECT_EQ(seated, 2);
+    // Beta had the whole game, then the server's end of turn and its close.
+    ASSERT_TRUE(Run([&] {
+        const auto t = Types(beta);
+        return std::find(t.begin(), t.end(), uint32_t(dx_Game_CloseAll)) != t.end();
+    }));
+    const auto types = Types(beta);
+    const auto full = std::find(types.begin(), types.end(), uint32_t(dx_Game_SendFull));
+    ASSERT_NE(full, types.end());
+    EXPECT_EQ(std::vector<uint32_t>(full, full + 3),
+              (std::vector<uint32_t>{dx_Game_SendFull, dx_Game_EndOfTurn, dx_Game_CloseAll}));
+}
+
+TEST_F(ConnectTest, TheTimerWaitsForAPlayerTheListDoesNotHoldYet) {
+    LobbyWithBeta();
+    Connect->KitCheckListBox1->Items().Delete(1);
+    Connect->KitCheckListBox1->SetItemChecked(0, true);
+    Run([] { return false; }, 200);
+    EXPECT_EQ(turns, 0);
+    EXPECT_TRUE(Connect->Timer1->Enabled());
+}
+
+TEST_F(ConnectTest, APlayerWhoLeavesLosesHisCountriesAndHisLine) {
+    TNetProbe& beta = LobbyWithBeta();
+    StartNetGame(4, 50);
+    mGos[1].Owner = beta.Id();
+    beta.NetPlay->Close();
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 1; }));
+    EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Beta> покинул игру"_cp));
+    EXPECT_EQ(mGos[1].Owner, 0u);
+    EXPECT_EQ(mGos[1].RulerName, "");
+}
+
+TEST_F(ConnectTest, TheServerWhoLeavesHandsTheServersPartToTheLastPlayer) {
+    OpenLobby("Alpha", true);
+    Connect->Show();
+    TNetProbe& beta = Probe("Beta", false);
+    TNetProbe& gamma = Probe("Gamma", false);
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 3; }));
+    driver->Click(Connect->SpeedButton1);
+    EXPECT_FALSE(Connect->NetPlay1->Opened());
+    EXPECT_EQ(GameMode, 2);
+    ASSERT_TRUE(Run(
+        [&] { return !Types(gamma).empty() && Types(gamma).back() == dx_Connect_ServerRight; }));
+    for (const uint32_t t : Types(beta))
+        EXPECT_NE(t, uint32_t(dx_Connect_ServerRight));
+}
+
+TEST_F(ConnectTest, AClientHandedTheServersPartShowsTheServersPage) {
+    TNetProbe& server = Probe("Server", true);
+    OpenLobby("Gamma", false);
+    Connect->Show();
+    const auto right = EncodeValueMessage(dx_Connect_ServerRight, 1);
+    server.NetPlay->SendMessage(0, right.data(), int(right.size()));
+    ASSERT_TRUE(Run([&] { return GameMode == 1; }));
+    EXPECT_EQ(Connect->Notebook1->PageIndex(), 0);
+    EXPECT_FALSE(Connect->StartCheck->Enabled());
+}
+
+TEST_F(ConnectTest, TheChatInputSpeaksToEveryone) {
+    TNetProbe& beta = LobbyWithBeta();
+    Connect->SetActiveControl(Connect->Edit1);
+    Connect->Edit1->SetText("");
+    driver->TypeText("  hello  ");
+    driver->PressKey(VK_RETURN);
+    EXPECT_EQ(Connect->Edit1->Text(), "");
+    EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Alpha> hello"));
+    ASSERT_TRUE(Run([&] {
+        const auto t = ChatTexts(beta);
+        return !t.empty() && t.back() == "hello";
+    }));
+}
+
+} // namespace
