@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 #include <initializer_list>
+#include <set>
 
 namespace {
 
@@ -193,16 +194,28 @@ size_t NetMessageCount() {
 
 uint32_t ProcessNetMessages(const TNetMessageSet& Set) {
     for (;;) {
-        if (Queue.empty()) return QueueEmpty;
-        const uint32_t t = PeekNetMessageType();
-        // Nothing of an old session is applied to a later one, and what nobody handles
-        // must not stall the queue.
-        if (Queue.front()->Session != CurrentSession() || !IsNetMessageType(t)) {
-            PopNetMessage();
-            continue;
+        // Senders whose first message waits: what follows from them waits behind it.
+        std::set<uint32_t> held;
+        uint32_t stopped = QueueEmpty;
+        auto it = Queue.begin();
+        while (it != Queue.end()) {
+            TNetQueueItem& item = **it;
+            const uint32_t t = NetMessageTypeOf(item.Data.data(), item.Data.size());
+            // Nothing of an old session is applied to a later one, and what nobody handles
+            // must not stall the queue.
+            if (item.Session != CurrentSession() || !IsNetMessageType(t)) {
+                it = Queue.erase(it);
+                continue;
+            }
+            if (held.count(item.Sender) == 0 && Set.test(t)) break;
+            held.insert(item.Sender);
+            if (stopped == QueueEmpty) stopped = t;
+            ++it;
         }
-        if (!Set.test(t)) return t;
-        const auto item = PopNetMessage();
+        if (it == Queue.end()) return stopped;
+        // Dispatching may run the queue again (a message to oneself): start over afterwards.
+        const std::unique_ptr<TNetQueueItem> item = std::move(*it);
+        Queue.erase(it);
         DispatchNetMessage(*item);
     }
 }

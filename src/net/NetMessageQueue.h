@@ -1,10 +1,13 @@
 #pragma once
 // The receive side of a network game. Every message the game's session delivers goes
 // through ReceiveNetMessage: a compressed one is unpacked, then it joins the queue, and the
-// queue runs. Running the queue dispatches messages from its head while their types are in
-// the filter of the moment; a known type outside the filter stays at the head and holds back
-// everything behind it until a later filter admits it. An unknown type, a message of a
-// session that is no longer open, and one from a sender not in the session are dropped.
+// queue runs. Running the queue dispatches messages in arrival order while their types are in
+// the filter of the moment; a known type outside the filter stays queued and holds back
+// everything its sender sent after it until a later filter admits it. Other senders' messages
+// go past it: the session keeps the order of each sender's messages only, and one player's
+// early end of turn must not hold back the state the server sent meanwhile. An unknown type,
+// a message of a session that is no longer open, and one from a sender not in the session are
+// dropped.
 //
 // DispatchNetMessage applies one message: the game's state, the flags below and the chat
 // change here; what the lobby shows (ready marks, the map, the turn length, the server's
@@ -77,8 +80,8 @@ uint32_t PeekNetMessageType();
 // The head message, or null when the queue is empty.
 std::unique_ptr<TNetQueueItem> PopNetMessage();
 size_t NetMessageCount();
-// Dispatches from the head while the types are in the set; returns the type it stopped at,
-// 255 when the queue ran empty.
+// Dispatches every message whose type is in the set and whose sender has no earlier message
+// waiting; returns the type of the first message left waiting, 255 when none is.
 uint32_t ProcessNetMessages(const TNetMessageSet& Set);
 // Stores the filter and runs the queue with it at once.
 void SetNetMessageFilter(const TNetMessageSet& Set);

@@ -361,11 +361,15 @@ void TConnect::SetReadySwitch(bool Enabled, TColor Color) {
 
 void TConnect::StartCheckOn() {
     StartCheck->Font().SetColor(TColor(0x0000FF));
+    // About to play: a player who has played his first turn already may end it before this
+    // peer's first state has come; his end of turn waits for this peer's year.
+    SetNetMessageFilter(FilterAwaitState);
     SendStartQuendal(true);
 }
 
 void TConnect::StartCheckOff() {
     StartCheck->Font().SetColor(clBlack);
+    SetNetMessageFilter(FilterAll);
     SendStartQuendal(false);
 }
 
@@ -393,6 +397,7 @@ void TConnect::WaitingMapReceived() {
 }
 
 void TConnect::AllPlayersReady() {
+    SetNetMessageFilter(FilterAwaitState);
     for (int i = 0; i < KitCheckListBox1->Items().Count(); ++i)
         KitCheckListBox1->SetItemChecked(i, true);
 }
@@ -485,9 +490,10 @@ bool TConnect::PlayGame() {
     NetRoundsPlayed = 0;
     NetGameRunning = 1;
     Hide();
-    AcceptFullInf = 0;
-    AcceptHalfInf = 0;
-    SetNetMessageFilter(FilterAll);
+    // The flags of a state are not cleared here (showing the lobby cleared them): the first
+    // state of this game may have come before this peer saw every mark. The ends of turn of
+    // players who played already wait for the year.
+    SetNetMessageFilter(FilterAwaitState);
     RunNetworkGame();
     SetNetMessageFilter(FilterAll);
     NetGameRunning = 0;

@@ -152,6 +152,85 @@ TEST_F(ConnectTest, EveryoneReadyStartsTheGameAndTheLobbyComesBack) {
               (std::vector<uint32_t>{dx_Game_SendFull, dx_Game_EndOfTurn, dx_Game_CloseAll}));
 }
 
+TEST_F(ConnectTest, AStateThatComesWithTheLastMarkIsPlayed) {
+    StartNetGame(4, 60);
+    TNetProbe& server = Probe("Server", true);
+    OpenLobby("Gamma", false);
+    Connect->Show();
+    const auto send = [&](const std::vector<uint8_t>& m) {
+        server.NetPlay->SendMessage(0, m.data(), int(m.size()));
+    };
+    send(EncodeMapMessage(dx_Connect_SendMap));
+    ASSERT_TRUE(Run([&] { return Connect->StartCheck->Enabled(); }));
+    driver->Click(Connect->StartCheck);
+    // The server's mark and its first state arrive together, before the lobby's timer runs.
+    for (int c = 1; c <= GosCount; ++c)
+        mGos[c].Owner = 0;
+    mGos[1].Owner = server.Id();
+    mGos[2].Owner = Connect->NetPlay1->LocalPlayer()->ID;
+    send(EncodeValueMessage(dx_Connect_Flag, 1));
+    send(EncodeFullState(server.Id()));
+    ASSERT_TRUE(PumpUntil([] { return AcceptFullInf == 1; }));
+    turnResult = TurnLeave;
+    driver->WhenModal("MultiPlayer", [&](TForm* f) {
+        EXPECT_EQ(MultiPlayer->Notebook1->PageIndex(), TMultiPlayer::ClientWait);
+        driver->AdvanceClock(5);
+        EXPECT_NE(f->ModalResult(), mrNone);
+        driver->WhenModal("MultiPlayer", [&](TForm* g) {
+            send(EncodeValueMessage(dx_Game_EndOfTurn, 1));
+            Run([&] { return g->ModalResult() != mrNone; });
+        });
+    });
+    ASSERT_TRUE(Run([&] { return turns == 1 && Connect->Visible(); }));
+    // The year was played: the country, the end of the turn, and the player's leave.
+    ASSERT_TRUE(Run([&] {
+        const auto t = Types(server);
+        return std::find(t.begin(), t.end(), uint32_t(dx_Game_Exit)) != t.end();
+    }));
+    const auto t = Types(server);
+    const auto inf = std::find(t.begin(), t.end(), uint32_t(dx_Game_SendClientInf));
+    ASSERT_NE(inf, t.end());
+    EXPECT_EQ(std::vector<uint32_t>(inf, inf + 3),
+              (std::vector<uint32_t>{dx_Game_SendClientInf, dx_Game_EndOfTurn, dx_Game_Exit}));
+}
+
+TEST_F(ConnectTest, AnEndOfTurnThatComesBeforeTheFirstStateIsKept) {
+    StartNetGame(4, 60);
+    TNetProbe& server = Probe("Server", true);
+    OpenLobby("Gamma", false);
+    TNetProbe& vera = Probe("Vera", false);
+    Connect->Show();
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 3; }));
+    const auto send = [](TNetProbe& p, const std::vector<uint8_t>& m) {
+        p.NetPlay->SendMessage(0, m.data(), int(m.size()));
+    };
+    send(server, EncodeMapMessage(dx_Connect_SendMap));
+    ASSERT_TRUE(Run([&] { return Connect->StartCheck->Enabled(); }));
+    send(vera, EncodeValueMessage(dx_Connect_Flag, 1));
+    driver->Click(Connect->StartCheck);
+    // Vera got her state first, played and ended her turn before this player's state came.
+    send(vera, EncodeValueMessage(dx_Game_EndOfTurn, 1));
+    ASSERT_TRUE(PumpUntil([] { return NetMessageCount() == 1; }));
+    for (int c = 1; c <= GosCount; ++c)
+        mGos[c].Owner = 0;
+    mGos[1].Owner = server.Id(), mGos[1].RulerName = "Server";
+    mGos[2].Owner = Connect->NetPlay1->LocalPlayer()->ID, mGos[2].RulerName = "Gamma";
+    mGos[3].Owner = vera.Id(), mGos[3].RulerName = "Vera";
+    send(server, EncodeValueMessage(dx_Connect_Flag, 1));
+    send(server, EncodeFullState(server.Id()));
+    turnResult = TurnLeave;
+    bool waited = false;
+    driver->WhenModal("MultiPlayer", [&](TForm* f) {
+        driver->WhenModal("MultiPlayer", [&](TForm* g) {
+            send(server, EncodeValueMessage(dx_Game_EndOfTurn, 1));
+            waited = Run([&] { return g->ModalResult() != mrNone; });
+        });
+        Run([&] { return f->ModalResult() != mrNone; });
+    });
+    ASSERT_TRUE(Run([&] { return turns == 1 && Connect->Visible(); }));
+    EXPECT_TRUE(waited);
+}
+
 TEST_F(ConnectTest, TheTimerWaitsForAPlayerTheListDoesNotHoldYet) {
     LobbyWithBeta();
     Connect->KitCheckListBox1->Items().Delete(1);

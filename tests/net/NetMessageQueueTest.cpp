@@ -37,6 +37,33 @@ TEST_F(NetSessionTest, AMessageOutsideTheFilterHoldsBackWhatFollows) {
     EXPECT_EQ(Lines(), Strings{"<Beta> hi"});
 }
 
+TEST_F(NetSessionTest, AWaitingMessageHoldsBackOnlyItsOwnSender) {
+    // Gamma ended his turn before Beta, the server, had sent this player the year's state.
+    TNetProbe c(1, options);
+    c.Join("Gamma");
+    ASSERT_TRUE(a->WaitFor("add Gamma"));
+    SeatPlayers();
+    mGos[3].Owner = c.Id();
+    SetNetMessageFilter(FilterAwaitState);
+    const auto end = EncodeValueMessage(dx_Game_EndOfTurn, 1);
+    const auto chat = EncodeChatMessage("done", 0);
+    const auto view = EncodePlayerView(2);
+    c.NetPlay->SendMessage(alpha, end.data(), int(end.size()));
+    c.NetPlay->SendMessage(alpha, chat.data(), int(chat.size()));
+    ASSERT_TRUE(PumpUntil([] { return NetMessageCount() == 2; }));
+    b->NetPlay->SendMessage(alpha, view.data(), int(view.size()));
+    ASSERT_TRUE(PumpUntil([] { return AcceptHalfInf == 1; }));
+    // Gamma's end of turn and his chat line after it wait for the next stage.
+    EXPECT_EQ(NetMessageCount(), 2u);
+    EXPECT_EQ(ProcessNetMessages(FilterAwaitState), uint32_t(dx_Game_EndOfTurn));
+    EXPECT_EQ(Lines(), Strings{});
+    EXPECT_NE(mGos[3].SquaresWon, TurnEndedMarker);
+    SetNetMessageFilter(FilterOwnTurn);
+    EXPECT_EQ(NetMessageCount(), 0u);
+    EXPECT_EQ(mGos[3].SquaresWon, TurnEndedMarker);
+    EXPECT_EQ(Lines(), Strings{"<Gamma> done"});
+}
+
 TEST_F(NetSessionTest, WhatNobodyHandlesIsDroppedWithoutStallingTheQueue) {
     int boxes = 0;
     CompressMessageBox = [&](const std::string&) { ++boxes; };

@@ -1,0 +1,339 @@
+// Network games of three game processes on this machine, over TCP/IP on loopback: each
+// process plays one seat through the game's windows (tests/net/peer/SeatPeer.cpp). After every
+// year all peers must hold the same state; the server's part moves when the server's country
+// is destroyed or the server leaves; a client killed in the middle of a year leaves the others
+// to finish it; the server's abort and the turn limit end what they end; a saved network game
+// is loaded by the lobby and played on. Each process writes its log into the test's folder,
+// network_game/<test>/<player>.log beside the test program.
+
+#include "PeerProcess.h"
+
+#include "platform/session/SessionProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using net_test::TPeer;
+namespace fs = std::filesystem;
+
+// One "turn" line of a log.
+struct TTurn {
+    int Year = 0, Rounds = 0, Mode = 0, Gos = 0;
+    std::string Shared, Full, Own;
+    std::vector<std::string> All; // the server's money:grain of every country
+};
+
+struct TLog {
+    std::vector<TTurn> Turns;
+    std::vector<std::string> Lines;
+    int GameOverYear = 0;
+    std::vector<std::pair<int, std::string>> Sent; // year, whole state, as the server sent it
+    std::string Saved;
+
+    const TTurn* Year(int y) const {
+        for (const TTurn& t : Turns)
+            if (t.Year == y) return &t;
+        return nullptr;
+    }
+    bool Has(const std::string& event) const {
+        for (const std::string& l : Lines)
+            if (l.find(event) != std::string::npos) return true;
+        return false;
+    }
+};
+
+std::map<std::string, std::string> Fields(const std::string& line) {
+    std::map<std::string, std::string> f;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        if (const size_t eq = word.find('='); eq != std::string::npos)
+            f[word.substr(0, eq)] = word.substr(eq + 1);
+    return f;
+}
+
+TLog ReadLog(const fs::path& file) {
+    TLog log;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        log.Lines.push_back(line);
+        const auto f = Fields(line);
+        if (line.find(" turn ") != std::string::npos) {
+            TTurn t;
+            t.Year = std::stoi(f.at("year"));
+            t.Rounds = std::stoi(f.at("rounds"));
+            t.Mode = std::stoi(f.at("mode"));
+            t.Gos = std::stoi(f.at("gos"));
+            t.Shared = f.at("shared");
+            t.Full = f.at("full");
+            t.Own = f.at("own");
+            if (f.count("all")) {
+                std::istringstream all(f.at("all"));
+                std::string item;
+                while (std::getline(all, item, ','))
+                    t.All.push_back(item);
+            }
+            log.Turns.push_back(t);
+        } else if (line.find(" game-over ") != std::string::npos) {
+            log.GameOverYear = std::stoi(f.at("year"));
+        } else if (line.find(" sent ") != std::string::npos) {
+            log.Sent.emplace_back(std::stoi(f.at("year")), f.at("full"));
+        } else if (const size_t at = line.find(" saved "); at != std::string::npos) {
+            log.Saved = line.substr(at + 7);
+        }
+    }
+    return log;
+}
+
+class NetworkGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::path(NET_SEAT_PEER).parent_path() / "network_game" / info->name();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        NewSession();
+    }
+
+    void NewSession() { port = std::to_string(session_test::FreePorts(10)); }
+
+    // Starts a player: the first of a game creates the session, the others join it.
+    void Start(const std::string& name, std::vector<std::string> options) {
+        std::vector<std::string> args = {
+            NET_SEAT_PEER, "--name",
+            name,          "--port",
+            port,          names.empty() ? "--create" : "--join",
+            "--log",       (folder / (name + logSuffix + ".log")).string()};
+        args.insert(args.end(), options.begin(), options.end());
+        names.push_back(name);
+        peers.push_back(std::make_unique<TPeer>(args));
+        // The creator first: the others look for its session.
+        if (names.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    // Waits for every player's process to end; then reads the logs.
+    void Finish(int seconds = 150) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (size_t i = 0; i < peers.size(); ++i) {
+            EXPECT_TRUE(peers[i]->Finish(deadline)) << names[i] << " did not end";
+            logs[names[i]] = ReadLog(folder / (names[i] + logSuffix + ".log"));
+        }
+    }
+    // The next game (a game loaded later) starts with fresh processes in a fresh session;
+    // their logs bear the suffix.
+    void Restart(const std::string& suffix) {
+        peers.clear();
+        names.clear();
+        logs.clear();
+        logSuffix = suffix;
+        NewSession();
+    }
+    int Status(const std::string& name) const {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return peers[i]->Status();
+        return -1;
+    }
+    std::string Output(const std::string& name) const {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return peers[i]->Output;
+        return {};
+    }
+
+    // Every named player played each year from..to, and all hold the same state then.
+    void ExpectSameState(const std::vector<std::string>& players, int from, int to) {
+        for (int y = from; y <= to; ++y) {
+            const TTurn* first = logs[players[0]].Year(y);
+            ASSERT_NE(first, nullptr) << players[0] << " has no turn in year " << y;
+            for (const std::string& p : players) {
+                const TTurn* t = logs[p].Year(y);
+                ASSERT_NE(t, nullptr) << p << " has no turn in year " << y;
+                EXPECT_EQ(t->Shared, first->Shared) << p << ", year " << y;
+            }
+        }
+    }
+    // The server of each year (mode 1) gave every client its own country's money and grain.
+    void ExpectClientsCountries(const std::vector<std::string>& players, int from, int to) {
+        for (int y = from; y <= to; ++y) {
+            const TTurn* server = nullptr;
+            for (const std::string& p : players)
+                if (const TTurn* t = logs[p].Year(y); t && t->Mode == 1) server = t;
+            ASSERT_NE(server, nullptr) << "no server in year " << y;
+            for (const std::string& p : players) {
+                const TTurn* t = logs[p].Year(y);
+                ASSERT_NE(t, nullptr);
+                ASSERT_LE(size_t(t->Gos), server->All.size());
+                EXPECT_EQ(t->Own, server->All[size_t(t->Gos - 1)]) << p << ", year " << y;
+            }
+        }
+    }
+    // The first year of a game: every client got the whole state the server sent.
+    void ExpectSameWholeState(const std::string& server, const std::vector<std::string>& clients,
+                              int year) {
+        std::string sent;
+        for (const auto& [y, full] : logs[server].Sent)
+            if (y == year && sent.empty()) sent = full;
+        ASSERT_FALSE(sent.empty()) << server << " sent nothing in year " << year;
+        for (const std::string& p : clients) {
+            const TTurn* t = logs[p].Year(year);
+            ASSERT_NE(t, nullptr) << p;
+            EXPECT_EQ(t->Rounds, 0) << p;
+            EXPECT_EQ(t->Full, sent) << p;
+        }
+    }
+    // The whole state the old server sent last, handing the game over.
+    std::string LastSent(const std::string& server) {
+        return logs[server].Sent.empty() ? std::string() : logs[server].Sent.back().second;
+    }
+    // The player who is the server from year `year` on, and had not been before.
+    std::string NewServer(const std::vector<std::string>& players, int year) {
+        for (const std::string& p : players) {
+            const TTurn* t = logs[p].Year(year);
+            const TTurn* before = logs[p].Year(year - 1);
+            if (t && t->Mode == 1 && before && before->Mode == 2) return p;
+        }
+        return {};
+    }
+
+    fs::path folder;
+    std::string logSuffix;
+    std::string port;
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<TPeer>> peers;
+    std::map<std::string, TLog> logs;
+};
+
+TEST_F(NetworkGame, ThreePeersPlayFiveYearsWithOneState) {
+    Start("FyAnna", {"--leave-at", "6"});
+    Start("FyBoris", {});
+    Start("FyVera", {});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    ExpectSameWholeState("FyAnna", {"FyBoris", "FyVera"}, 1);
+    ExpectSameState(names, 1, 6);
+    ExpectClientsCountries(names, 2, 6);
+    EXPECT_EQ(logs["FyAnna"].Year(1)->Mode, 1);
+    // The server leaving closes the game for everyone in the year it leaves: the server
+    // settles that year, the others stop before the next.
+    EXPECT_EQ(logs["FyAnna"].GameOverYear, 7);
+    EXPECT_EQ(logs["FyBoris"].GameOverYear, 6);
+    EXPECT_EQ(logs["FyVera"].GameOverYear, 6);
+}
+
+TEST_F(NetworkGame, TheServersDestroyedCountryHandsTheGameToASurvivor) {
+    Start("DsAnna", {"--lose-at", "2"});
+    Start("DsBoris", {"--leave-at", "5"});
+    Start("DsVera", {"--leave-at", "5"});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    const std::vector<std::string> survivors = {"DsBoris", "DsVera"};
+    ExpectSameState(names, 1, 2);
+    EXPECT_EQ(logs["DsAnna"].Year(3), nullptr);
+    const std::string server = NewServer(survivors, 3);
+    ASSERT_FALSE(server.empty());
+    // The new server goes on from the very state the old one settled.
+    EXPECT_EQ(logs[server].Year(3)->Full, LastSent("DsAnna"));
+    ExpectSameState(survivors, 3, 5);
+    ExpectClientsCountries(survivors, 3, 5);
+}
+
+TEST_F(NetworkGame, TheServerWhoLeavesHandsTheGameOver) {
+    Start("LvAnna", {"--leave-at", "2", "--handover", "yes"});
+    Start("LvBoris", {"--leave-at", "5"});
+    Start("LvVera", {"--leave-at", "5"});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    const std::vector<std::string> survivors = {"LvBoris", "LvVera"};
+    ExpectSameState(names, 1, 2);
+    const std::string server = NewServer(survivors, 3);
+    ASSERT_FALSE(server.empty());
+    EXPECT_EQ(logs[server].Year(3)->Full, LastSent("LvAnna"));
+    ExpectSameState(survivors, 3, 5);
+    ExpectClientsCountries(survivors, 3, 5);
+}
+
+TEST_F(NetworkGame, AClientKilledInTheMiddleOfAYearLeavesTheOthersToFinishIt) {
+    Start("KlAnna", {"--leave-at", "4"});
+    Start("KlBoris", {});
+    Start("KlVera", {"--die-at", "2"});
+    Finish();
+    EXPECT_EQ(Status("KlAnna"), 0) << Output("KlAnna");
+    EXPECT_EQ(Status("KlBoris"), 0) << Output("KlBoris");
+    EXPECT_EQ(Status("KlVera"), 128);
+    EXPECT_TRUE(logs["KlVera"].Has(" dies"));
+    const std::vector<std::string> survivors = {"KlAnna", "KlBoris"};
+    ExpectSameState(names, 1, 2);
+    ExpectSameState(survivors, 3, 4);
+    ExpectClientsCountries(survivors, 3, 4);
+}
+
+TEST_F(NetworkGame, TheServersAbortEndsTheGameForEveryone) {
+    Start("AbAnna", {"--abort-at", "2"});
+    Start("AbBoris", {"--idle-at", "2"});
+    Start("AbVera", {});
+    Finish();
+    for (const std::string& p : names) {
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+        EXPECT_EQ(logs[p].Year(3), nullptr) << p;
+        EXPECT_EQ(logs[p].GameOverYear, 2) << p;
+    }
+    EXPECT_TRUE(logs["AbAnna"].Has("aborts the wait"));
+}
+
+TEST_F(NetworkGame, TheTurnLimitEndsATurnAndTheGameGoesOn) {
+    const std::vector<std::string> fast = {"--clock-speed", "30"};
+    Start("TlAnna", {"--turn-limit", "1", "--leave-at", "3", "--clock-speed", "30"});
+    Start("TlBoris", {"--idle-at", "2", "--clock-speed", "30"});
+    Start("TlVera", fast);
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    EXPECT_TRUE(logs["TlBoris"].Has("idles"));
+    ExpectSameState(names, 1, 3);
+}
+
+TEST_F(NetworkGame, ASavedNetworkGameIsLoadedByTheLobbyAndPlayedOn) {
+    Start("LgAnna", {"--leave-at", "3"});
+    Start("LgBoris", {});
+    Start("LgVera", {});
+    Finish();
+    for (const std::string& p : names)
+        ASSERT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    const std::string saved = logs["LgAnna"].Saved;
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(fs::exists(saved)) << saved;
+    const TTurn year2 = *logs["LgAnna"].Year(2);
+
+    Restart("-loaded");
+    Start("LgAnna", {"--load", saved, "--leave-at", "4"});
+    Start("LgBoris", {});
+    Start("LgVera", {});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    EXPECT_TRUE(logs["LgAnna"].Has("loads "));
+    // The loaded game starts in the year it was saved in, the server in his country, and
+    // every peer gets the whole game.
+    ASSERT_NE(logs["LgAnna"].Year(2), nullptr);
+    EXPECT_EQ(logs["LgAnna"].Year(2)->Gos, year2.Gos);
+    EXPECT_EQ(logs["LgAnna"].Year(1), nullptr);
+    ExpectSameWholeState("LgAnna", {"LgBoris", "LgVera"}, 2);
+    ExpectSameState(names, 2, 4);
+    ExpectClientsCountries(names, 3, 4);
+}
+
+} // namespace

@@ -1,0 +1,448 @@
+// One seat of a network game, played through the game's windows (the lobby, the main window
+// and the waiting window) on the headless back-end with the test driver, by a small script:
+//
+//   net_seat_peer --name NAME --port PORT (--create | --join) --log FILE [options]
+//     --players N       the creator waits for N players before it makes the map (default 3)
+//     --countries N     countries of the new map (default 4)
+//     --turn-limit M    the creator's minutes a turn (default 0)
+//     --load FILE       the creator loads this saved game instead of making a map
+//     --leave-at Y      at the turn of year Y the player leaves the game (Exit)
+//     --handover yes|no the answer of a server who leaves to "do the others go on" (default no)
+//     --lose-at Y       at the turn of year Y the player's country is conquered
+//     --die-at Y        at the turn of year Y the process ends at once, saying nothing
+//     --idle-at Y       at the turn of year Y the player does nothing (the turn limit ends it)
+//     --abort-at Y      after the turn of year Y the player aborts the wait for the others
+//     --clock-speed N   the windows' clock runs N times faster than real time (default 10)
+//     --deadline S      the process ends itself after S seconds (default 90)
+//
+// A turn the script says nothing about is played by sowing all that can be sown and ending
+// it (Next). Once this peer's game is over the player leaves the lobby, and the process ends.
+//
+// The log holds one line per event; the lines that the tests read:
+//   turn year=Y rounds=R mode=M gos=C shared=H full=F own=MONEY:GRAIN [all=M:G,...]
+//   game-over year=Y mode=M full=F
+//   sent year=Y full=F              (the server, each time it has sent the year's state)
+//   saved FILE
+// "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
+// year, every country's people and last year's statistics); "full" is the saved game's
+// checksum of the whole state without its save count, which a network state does not carry.
+
+#include "game/Uproc.h"
+#include "game/Ustart.h"
+#include "game/UstartCheck.h"
+#include "game/UstartNewGame.h"
+#include "game/UstartSave.h"
+#include "game/UstartYear.h"
+#include "net/NetLobby.h"
+#include "net/NetMessageQueue.h"
+#include "net/NetScreens.h"
+#include "net/uConnect.h"
+#include "net/uMultiPlayer.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Random.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/TestDriver.h"
+#include "screens/Umain.h"
+#include "screens/UmainTurn.h"
+#include "screens/UnetScreens.h"
+#include "screens/uDopInfo.h"
+#include "support/aLanguage.h"
+#include "support/aPictures.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct TScript {
+    std::string Name;
+    uint16_t Port = 0;
+    bool Create = false;
+    std::string Log;
+    int Players = 3;
+    int Countries = 4;
+    int TurnLimit = 0;
+    std::string Load;
+    int LeaveAt = 0;
+    bool Handover = false;
+    int LoseAt = 0;
+    int DieAt = 0;
+    int IdleAt = 0;
+    int AbortAt = 0;
+    int ClockSpeed = 10;
+    int Deadline = 90;
+};
+
+bool ReadArgs(int argc, char** argv, TScript& s) {
+    std::map<std::string, std::string> values;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--create" || a == "--join") {
+            s.Create = a == "--create";
+            continue;
+        }
+        if (a.rfind("--", 0) != 0 || i + 1 >= argc) return false;
+        values[a.substr(2)] = argv[++i];
+    }
+    const auto number = [&](const char* key, int& out) {
+        if (values.count(key)) out = std::atoi(values[key].c_str());
+    };
+    s.Name = values["name"];
+    s.Log = values["log"];
+    s.Load = values["load"];
+    s.Port = uint16_t(std::atoi(values["port"].c_str()));
+    s.Handover = values["handover"] == "yes";
+    number("players", s.Players);
+    number("countries", s.Countries);
+    number("turn-limit", s.TurnLimit);
+    number("leave-at", s.LeaveAt);
+    number("lose-at", s.LoseAt);
+    number("die-at", s.DieAt);
+    number("idle-at", s.IdleAt);
+    number("abort-at", s.AbortAt);
+    number("clock-speed", s.ClockSpeed);
+    number("deadline", s.Deadline);
+    return !s.Name.empty() && s.Port != 0 && !s.Log.empty();
+}
+
+std::ofstream LogFile;
+Clock::time_point Started;
+
+void Log(const std::string& line) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Started).count();
+    LogFile << ms << " " << line << std::endl;
+}
+
+// FNV-1a over the bytes of the values given.
+struct THash {
+    uint64_t Value = 1469598103934665603ull;
+    template <class T>
+    void Add(const T& v) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i)
+            Value = (Value ^ p[i]) * 1099511628211ull;
+    }
+};
+
+uint64_t SharedHash() {
+    THash h;
+    h.Add(YearIndex);
+    h.Add(GosCount);
+    std::array<uint8_t, MapGridSize> grid{};
+    EncodeMapGrid(grid.data());
+    for (const uint8_t b : grid)
+        h.Add(b);
+    for (int c = 1; c <= GosCount; ++c) {
+        h.Add(mGos[c].Alive);
+        h.Add(mGos[c].Peasants);
+        h.Add(mGos[c].Scientists);
+        h.Add(mGos[c].Soldiers);
+        if (YearIndex >= 2) {
+            uint8_t stat[StatRecSize];
+            EncodeStatRec(mStat[c][YearIndex - 1], stat);
+            for (const uint8_t b : stat)
+                h.Add(b);
+        }
+    }
+    return h.Value;
+}
+
+int64_t FullChecksum() {
+    const uint16_t saves = SaveCount;
+    SaveCount = 0;
+    const int64_t sum = GameChecksum();
+    SaveCount = saves;
+    return sum;
+}
+
+std::string MoneyGrain(int c) {
+    return std::to_string(mGos[c].Money) + ":" + std::to_string(mGos[c].Grain);
+}
+
+// The screens' part of the network windows, and a line in the log each time this peer has
+// sent the year's state: the whole state it holds then.
+class TLoggingScreens final : public TNetScreens {
+  public:
+    explicit TLoggingScreens(TNetScreens& screens) : screens_(screens) {}
+    void PaintMapOverview(TCanvas& Canvas, const TRect& Rect) override {
+        screens_.PaintMapOverview(Canvas, Rect);
+    }
+    void PaintMap(TCanvas& Canvas, const TRect& Rect) override { screens_.PaintMap(Canvas, Rect); }
+    void ShowSending(bool Visible) override {
+        screens_.ShowSending(Visible);
+        if (!Visible)
+            Log("sent year=" + std::to_string(YearIndex) +
+                " full=" + std::to_string(FullChecksum()));
+    }
+    void StopAutoPass() override { screens_.StopAutoPass(); }
+
+  private:
+    TNetScreens& screens_;
+};
+
+class TSeat {
+  public:
+    TSeat(TScript script, TTestDriver& driver) : s_(std::move(script)), driver_(driver) {}
+
+    // The lobby's part, run on every tick of the clock.
+    void Step() {
+        if (NetGameRunning) inGame_ = true;
+        if (inGame_ && !NetGameRunning) {
+            inGame_ = false;
+            gameOver_ = true;
+            overAt_ = Clock::now();
+            Log("game-over year=" + std::to_string(YearIndex) +
+                " mode=" + std::to_string(GameMode) + " full=" + std::to_string(FullChecksum()));
+        }
+        // Now and then what this peer is doing, for whoever reads a failure.
+        if (++ticks_ % 1000 == 0)
+            Log("status running=" + std::to_string(NetGameRunning) +
+                " mode=" + std::to_string(GameMode) + " closed=" + std::to_string(GameClosed) +
+                " lobby=" + std::to_string(Connect->Visible()) +
+                " main=" + std::to_string(Main->Visible()) +
+                " waiting=" + std::to_string(MultiPlayer->Visible()) +
+                " page=" + std::to_string(MultiPlayer->Notebook1->PageIndex()) +
+                " players=" + std::to_string(Connect->NetPlay1->Players().Count()) +
+                " queued=" + std::to_string(NetMessageCount()) +
+                " head=" + std::to_string(PeekNetMessageType()));
+        if (!Connect->Visible() || !Connect->Active() || NetGameRunning) return;
+        if (gameOver_) {
+            // A little while in the lobby, so that what went out last reaches everyone.
+            if (!leaving_ && Clock::now() - overAt_ > std::chrono::seconds(2)) {
+                leaving_ = true;
+                Log("leaves the lobby");
+                Post([this] { driver_.Click(Connect->SpeedButton1); });
+            }
+            return;
+        }
+        if (s_.Create && GameMode == 1 && !started_ &&
+            Connect->KitCheckListBox1->Items().Count() >= s_.Players) {
+            started_ = true;
+            if (s_.Load.empty())
+                Post([this] { MakeMap(); });
+            else
+                Post([this] { LoadGame(); });
+            return;
+        }
+        if (s_.Load.empty() && Connect->StartCheck->Enabled() && !Connect->StartCheck->StateOn() &&
+            !ready_) {
+            ready_ = true;
+            Log("ready");
+            Post([this] { driver_.Click(Connect->StartCheck); });
+        }
+    }
+
+    // The main window's turn.
+    void Turn() {
+        driver_.WhenModal("Main", [this](TForm*) { Turn(); });
+        const int year = YearIndex;
+        std::string line =
+            "turn year=" + std::to_string(year) + " rounds=" + std::to_string(NetRoundsPlayed) +
+            " mode=" + std::to_string(GameMode) + " gos=" + std::to_string(CurrentGos) +
+            " shared=" + std::to_string(SharedHash()) + " full=" + std::to_string(FullChecksum()) +
+            " own=" + MoneyGrain(CurrentGos);
+        if (GameMode == 1) {
+            line += " all=";
+            for (int c = 1; c <= GosCount; ++c)
+                line += (c > 1 ? "," : "") + MoneyGrain(c);
+        }
+        Log(line);
+        if (year == s_.DieAt) {
+            Log("dies");
+            LogFile.flush();
+            raise(SIGKILL);
+        }
+        if (year == s_.LoseAt) LoseCountry();
+        if (year == s_.IdleAt) {
+            Log("idles");
+            return;
+        }
+        if (year == s_.LeaveAt) {
+            Log("leaves the game");
+            // "End the game?" first; a server asks later whether the others go on.
+            driver_.AnswerMessageBox(mrYes);
+            if (GameMode == 1) driver_.AnswerMessageBox(s_.Handover ? mrYes : mrNo);
+            driver_.Click(Main->BitBtn2);
+            return;
+        }
+        driver_.Click("Main.KitLabel7");
+        driver_.Click(Main->BitBtn1);
+        Log("ends the turn");
+        if (GameMode == 1 && AutosaveAllowed()) Log("saved " + AutosaveFileName());
+        if (year == s_.AbortAt)
+            driver_.WhenModal("MultiPlayer", [this](TForm*) {
+                Log("aborts the wait");
+                driver_.AnswerMessageBox(mrYes);
+                driver_.Click(MultiPlayer->SpeedButton1);
+            });
+    }
+
+  private:
+    void Post(std::function<void()> action) { driver_.Backend().Post(std::move(action)); }
+
+    void MakeMap() {
+        Connect->KitSlider1->SetValue(s_.Countries);
+        Connect->SpinEdit1->SetIntValue(s_.TurnLimit);
+        driver_.Click(Connect->CreateMap);
+        Log("map made: " + std::to_string(GosCount) + " countries");
+    }
+
+    void LoadGame() {
+        driver_.WhenModal("FileDialog", [this](TForm*) {
+            driver_.Find<TEdit>("FileDialog.FileName")->SetText(s_.Load);
+            driver_.Click("FileDialog.OK");
+        });
+        Log("loads " + s_.Load);
+        driver_.Click(Connect->LoadGame);
+    }
+
+    // The neighbours take every square of the player's country, as battles do.
+    void LoseCountry() {
+        const uint8_t own = CurrentGos;
+        for (int b = 1; b <= GosCount && Squares->RegionSize(own) > 0; ++b) {
+            if (b == own || !mGos[b].Alive || !Squares->AreNeighbours(uint8_t(b), own)) continue;
+            TFrontRec& front = mGos[b].Front[own];
+            const TFrontRec kept = front;
+            front.Troops[1] = 1000000;
+            for (int i = 0; i < 100 && Squares->RegionSize(own) > 0; ++i) {
+                AttackerGos = uint8_t(b);
+                ProcGos = own;
+                Conquer(uint8_t(b), own);
+            }
+            front = kept;
+        }
+        CheckFronts();
+        Log("country lost, alive=" + std::to_string(mGos[own].Alive));
+    }
+
+    TScript s_;
+    TTestDriver& driver_;
+    bool started_ = false;
+    bool ready_ = false;
+    bool inGame_ = false;
+    bool gameOver_ = false;
+    bool leaving_ = false;
+    int ticks_ = 0;
+    Clock::time_point overAt_;
+};
+
+void OpenSession(const TScript& s) {
+    TNetPlay& net = *Connect->NetPlay1;
+    net.SessionOptions.Port = s.Port;
+    net.SessionOptions.PlayerPortFirst = uint16_t(s.Port + 1);
+    net.SessionOptions.PlayerPortCount = 8;
+    net.SessionOptions.SearchMs = 300;
+    net.TCPIPSetting.Enabled = true;
+    net.TCPIPSetting.HostName = "127.0.0.1";
+    std::string provider;
+    for (const TNetPlayProvider& p : net.GetProviders())
+        if (p.Name.find("TCP/IP") != std::string::npos) provider = p.Name;
+    // The creator may not be there yet: a joiner looks again for a while.
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        try {
+            net.SetProviderName(provider);
+            net.Open2(s.Create, "Harness", s.Name);
+            return;
+        } catch (const Exception& e) {
+            if (s.Create || Clock::now() > end) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TScript script;
+    if (!ReadArgs(argc, argv, script)) {
+        std::fprintf(stderr, "usage: net_seat_peer --name N --port P --create|--join --log FILE "
+                             "[options]\n");
+        return 2;
+    }
+    Started = Clock::now();
+    LogFile.open(script.Log, std::ios::app);
+    Log("starts as " + script.Name + (script.Create ? ", creating" : ", joining"));
+    const int deadline = script.Deadline;
+    std::thread([deadline] {
+        std::this_thread::sleep_for(std::chrono::seconds(deadline));
+        Log("deadline");
+        LogFile.flush();
+        _exit(4);
+    }).detach();
+
+    TTestDriver driver;
+    RandSeed = uint32_t(getpid());
+    Language = new TLanguageFile(ExeDir() + "tavrion.INI");
+    PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
+    LoadTacticData(Language->ReadDataFileName());
+    InstallNetScreens();
+    TLoggingScreens screens(NetScreens());
+    SetNetScreens(&screens);
+    DopInfo = new TDopInfo(Application);
+    DopInfo->AfterConstruction();
+    Main = new TMain(Application);
+    Main->AfterConstruction();
+    MultiPlayer = new TMultiPlayer(Application);
+    MultiPlayer->AfterConstruction();
+    Connect = new TConnect(Application);
+    Connect->AfterConstruction();
+    SetGameFrontEnd(Main);
+    DiffLevel = 1;
+
+    TSeat seat(script, driver);
+    driver.WhenModal("Main", [&](TForm*) { seat.Turn(); });
+
+    // The windows' clock follows real time, faster by the script's factor; each tick also
+    // runs the lobby's part of the script.
+    std::atomic<bool> running{true};
+    std::atomic<bool> pending{false};
+    THeadlessBackend& backend = driver.Backend();
+    const int speed = script.ClockSpeed;
+    std::thread ticker([&] {
+        const auto start = Clock::now();
+        while (running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            // One tick waits at a time: a busy window thread is not flooded.
+            if (pending.exchange(true)) continue;
+            QueueCall([&backend, &seat, &pending, t = uint64_t(ms) * uint64_t(speed)] {
+                pending = false;
+                if (t > backend.TickCount()) backend.SetTickCount(t);
+                seat.Step();
+            });
+        }
+    });
+
+    int code = 0;
+    try {
+        OpenSession(script);
+        Log("session open, mode " + std::to_string(GameMode));
+        if (Connect->NetPlay1->Opened()) Connect->ShowModal();
+        Log("lobby closed");
+    } catch (const std::exception& e) {
+        Log(std::string("failed: ") + e.what());
+        code = 1;
+    }
+    running = false;
+    ticker.join();
+    Log("ends");
+    LogFile.flush();
+    // The windows and the session go with the process.
+    _exit(code);
+}
