@@ -15,6 +15,8 @@ class TNetScreens {
     virtual void PaintMapOverview(TCanvas& Canvas, const TRect& Rect);
     // The map as the borders page shows it (the waiting window's map).
     virtual void PaintMap(TCanvas& Canvas, const TRect& Rect);
+    // The game log in a rich edit, as the main window shows it.
+    virtual void ShowGameLog(TRichEdit& View, const std::string& Text);
     // The sending notice.
     virtual void ShowSending(bool Visible);
     // The main window's automatic passing stops.
@@ -25,10 +27,3 @@ class TNetScreens {
 TNetScreens& NetScreens();
 // Installs screens (not owned); nullptr brings back the plain one.
 void SetNetScreens(TNetScreens* Screens);
-
-// The game log in a rich edit, one line for each line of the text that ends with LF (a CR
-// beside it is dropped): bold where it names the current country, red where it holds the
-// marker text 3319 around its "%s" (the destruction of a country).
-void ShowGameLog(TRichEdit& View, const std::string& Text);
-// A log line that holds every non-empty one of the marker's two parts; none when both are empty.
-bool IsMarkedLogLine(const std::string& Line, const std::string& A, const std::string& B);

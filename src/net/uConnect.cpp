@@ -412,7 +412,7 @@ void TConnect::ServerRightReceived() {
 
 void TConnect::WaitingNotice(const std::string& Text) {
     RichEdit4->Lines().Clear();
-    if (!Text.empty()) ShowGameLog(*RichEdit4, Text);
+    if (!Text.empty()) NetScreens().ShowGameLog(*RichEdit4, Text);
 }
 
 void TConnect::SpinEdit1Change() {

@@ -117,7 +117,7 @@ void TMultiPlayer::WaitForTurns(const std::vector<std::string>& WaitList) {
     for (const std::string& name : WaitList)
         KitCheckListBox1->Items().Add(name);
     Notebook1->SetPageIndex(ServerWait);
-    ShowGameLog(*RichEditInWaitEOT, GameLog);
+    NetScreens().ShowGameLog(*RichEditInWaitEOT, GameLog);
     ShowMapClick();
     ShowModal();
     AlignFormsTo(this);

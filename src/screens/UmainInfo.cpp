@@ -159,7 +159,9 @@ void TMain::ClearBattleList() {
 
 void TMain::ShowGameLog(TRichEdit& R, const std::string& Text) {
     const TLogMarker marker = LogMarker(LangText(3319, ""));
-    const std::string& name = mGos[CurrentGos].Name;
+    // The lobby shows the log to players without a country too.
+    const std::string name =
+        CurrentGos >= 1 && CurrentGos <= MaxGos ? mGos[CurrentGos].Name : std::string();
     R.Clear();
     for (const std::string& line : GameLogLines(Text)) {
         const bool marked = IsMarkedLogLine(line, marker.Before, marker.After);

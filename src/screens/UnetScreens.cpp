@@ -1,6 +1,7 @@
 #include "screens/UnetScreens.h"
 
 #include "net/NetScreens.h"
+#include "screens/Umain.h"
 #include "screens/UmainTurn.h"
 #include "screens/UstartMap.h"
 #include "screens/uDopInfo.h"
@@ -13,6 +14,9 @@ class TGameNetScreens final : public TNetScreens {
         ::PaintMapOverview(Canvas, Rect);
     }
     void PaintMap(TCanvas& Canvas, const TRect& Rect) override { ::PaintMap(Canvas, Rect); }
+    void ShowGameLog(TRichEdit& View, const std::string& Text) override {
+        if (Main) Main->ShowGameLog(View, Text);
+    }
     void ShowSending(bool Visible) override {
         if (!DopInfo) return;
         if (!Visible) {

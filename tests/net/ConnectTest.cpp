@@ -100,6 +100,21 @@ TEST_F(ConnectTest, AClientShowsTheServersMapAndTurnLength) {
     driver->SaveImage(Connect, "window_connect_client.png");
 }
 
+TEST_F(ConnectTest, APlayerWithoutACountryReadsTheYearsNotice) {
+    StartNetGame(4, 60);
+    TNetProbe& server = Probe("Server", true);
+    OpenLobby("Gamma", false);
+    Connect->Show();
+    CurrentGos = 0;
+    YearIndex = 7;
+    GameLog = "Битва\r\n"_cp;
+    const auto notice = EncodeWaitingNotice();
+    server.NetPlay->SendMessage(0, notice.data(), int(notice.size()));
+    ASSERT_TRUE(Run([&] { return Connect->RichEdit4->Lines().Count() > 0; }));
+    EXPECT_TRUE(HasLine(Connect->RichEdit4, "Год : 7"_cp));
+    EXPECT_TRUE(HasLine(Connect->RichEdit4, "Битва"_cp));
+}
+
 TEST_F(ConnectTest, ADuplicateNameClosesTheSessionBeforeTheLobbyShows) {
     TNetProbe& alpha = Probe("Alpha", true);
     OpenLobby("ALPHA", false);

@@ -1,7 +1,7 @@
 #pragma once
 // The lobby and the waiting window under the test driver, with the shipped language file, the
-// icon strip and the screens' map painters, over the in-process provider; other players are
-// session probes.
+// icon strip, the screens' map painters and the main window's game log, over the in-process
+// provider; other players are session probes.
 
 #include "NetGameFixture.h"
 #include "NetProbe.h"
@@ -14,6 +14,7 @@
 #include "net/uMultiPlayer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TestDriver.h"
+#include "screens/Umain.h"
 #include "screens/UnetScreens.h"
 #include "screens/uDopInfo.h"
 #include "support/aLanguage.h"
@@ -38,6 +39,10 @@ class NetWindowsTest : public ::testing::Test, public TGameFrontEnd {
         LeagueGame = 0;
         DopInfo = new TDopInfo(Application);
         DopInfo->AfterConstruction();
+        Main = new TMain(Application);
+        Main->AfterConstruction();
+        // Its clock runs from the first turn on (before it, it has no country to show).
+        Main->Timer1->SetEnabled(false);
         MultiPlayer = new TMultiPlayer(Application);
         MultiPlayer->AfterConstruction();
         Connect = new TConnect(Application);
@@ -51,6 +56,7 @@ class NetWindowsTest : public ::testing::Test, public TGameFrontEnd {
         driver.reset();
         Connect = nullptr;
         MultiPlayer = nullptr;
+        Main = nullptr;
         DopInfo = nullptr;
         SetNetScreens(nullptr);
         FreeNetMessageQueue();

@@ -246,6 +246,8 @@ TEST_F(NetworkGame, TheServersDestroyedCountryHandsTheGameToASurvivor) {
     ASSERT_FALSE(server.empty());
     // The new server goes on from the very state the old one settled.
     EXPECT_EQ(logs[server].Year(3)->Full, LastSent("DsAnna"));
+    // The defeated server saw the charts of the game.
+    EXPECT_TRUE(logs["DsAnna"].Has(" charts"));
     ExpectSameState(survivors, 3, 5);
     ExpectClientsCountries(survivors, 3, 5);
 }

@@ -44,6 +44,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/TestDriver.h"
+#include "screens/Ugraph.h"
 #include "screens/Umain.h"
 #include "screens/UmainTurn.h"
 #include "screens/UnetScreens.h"
@@ -182,6 +183,9 @@ class TLoggingScreens final : public TNetScreens {
         screens_.PaintMapOverview(Canvas, Rect);
     }
     void PaintMap(TCanvas& Canvas, const TRect& Rect) override { screens_.PaintMap(Canvas, Rect); }
+    void ShowGameLog(TRichEdit& View, const std::string& Text) override {
+        screens_.ShowGameLog(View, Text);
+    }
     void ShowSending(bool Visible) override {
         screens_.ShowSending(Visible);
         if (!Visible)
@@ -279,6 +283,7 @@ class TSeat {
             driver_.Click(Main->BitBtn2);
             return;
         }
+        driver_.PressKey('2', ssCtrl);
         driver_.Click("Main.KitLabel7");
         driver_.Click(Main->BitBtn1);
         Log("ends the turn");
@@ -397,6 +402,10 @@ int main(int argc, char** argv) {
     DopInfo->AfterConstruction();
     Main = new TMain(Application);
     Main->AfterConstruction();
+    // Its clock runs from the first turn on (before it, it has no country to show).
+    Main->Timer1->SetEnabled(false);
+    Graph = new TGraph(Application);
+    Graph->AfterConstruction();
     MultiPlayer = new TMultiPlayer(Application);
     MultiPlayer->AfterConstruction();
     Connect = new TConnect(Application);
@@ -406,6 +415,13 @@ int main(int argc, char** argv) {
 
     TSeat seat(script, driver);
     driver.WhenModal("Main", [&](TForm*) { seat.Turn(); });
+    // The charts at the end of this peer's game: looked at, then closed.
+    std::function<void(TForm*)> charts = [&](TForm* f) {
+        Log("charts");
+        driver.WhenModal("Graph", charts);
+        f->Close();
+    };
+    driver.WhenModal("Graph", charts);
 
     // The windows' clock follows real time, faster by the script's factor; each tick also
     // runs the lobby's part of the script.
