@@ -31,14 +31,18 @@ namespace fs = std::filesystem;
 struct TTurn {
     int Year = 0, Rounds = 0, Mode = 0, Gos = 0;
     std::string Shared, Full, Own;
-    std::vector<std::string> All; // the server's money:grain of every country
 };
 
 struct TLog {
     std::vector<TTurn> Turns;
     std::vector<std::string> Lines;
     int GameOverYear = 0;
-    std::vector<std::pair<int, std::string>> Sent; // year, whole state, as the server sent it
+    struct TSent {
+        int Year = 0;
+        std::string Full;
+        std::vector<std::string> All; // every country's money:grain
+    };
+    std::vector<TSent> Sent; // what the server held as it sent the year's state
     std::string Saved;
 
     const TTurn* Year(int y) const {
@@ -63,6 +67,15 @@ std::map<std::string, std::string> Fields(const std::string& line) {
     return f;
 }
 
+std::vector<std::string> Items(const std::string& list) {
+    std::vector<std::string> items;
+    std::istringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ','))
+        items.push_back(item);
+    return items;
+}
+
 TLog ReadLog(const fs::path& file) {
     TLog log;
     std::ifstream in(file);
@@ -79,17 +92,11 @@ TLog ReadLog(const fs::path& file) {
             t.Shared = f.at("shared");
             t.Full = f.at("full");
             t.Own = f.at("own");
-            if (f.count("all")) {
-                std::istringstream all(f.at("all"));
-                std::string item;
-                while (std::getline(all, item, ','))
-                    t.All.push_back(item);
-            }
             log.Turns.push_back(t);
         } else if (line.find(" game-over ") != std::string::npos) {
             log.GameOverYear = std::stoi(f.at("year"));
         } else if (line.find(" sent ") != std::string::npos) {
-            log.Sent.emplace_back(std::stoi(f.at("year")), f.at("full"));
+            log.Sent.push_back({std::stoi(f.at("year")), f.at("full"), Items(f.at("all"))});
         } else if (const size_t at = line.find(" saved "); at != std::string::npos) {
             log.Saved = line.substr(at + 7);
         }
@@ -166,15 +173,17 @@ class NetworkGame : public ::testing::Test {
     // The server of each year (mode 1) gave every client its own country's money and grain.
     void ExpectClientsCountries(const std::vector<std::string>& players, int from, int to) {
         for (int y = from; y <= to; ++y) {
-            const TTurn* server = nullptr;
+            const TLog::TSent* sent = nullptr;
             for (const std::string& p : players)
-                if (const TTurn* t = logs[p].Year(y); t && t->Mode == 1) server = t;
-            ASSERT_NE(server, nullptr) << "no server in year " << y;
+                if (const TTurn* t = logs[p].Year(y); t && t->Mode == 1)
+                    for (const TLog::TSent& s : logs[p].Sent)
+                        if (s.Year == y && !sent) sent = &s;
+            ASSERT_NE(sent, nullptr) << "no server sent year " << y;
             for (const std::string& p : players) {
                 const TTurn* t = logs[p].Year(y);
                 ASSERT_NE(t, nullptr);
-                ASSERT_LE(size_t(t->Gos), server->All.size());
-                EXPECT_EQ(t->Own, server->All[size_t(t->Gos - 1)]) << p << ", year " << y;
+                ASSERT_LE(size_t(t->Gos), sent->All.size());
+                EXPECT_EQ(t->Own, sent->All[size_t(t->Gos - 1)]) << p << ", year " << y;
             }
         }
     }
@@ -182,8 +191,8 @@ class NetworkGame : public ::testing::Test {
     void ExpectSameWholeState(const std::string& server, const std::vector<std::string>& clients,
                               int year) {
         std::string sent;
-        for (const auto& [y, full] : logs[server].Sent)
-            if (y == year && sent.empty()) sent = full;
+        for (const TLog::TSent& s : logs[server].Sent)
+            if (s.Year == year && sent.empty()) sent = s.Full;
         ASSERT_FALSE(sent.empty()) << server << " sent nothing in year " << year;
         for (const std::string& p : clients) {
             const TTurn* t = logs[p].Year(year);
@@ -192,9 +201,15 @@ class NetworkGame : public ::testing::Test {
             EXPECT_EQ(t->Full, sent) << p;
         }
     }
+    // The whole state a new server held when it first sent a year's state.
+    std::string FirstSent(const std::string& server, int year) {
+        for (const TLog::TSent& s : logs[server].Sent)
+            if (s.Year == year) return s.Full;
+        return {};
+    }
     // The whole state the old server sent last, handing the game over.
     std::string LastSent(const std::string& server) {
-        return logs[server].Sent.empty() ? std::string() : logs[server].Sent.back().second;
+        return logs[server].Sent.empty() ? std::string() : logs[server].Sent.back().Full;
     }
     // The player who is the server from year `year` on, and had not been before.
     std::string NewServer(const std::vector<std::string>& players, int year) {
@@ -244,8 +259,8 @@ TEST_F(NetworkGame, TheServersDestroyedCountryHandsTheGameToASurvivor) {
     EXPECT_EQ(logs["DsAnna"].Year(3), nullptr);
     const std::string server = NewServer(survivors, 3);
     ASSERT_FALSE(server.empty());
-    // The new server goes on from the very state the old one settled.
-    EXPECT_EQ(logs[server].Year(3)->Full, LastSent("DsAnna"));
+    // The new server goes on from the very state the old one settled and sent it.
+    EXPECT_EQ(FirstSent(server, 3), LastSent("DsAnna"));
     // The defeated server saw the charts of the game.
     EXPECT_TRUE(logs["DsAnna"].Has(" charts"));
     ExpectSameState(survivors, 3, 5);
@@ -263,7 +278,7 @@ TEST_F(NetworkGame, TheServerWhoLeavesHandsTheGameOver) {
     ExpectSameState(names, 1, 2);
     const std::string server = NewServer(survivors, 3);
     ASSERT_FALSE(server.empty());
-    EXPECT_EQ(logs[server].Year(3)->Full, LastSent("LvAnna"));
+    EXPECT_EQ(FirstSent(server, 3), LastSent("LvAnna"));
     ExpectSameState(survivors, 3, 5);
     ExpectClientsCountries(survivors, 3, 5);
 }

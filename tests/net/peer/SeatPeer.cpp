@@ -19,9 +19,10 @@
 // it (Next). Once this peer's game is over the player leaves the lobby, and the process ends.
 //
 // The log holds one line per event; the lines that the tests read:
-//   turn year=Y rounds=R mode=M gos=C shared=H full=F own=MONEY:GRAIN [all=M:G,...]
+//   turn year=Y rounds=R mode=M gos=C shared=H full=F own=MONEY:GRAIN
+//   sent year=Y full=F all=M:G,...  (the server, each time it has sent the year's state:
+//                                    the whole state and every country's money and grain)
 //   game-over year=Y mode=M full=F
-//   sent year=Y full=F              (the server, each time it has sent the year's state)
 //   saved FILE
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
@@ -176,6 +177,14 @@ std::string MoneyGrain(int c) {
 
 // The screens' part of the network windows, and a line in the log each time this peer has
 // sent the year's state: the whole state it holds then.
+// Every country's money and grain.
+std::string AllMoneyGrain() {
+    std::string all;
+    for (int c = 1; c <= GosCount; ++c)
+        all += (c > 1 ? "," : "") + MoneyGrain(c);
+    return all;
+}
+
 class TLoggingScreens final : public TNetScreens {
   public:
     explicit TLoggingScreens(TNetScreens& screens) : screens_(screens) {}
@@ -190,7 +199,7 @@ class TLoggingScreens final : public TNetScreens {
         screens_.ShowSending(Visible);
         if (!Visible)
             Log("sent year=" + std::to_string(YearIndex) +
-                " full=" + std::to_string(FullChecksum()));
+                " full=" + std::to_string(FullChecksum()) + " all=" + AllMoneyGrain());
     }
     void StopAutoPass() override { screens_.StopAutoPass(); }
 
@@ -259,11 +268,6 @@ class TSeat {
             " mode=" + std::to_string(GameMode) + " gos=" + std::to_string(CurrentGos) +
             " shared=" + std::to_string(SharedHash()) + " full=" + std::to_string(FullChecksum()) +
             " own=" + MoneyGrain(CurrentGos);
-        if (GameMode == 1) {
-            line += " all=";
-            for (int c = 1; c <= GosCount; ++c)
-                line += (c > 1 ? "," : "") + MoneyGrain(c);
-        }
         Log(line);
         if (year == s_.DieAt) {
             Log("dies");
