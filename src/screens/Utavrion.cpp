@@ -11,10 +11,13 @@
 #include "game/UstartYear.h"
 #include "game/aTavrionClasses.h"
 #include "net/NetMessageQueue.h"
+#include "net/uConnect.h"
+#include "net/uMultiPlayer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "screens/FormStyles.h"
@@ -53,7 +56,7 @@ const TFormLayout TitleLayout = {"TitleForm", 640, 480, {1009, "Таврион"_
     {"Image1",           Field<&TTitleForm::Image1>,          "",    Bounds(0, 0, 640, 480)},
     {"LabelGameVersion", Field<&TTitleForm::LabelGameVersion>, "",   Bounds(11, 448, 0, 0),     {},                            Style<VersionLabel>},
     {"KitSpeedButton2",  Field<&TTitleForm::KitSpeedButton2>, "",    Bounds(459, 220, 153, 25), {1010, "Интернет игра"_cp},    Style<AbsentEntry>},
-    {"KitSpeedButton6",  Field<&TTitleForm::KitSpeedButton6>, "",    Bounds(459, 246, 153, 25), {1001, "Сетевая игра"_cp},     Style<AbsentEntry>},
+    {"KitSpeedButton6",  Field<&TTitleForm::KitSpeedButton6>, "",    Bounds(459, 246, 153, 25), {1001, "Сетевая игра"_cp},     Style<MenuButton>},
     {"SpeedButton1",     Field<&TTitleForm::SpeedButton1>,    "",    Bounds(459, 272, 153, 25), {1002, "Новая игра"_cp},       Style<MenuButton>},
     {"SpeedButton2",     Field<&TTitleForm::SpeedButton2>,    "",    Bounds(459, 298, 153, 25), {1003, "Загрузить игру"_cp},   Style<MenuButton>},
     {"SpeedButton6",     Field<&TTitleForm::SpeedButton6>,    "",    Bounds(459, 324, 153, 25), {1004, "Зал славы"_cp},        Style<MenuButton>},
@@ -79,6 +82,7 @@ TTitleForm::TTitleForm(TComponent* AOwner) : TForm(AOwner) {
     SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
     SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
     SpeedButton6->OnClick = [this](TObject*) { SpeedButton6Click(); };
+    KitSpeedButton6->OnClick = [this](TObject*) { KitSpeedButton6Click(); };
     KitSpeedButton1->OnClick = [](TObject*) {
         AllowRuleChanges(*Preference, true);
         Preference->ShowModal();
@@ -142,6 +146,32 @@ void TTitleForm::SpeedButton2Click() {
         Hide();
         RunGame();
         PlaceForms(Main);
+    }
+    Show();
+}
+
+// A network game: a session opened through the connection wizard, then its lobby until the
+// player leaves it. A cancelled wizard ends it silently.
+void TTitleForm::KitSpeedButton6Click() {
+    AlignFormsTo(this);
+    AutoPass = false;
+    LeagueGame = 0;
+    DiffLevel = 1;
+    try {
+        Connect->RichEdit1->Lines().Clear();
+        Main->ChatRichEdit->Lines().Clear();
+        MultiPlayer->RichEditInWaitEOT->Lines().Clear();
+        Connect->NetPlay1->Open();
+        // A player refused while entering (a name already there) has no lobby to see.
+        if (Connect->NetPlay1->Opened()) {
+            Hide();
+            AlignFormsTo(this);
+            Connect->ShowModal();
+            AlignFormsTo(Connect);
+        }
+    } catch (const EAbort&) {
+    } catch (const Exception&) {
+        ShowMessage(LangText(3138, "Соединение прервано"_cp));
     }
     Show();
 }

@@ -34,6 +34,7 @@ class TTitleForm : public TForm, public TTitleMusic {
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton6Click();
+    void KitSpeedButton6Click();
 };
 
 extern TTitleForm* TitleForm;

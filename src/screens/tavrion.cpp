@@ -6,6 +6,8 @@
 #include "net/FormInternetCreateGame.h"
 #include "net/FormInternetGameInfo.h"
 #include "net/FormInternetGames.h"
+#include "net/uConnect.h"
+#include "net/uMultiPlayer.h"
 #include "platform/media/Help.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Random.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Panel.h"
 #include "screens/Ugraph.h"
 #include "screens/Umain.h"
+#include "screens/UnetScreens.h"
 #include "screens/Upreference.h"
 #include "screens/Uproc.h"
 #include "screens/UrecordTable.h"
@@ -54,7 +57,8 @@ class TScreenFrontEnd final : public TGameFrontEnd {
     int PlayTurn() override { return Main->PlayTurn(); }
     void EndTurn() override {
         AlignFormsTo(Main);
-        Start->Show();
+        // A network year goes on in the waiting window.
+        if (GameMode == 3) Start->Show();
     }
     void ShowYear(const std::string& text) override { Start->ShowYear(text); }
     void ShowVictory(uint8_t gos) override { ::ShowVictory(gos); }
@@ -76,14 +80,17 @@ void CreateGameWindows() {
     Application->CreateForm(SelectMan);
     Application->CreateForm(Proc);
     Application->CreateForm(Graph);
+    Application->CreateForm(Connect);
     Application->CreateForm(Preference);
     Application->CreateForm(RecordTable);
+    Application->CreateForm(MultiPlayer);
     Application->CreateForm(DopInfo);
     Application->CreateForm(InternetGames);
     Application->CreateForm(InternetCreateGame);
     Application->CreateForm(InternetGameInfo);
     SetGameUi(&ScreenGameUi);
     SetGameFrontEnd(&ScreenFrontEnd);
+    InstallNetScreens();
     InstallHelpViewer();
 }
 

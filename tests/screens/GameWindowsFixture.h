@@ -12,6 +12,9 @@
 #include "net/FormInternetCreateGame.h"
 #include "net/FormInternetGameInfo.h"
 #include "net/FormInternetGames.h"
+#include "net/NetScreens.h"
+#include "net/uConnect.h"
+#include "net/uMultiPlayer.h"
 #include "platform/media/FakeMidi.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TestDriver.h"
@@ -68,6 +71,8 @@ class GameWindows : public ::testing::Test {
         TitleForm = nullptr, Start = nullptr, SelectPlayer = nullptr, SelectGos = nullptr;
         Main = nullptr, SelectMan = nullptr, Proc = nullptr, Graph = nullptr;
         Preference = nullptr, RecordTable = nullptr, DopInfo = nullptr;
+        Connect = nullptr, MultiPlayer = nullptr;
+        SetNetScreens(nullptr);
         InternetGames = nullptr, InternetCreateGame = nullptr, InternetGameInfo = nullptr;
         // What the preferences window applied from the INI file.
         PreferenceModel = {};

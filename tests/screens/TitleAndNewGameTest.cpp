@@ -6,13 +6,17 @@
 #include "common/TempDir.h"
 
 #include "game/UstartNewGame.h"
+#include "net/NetPlayFm.h"
 #include "platform/rtl/Text1251.h"
+#include "platform/session/SessionProbe.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/HelpForm.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/Notebook.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ProgressBar.h"
@@ -42,12 +46,11 @@ TEST_F(GameWindows, TheTitleMenuComesUpWithItsTextsPicturesAndMusic) {
     EXPECT_EQ(TitleForm->SpeedButton1->Caption(), "Новая игра"_cp);
     EXPECT_EQ(TitleForm->LabelGameVersion->Caption(), "Версия 4.5h"_cp);
     EXPECT_EQ(TavrionNames[0], Language->ReadText(1100, "?"));
-    for (const char* entry : {"SpeedButton1", "SpeedButton2", "SpeedButton6", "KitSpeedButton1",
-                              "SpeedButton4", "SpeedButton5", "SpeedButton3"})
+    for (const char* entry : {"KitSpeedButton6", "SpeedButton1", "SpeedButton2", "SpeedButton6",
+                              "KitSpeedButton1", "SpeedButton4", "SpeedButton5", "SpeedButton3"})
         EXPECT_TRUE(driver->Find(std::string("TitleForm.") + entry)->Enabled()) << entry;
-    // The network lobby is not part of the program yet: both ways to it are closed.
-    for (const char* entry : {"KitSpeedButton2", "KitSpeedButton6"})
-        EXPECT_FALSE(driver->Find(std::string("TitleForm.") + entry)->Enabled()) << entry;
+    // The league's hall is not reached from the title menu yet.
+    EXPECT_FALSE(driver->Find("TitleForm.KitSpeedButton2")->Enabled());
 
     // The shipped tracks in turn, the next when one ends; nothing once music is off.
     PlayNextTrack(*TitleForm);
@@ -362,6 +365,58 @@ TEST(ProgramStart, AnIniFileTheGameCannotUseIsNamedInOneMessage) {
         EXPECT_NE(box.find("game.INI"), std::string::npos) << box;
     EXPECT_TRUE(CheckIniFile("test_screens.INI"));
     EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+using game_windows::GameWindows;
+
+// The connection wizard's pages as a player creates a session over the in-process provider.
+void CreateSessionInWizard(TTestDriver& driver, TNetPlayForm& w, const std::string& player) {
+    w.SetActiveControl(w.ProviderList);
+    driver.PressKey(VK_HOME);
+    driver.PressKey(VK_DOWN);
+    driver.Click(w.NextButton);
+    driver.Click(w.NextButton);
+    w.QuendalSessionName->SetText("Duel");
+    w.SetActiveControl(w.QuendalPlayerName);
+    driver.TypeText(player);
+    driver.PressKey(VK_RETURN);
+}
+
+TEST_F(GameWindows, TheNetworkGameOpensASessionAndItsLobbyUntilThePlayerLeaves) {
+    OfferInProcessProvider(true);
+    Connect->NetPlay1->SessionOptions.Port = session_test::FreePort();
+    TitleForm->Show();
+    driver->WhenModal("NetPlayForm", [&](TForm* f) {
+        CreateSessionInWizard(*driver, dynamic_cast<TNetPlayForm&>(*f), "Alpha");
+    });
+    bool lobby = false;
+    driver->WhenModal("Connect", [&](TForm*) {
+        lobby = true;
+        EXPECT_FALSE(TitleForm->Visible());
+        EXPECT_EQ(GameMode, 1);
+        EXPECT_EQ(Connect->KitCheckListBox1->Items().Count(), 1);
+        driver->Click(Connect->SpeedButton1);
+    });
+    driver->Click(TitleForm->KitSpeedButton6);
+    EXPECT_TRUE(lobby);
+    EXPECT_TRUE(TitleForm->Visible());
+    EXPECT_FALSE(Connect->NetPlay1->Opened());
+    EXPECT_TRUE(driver->MessageBoxes().empty());
+}
+
+TEST_F(GameWindows, ACancelledWizardLeavesTheTitleMenuSilently) {
+    TitleForm->Show();
+    driver->WhenModal("NetPlayForm", [&](TForm* f) {
+        driver->Click(dynamic_cast<TNetPlayForm&>(*f).CancelButton);
+    });
+    driver->Click(TitleForm->KitSpeedButton6);
+    EXPECT_TRUE(TitleForm->Visible());
+    EXPECT_TRUE(driver->MessageBoxes().empty());
+    EXPECT_FALSE(Connect->NetPlay1->Opened());
 }
 
 } // namespace
