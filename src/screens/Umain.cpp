@@ -71,11 +71,11 @@ const TFormLayout Layout = {"Main", 640, 480, {1500, "Таврион"_cp}, 29, {
   {"TabSheet4",    Field<&TMain::TabSheet4>,      "PageControl1", {},                     {1574, "Таврионы"_cp},  nullptr, 14},
   {"TabSheetChat", Field<&TMain::TabSheetChat>,   "PageControl1", {},                     {1583, "Чат"_cp},       nullptr, 15},
   {"StatusBar1",   Field<&TMain::StatusBar1>,     "",             Bounds(0, 458, 640, 22), {},                    Style<StatusPanels>},
-  {"ChatSignal",   Field<&TMain::ChatSignal>,     "",             Bounds(350, 7, 10, 10), {},                     Style<SignalPanel>},
-  {"BitBtn1",      Field<&TMain::BitBtn1>,        "",             Bounds(364, 1, 70, 22), {1586, "&Next"},        Style<NextButton>,  0, {1501, "Конец хода"_cp}},
-  {"BitBtn3",      Field<&TMain::BitBtn3>,        "",             Bounds(436, 1, 58, 22), {1588, "&Pass"},        Style<PassButton>,  0, {1503, "Доверить ход компьютеру"_cp}},
-  {"BitBtn2",      Field<&TMain::BitBtn2>,        "",             Bounds(496, 1, 66, 22), {1587, "&Exit"},        nullptr,            0, {1502, "Выйти из игры"_cp}},
-  {"BitBtn4",      Field<&TMain::BitBtn4>,        "",             Bounds(564, 1, 74, 22), {1589, "&Help"},        Style<HelpButton>,  0, {1504, "Помощь"_cp}},
+  {"ChatSignal",   Field<&TMain::ChatSignal>,     "",             Bounds(344, 7, 10, 10), {},                     Style<SignalPanel>},
+  {"BitBtn1",      Field<&TMain::BitBtn1>,        "",             Bounds(356, 1, 74, 22), {1586, "&Next"},        Style<NextButton>,  0, {1501, "Конец хода"_cp}},
+  {"BitBtn3",      Field<&TMain::BitBtn3>,        "",             Bounds(432, 1, 56, 22), {1588, "&Pass"},        Style<PassButton>,  0, {1503, "Доверить ход компьютеру"_cp}},
+  {"BitBtn2",      Field<&TMain::BitBtn2>,        "",             Bounds(490, 1, 68, 22), {1587, "&Exit"},        nullptr,            0, {1502, "Выйти из игры"_cp}},
+  {"BitBtn4",      Field<&TMain::BitBtn4>,        "",             Bounds(560, 1, 78, 22), {1589, "&Help"},        Style<HelpButton>,  0, {1504, "Помощь"_cp}},
   {"ExtraExit",    Field<&TMain::ExtraExit>,      "",             {},                     {},                     Style<EndTurnButton>},
   {"EconomyInfo",  Field<&TMain::EconomyInfo>,    "",             {},                     {},                     Style<HiddenButton>},
   {"ScnInfo",      Field<&TMain::ScnInfo>,        "",             {},                     {},                     Style<HiddenButton>},
@@ -112,8 +112,9 @@ const TFormLayout& MainLayout() {
 }
 
 TMain::TMain(TComponent* Owner) : TForm(Owner) {
-    BuildForm(*this, Layout);
+    // The frame first: the client area of the layout is what stays when the frame changes.
     SetBorderStyle(bsSingle);
+    BuildForm(*this, Layout);
     BorderIcons = biSystemMenu | biMinimize;
     KeyPreview = true;
     BuildControls(*this, InfoRows());

@@ -69,10 +69,11 @@ std::vector<TControlRow> MakeRows() {
     for (const TSliderSpec& s : Sliders) {
         rows.push_back({s.Caption, Kind<TKitLabel>, "TabSheet4", Bounds(8, y + 4, 110, 16), s.Text,
                         Style<Heading>});
-        rows.push_back({s.Slider, Kind<TTrackBar>, "TabSheet4", Bounds(120, y, 320, 30)});
-        rows.push_back({s.Min, Kind<TLabel>, "TabSheet4", Bounds(126, y + 32, 40, 14)});
+        rows.push_back({s.Slider, Kind<TTrackBar>, "TabSheet4",
+                        Bounds(120, y, 320, TTrackBar::TickedThickness)});
+        rows.push_back({s.Min, Kind<TLabel>, "TabSheet4", Bounds(126, y + 36, 40, 14)});
         rows.push_back(
-            {s.Max, Kind<TLabel>, "TabSheet4", Bounds(394, y + 32, 40, 14), {}, Style<Figure>});
+            {s.Max, Kind<TLabel>, "TabSheet4", Bounds(394, y + 36, 40, 14), {}, Style<Figure>});
         rows.push_back(
             {s.Value, Kind<TLabel>, "TabSheet4", Bounds(450, y + 4, 50, 16), {}, Style<Price>});
         y += 58;

@@ -35,6 +35,10 @@ void Link(TKitLabel& l) {
     l.Font().SetStyle(fsBold | fsUnderline);
     l.Font().SetColor(clBlue);
 }
+// The amounts run into thousands: ticks would only blacken the channel.
+void NoTicks(TTrackBar& t) {
+    t.SetTickStyle(tsNone);
+}
 void ActionPanel(TPanel& p) {
     p.SetShowHint(true);
 }
@@ -130,7 +134,8 @@ std::vector<TControlRow> MakeRows() {
                         p.Hint});
         rows.push_back({p.Caption, Kind<TLabel>, p.Panel, Bounds(6, 3, 150, 14), p.CaptionText,
                         Style<Heading>});
-        rows.push_back({p.Slider, Kind<TTrackBar>, p.Panel, Bounds(2, 18, 152, 26)});
+        rows.push_back(
+            {p.Slider, Kind<TTrackBar>, p.Panel, Bounds(2, 18, 152, 26), {}, Style<NoTicks>});
         rows.push_back({p.Low, Kind<TLabel>, p.Panel, Bounds(6, 44, 50, 14)});
         rows.push_back({p.High, Kind<TLabel>, p.Panel, Bounds(100, 44, 50, 14), {}, Style<Value>});
         rows.push_back({p.Amount, Kind<TLabel>, p.Panel, Bounds(6, 60, 146, 14)});

@@ -7,6 +7,10 @@ namespace {
 constexpr int ThumbWidth = 11;
 constexpr int ThumbHeight = 21;
 constexpr int Margin = 8 + ThumbWidth / 2;
+// Ticks start 2 pixels past the thumb and are at most 4 long.
+constexpr int TickOffset = 8 + ThumbHeight + 2;
+constexpr int TickLength = 4;
+static_assert(TTrackBar::TickedThickness == TickOffset + TickLength);
 } // namespace
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
@@ -136,7 +140,7 @@ void TTrackBar::Paint() {
     c.Pen.SetColor(clWindowText);
     for (int v : ticks) {
         const int p = ValueToPixel(v);
-        const int len = v == min_ || v == max_ ? 4 : 3;
+        const int len = v == min_ || v == max_ ? TickLength : TickLength - 1;
         auto tick = [&](int from) {
             if (horizontal) {
                 c.MoveTo(p, from);
@@ -146,7 +150,7 @@ void TTrackBar::Paint() {
                 c.LineTo(from + len, p);
             }
         };
-        if (tickMarks_ != tmTopLeft) tick(8 + ThumbHeight + 2);
+        if (tickMarks_ != tmTopLeft) tick(TickOffset);
         if (tickMarks_ != tmBottomRight) tick(8 - 2 - len);
     }
 

@@ -16,6 +16,10 @@ enum TTickMark : uint8_t { tmBottomRight, tmTopLeft, tmBoth };
 
 class TTrackBar : public TWinControl {
   public:
+    // Thickness across the channel that holds the tick marks below (right of) the thumb; a
+    // thinner bar cuts them off.
+    static constexpr int TickedThickness = 35;
+
     explicit TTrackBar(TComponent* AOwner);
 
     int Min() const { return min_; }

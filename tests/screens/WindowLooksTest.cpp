@@ -1,0 +1,114 @@
+// How the game's windows sit on the screen as the program creates them: each window's client
+// area is the one its layout gives, and no visible control reaches past the edges of the
+// control it sits in (a control that does is cut off on the screen).
+
+#include "GameWindowsFixture.h"
+
+#include "platform/ui/BitBtn.h"
+#include "platform/ui/TrackBar.h"
+#include "platform/ui/WinControl.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using game_windows::GameWindows;
+
+// Every visible control of the window's layout (a named one: the parts a kit control makes
+// for itself place themselves) under Parent whose bounds leave the parent's client area.
+void CollectOverhangs(const TWinControl& Parent, const std::string& Path,
+                      std::vector<std::string>& Out) {
+    const TRect area = Parent.ClientRect();
+    for (int i = 0; i < Parent.ControlCount(); ++i) {
+        TControl* c = Parent.Controls(i);
+        if (!c->Visible() || c->Name().empty()) continue;
+        const std::string name = Path + "." + c->Name();
+        const TRect b = c->BoundsRect();
+        if (b.Left < area.Left || b.Top < area.Top || b.Right > area.Right ||
+            b.Bottom > area.Bottom)
+            Out.push_back(name + " " + std::to_string(b.Left) + "," + std::to_string(b.Top) + "-" +
+                          std::to_string(b.Right) + "," + std::to_string(b.Bottom) + " in " +
+                          std::to_string(area.Right) + "x" + std::to_string(area.Bottom));
+        if (auto* w = dynamic_cast<TWinControl*>(c)) CollectOverhangs(*w, name, Out);
+    }
+}
+
+TEST_F(GameWindows, EachWindowHasTheClientAreaOfItsLayout) {
+    struct Case {
+        TForm* form;
+        int width, height;
+    };
+    for (const Case& c :
+         {Case{TitleForm, 640, 480}, Case{Start, 640, 480}, Case{SelectPlayer, 640, 480},
+          Case{SelectGos, 640, 480}, Case{Main, 640, 480}, Case{SelectMan, 640, 480},
+          Case{Graph, 640, 480}, Case{RecordTable, 640, 480}, Case{Preference, 415, 441}}) {
+        EXPECT_EQ(c.form->ClientWidth(), c.width) << c.form->Name();
+        EXPECT_EQ(c.form->ClientHeight(), c.height) << c.form->Name();
+    }
+}
+
+TEST_F(GameWindows, NoVisibleControlReachesPastTheControlItSitsIn) {
+    for (TForm* form :
+         {static_cast<TForm*>(TitleForm), static_cast<TForm*>(Start),
+          static_cast<TForm*>(SelectPlayer), static_cast<TForm*>(SelectGos),
+          static_cast<TForm*>(Main), static_cast<TForm*>(SelectMan), static_cast<TForm*>(Proc),
+          static_cast<TForm*>(Graph), static_cast<TForm*>(Preference),
+          static_cast<TForm*>(RecordTable), static_cast<TForm*>(DopInfo)}) {
+        std::vector<std::string> overhangs;
+        CollectOverhangs(*form, form->Name(), overhangs);
+        for (const std::string& o : overhangs)
+            ADD_FAILURE() << o;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Width a bitmap button needs for its glyph and caption, with room for its bevel.
+int NeededWidth(TBitBtn& b) {
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.Canvas()->Font.Assign(b.Font());
+    std::string caption = b.Caption();
+    std::erase(caption, '&');
+    const int glyph = b.NumGlyphs() > 0 ? b.Glyph().Width() / b.NumGlyphs() : 0;
+    return glyph + b.Spacing() + measure.Canvas()->TextWidth(caption) + 2 * 5;
+}
+
+TEST_F(GameWindows, TheMainWindowsButtonsHoldTheirGlyphsAndCaptions) {
+    // Right of the tabs, the chat tab of a network game and its signal included.
+    Main->TabSheetChat->SetTabVisible(true);
+    EXPECT_LT(Main->PageControl1->TabRect(PageChat).Right, Main->ChatSignal->Left());
+    EXPECT_LT(Main->ChatSignal->BoundsRect().Right, Main->BitBtn1->Left());
+    for (TBitBtn* b : {Main->BitBtn1, Main->BitBtn3, Main->BitBtn2, Main->BitBtn4})
+        EXPECT_LE(NeededWidth(*b), b->Width()) << b->Name();
+}
+
+} // namespace
+
+namespace {
+
+// Track bars whose tick marks fall outside them: a slider with ticks needs room below its
+// thumb (right of it when vertical) for them.
+void CollectCutTicks(const TWinControl& Parent, std::vector<std::string>& Out) {
+    for (int i = 0; i < Parent.ControlCount(); ++i) {
+        TControl* c = Parent.Controls(i);
+        if (auto* t = dynamic_cast<TTrackBar*>(c); t && t->TickStyle() != tsNone) {
+            const int across = t->Orientation() == trHorizontal ? t->Height() : t->Width();
+            if (across < TTrackBar::TickedThickness) Out.push_back(t->Name());
+        }
+        if (auto* w = dynamic_cast<TWinControl*>(c)) CollectCutTicks(*w, Out);
+    }
+}
+
+TEST_F(GameWindows, SlidersWithTicksShowThem) {
+    std::vector<std::string> cut;
+    CollectCutTicks(*Main, cut);
+    for (const std::string& name : cut)
+        ADD_FAILURE() << name;
+}
+
+} // namespace
