@@ -47,8 +47,7 @@ void TCustomEdit::SetHideSelection(bool Value) {
 void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
     if (borderStyle_ == Value) return;
     borderStyle_ = Value;
-    LayoutScrollBars();
-    Invalidate();
+    Relayout();
 }
 
 void TCustomEdit::SetAlignment(TAlignment Value) {
@@ -60,14 +59,27 @@ void TCustomEdit::SetAlignment(TAlignment Value) {
 void TCustomEdit::SetMultiLine(bool Value) {
     if (multiLine_ == Value) return;
     multiLine_ = Value;
-    BuildLines();
-    Invalidate();
+    Relayout();
+}
+
+void TCustomEdit::SetWordWrap(bool Value) {
+    if (wordWrap_ == Value) return;
+    wordWrap_ = Value;
+    Relayout();
 }
 
 void TCustomEdit::SetScrollBars(TScrollStyle Value) {
     if (scrollBars_ == Value) return;
     scrollBars_ = Value;
-    LayoutScrollBars();
+    // A scroll bar takes its width from the text.
+    Relayout();
+}
+
+void TCustomEdit::Relayout() {
+    BuildLines();
+    caret_ = NormalizePos(caret_);
+    anchor_ = NormalizePos(anchor_);
+    ScrollCaretIntoView();
     Invalidate();
 }
 
@@ -137,8 +149,8 @@ TRect TCustomEdit::EditRect() const {
     if (editRectSet_) return editRect_;
     const int border = borderStyle_ == bsSingle ? 2 : 0;
     TRect r = Rect(border + 1, border + 1, Width() - border - 1, Height() - border - 1);
-    if (vbar_.Vertical && !IsRectEmpty(vbar_.Bounds)) r.Right = vbar_.Bounds.Left;
-    if (!IsRectEmpty(hbar_.Bounds)) r.Bottom = hbar_.Bounds.Top;
+    if (VerticalBar()) r.Right = Width() - border - ScrollBarSize;
+    if (HorizontalBar()) r.Bottom = Height() - border - ScrollBarSize;
     if (!multiLine_) {
         // A single line sits in the middle of the box.
         const int h = const_cast<TCustomEdit*>(this)->LineHeight();
@@ -154,14 +166,12 @@ TRect TCustomEdit::EditRect() const {
 void TCustomEdit::SetEditRect(const TRect& Value) {
     editRect_ = Value;
     editRectSet_ = true;
-    ScrollCaretIntoView();
-    Invalidate();
+    Relayout();
 }
 
 void TCustomEdit::ResetEditRect() {
     editRectSet_ = false;
-    ScrollCaretIntoView();
-    Invalidate();
+    Relayout();
 }
 
 int TCustomEdit::LineFromChar(int Pos) const {
@@ -237,6 +247,8 @@ void TCustomEdit::TextReplaced(int, int, int) {}
 
 void TCustomEdit::TextChanged() {
     textLength_ = int(Text().size());
+    // Text set whole takes its attributes first: the lines are measured with them.
+    if (!inEdit_) TextSet();
     BuildLines();
     if (!inEdit_) {
         caret_ = anchor_ = 0;
@@ -246,14 +258,13 @@ void TCustomEdit::TextChanged() {
     }
     caret_ = NormalizePos(caret_);
     anchor_ = NormalizePos(anchor_);
-    if (!inEdit_) TextSet();
     ScrollCaretIntoView();
     Invalidate();
     Change();
 }
 
 void TCustomEdit::FontChanged() {
-    ScrollCaretIntoView();
+    Relayout();
     TWinControl::FontChanged();
 }
 
@@ -262,9 +273,18 @@ void TCustomEdit::EnabledChanged() {
 }
 
 void TCustomEdit::Resize() {
+    if (multiLine_ && wordWrap_) BuildLines();
     LayoutScrollBars();
     ScrollCaretIntoView();
     TWinControl::Resize();
+}
+
+bool TCustomEdit::VerticalBar() const {
+    return multiLine_ && (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
+}
+
+bool TCustomEdit::HorizontalBar() const {
+    return multiLine_ && (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth);
 }
 
 void TCustomEdit::BuildLines() {
@@ -275,11 +295,46 @@ void TCustomEdit::BuildLines() {
     for (int i = 0; i < n; ++i) {
         if (t[i] != '\n' || !multiLine_) continue;
         const int end = i > start && t[i - 1] == '\r' ? i - 1 : i;
-        lines_.push_back({start, end - start});
+        AddWrappedLines(start, end);
         start = i + 1;
     }
-    lines_.push_back({start, n - start});
+    AddWrappedLines(start, n);
     topLine_ = std::min(topLine_, LineCount() - 1);
+}
+
+void TCustomEdit::AddWrappedLines(int Start, int End) {
+    if (!multiLine_ || !wordWrap_) {
+        lines_.push_back({Start, End - Start});
+        return;
+    }
+    // Greedy: each laid-out line takes the words that fit, with the blanks after the last one
+    // (they hang past the edge, as the system's edit boxes do); a word wider than the whole
+    // line is cut where it fills the line. No characters lie between two such lines.
+    const std::string& t = Text();
+    const int width = std::max(1, EditRect().Width());
+    auto blank = [&](int i) { return t[size_t(i)] == ' ' || t[size_t(i)] == '\t'; };
+    int line = Start;
+    while (End - line > 0 && TextRangeWidth(line, End - line) > width) {
+        int next = line;
+        for (int p = line; p < End;) {
+            int wordEnd = p;
+            while (wordEnd < End && !blank(wordEnd))
+                ++wordEnd;
+            if (wordEnd > line && TextRangeWidth(line, wordEnd - line) > width) break;
+            while (wordEnd < End && blank(wordEnd))
+                ++wordEnd;
+            next = p = wordEnd;
+        }
+        if (next == line) {
+            next = line + 1;
+            while (next < End && TextRangeWidth(line, next + 1 - line) <= width)
+                ++next;
+        }
+        if (next >= End) break;
+        lines_.push_back({line, next - line});
+        line = next;
+    }
+    lines_.push_back({line, End - line});
 }
 
 int TCustomEdit::NormalizePos(int Pos) const {
@@ -297,8 +352,10 @@ int TCustomEdit::NextPos(int Pos) const {
 
 int TCustomEdit::PrevPos(int Pos) const {
     const int line = LineFromChar(Pos);
-    if (Pos > LineStart(line)) return Pos - 1;
-    return line > 0 ? LineStart(line - 1) + LineLength(line - 1) : Pos;
+    if (Pos > LineStart(line) || line == 0) return Pos > LineStart(line) ? Pos - 1 : Pos;
+    // Over the line break; a wrapped line has none and gives up its last character.
+    const int end = LineStart(line - 1) + LineLength(line - 1);
+    return end < Pos ? end : Pos - 1;
 }
 
 int TCustomEdit::WordStart(int Pos) const {
@@ -409,8 +466,8 @@ int TCustomEdit::LongestLineWidth() {
 
 void TCustomEdit::LayoutScrollBars() {
     const int border = borderStyle_ == bsSingle ? 2 : 0;
-    const bool v = multiLine_ && (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
-    const bool h = multiLine_ && (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth);
+    const bool v = VerticalBar();
+    const bool h = HorizontalBar();
     const int right = Width() - border;
     const int bottom = Height() - border;
     vbar_.Vertical = true;

@@ -10,7 +10,9 @@
 // focus from the keyboard (not by a click) selects everything. The text is laid out in the
 // edit rectangle (SetEditRect moves it; by default it is the client area inside the border
 // less a margin). The mouse wheel scrolls a box of several lines three lines a notch (a
-// single line hands it on).
+// single line hands it on). A box of several lines with WordWrap breaks a line that is wider
+// than the edit rectangle after its last word that fits (inside a word wider than the
+// whole line); Lines still holds the lines between the line breaks of the text.
 
 #include "platform/ui/ControlPaint.h"
 #include "platform/ui/Form.h"
@@ -72,6 +74,10 @@ class TCustomEdit : public TWinControl {
     bool WantTabs = false;
     TScrollStyle ScrollBars() const { return scrollBars_; }
     void SetScrollBars(TScrollStyle Value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool Value);
+    // The text is measured anew (its look changed where the edit cannot see it).
+    void Relayout();
 
     // Lines as laid out: index of the first character and length without the break.
     int LineCount() const { return int(lines_.size()); }
@@ -133,6 +139,10 @@ class TCustomEdit : public TWinControl {
         int length;
     };
     void BuildLines();
+    // Lays out the characters [Start, End) of one line of the text, wrapped when asked.
+    void AddWrappedLines(int Start, int End);
+    bool VerticalBar() const;
+    bool HorizontalBar() const;
     void MoveCaret(int Pos, bool Extend);
     int NormalizePos(int Pos) const;
     int NextPos(int Pos) const;
@@ -147,6 +157,7 @@ class TCustomEdit : public TWinControl {
     TCanvas& MeasureCanvas();
 
     bool multiLine_ = false;
+    bool wordWrap_ = false;
     TScrollStyle scrollBars_ = ssNone;
     int maxLength_ = 0;
     bool readOnly_ = false;

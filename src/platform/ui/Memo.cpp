@@ -80,6 +80,7 @@ class TMemoStrings : public TStrings {
 TCustomMemo::TCustomMemo(TComponent* AOwner)
     : TCustomEdit(AOwner), lines_(std::make_unique<TMemoStrings>(*this)) {
     SetMultiLine(true);
+    SetWordWrap(true);
     AutoSelect = false;
     SetBounds(0, 0, 185, 89);
 }

@@ -22,10 +22,12 @@ class TCustomMemo : public TCustomEdit {
     using TCustomEdit::ScrollToBottom;
     using TCustomEdit::SetScrollBars;
     using TCustomEdit::SetTopLine;
+    using TCustomEdit::SetWordWrap;
     using TCustomEdit::TopLine;
     using TCustomEdit::VisibleLineCount;
     using TCustomEdit::WantReturns;
     using TCustomEdit::WantTabs;
+    using TCustomEdit::WordWrap;
 
   private:
     std::unique_ptr<TStrings> lines_;

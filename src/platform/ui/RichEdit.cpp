@@ -48,7 +48,8 @@ void TRichEdit::ApplyAttributes(const TCharAttributes& Value) {
     const auto last = first + SelLength();
     if (std::all_of(first, last, [&](const TCharAttributes& a) { return a == Value; })) return;
     std::fill(first, last, Value);
-    Invalidate();
+    // Another style changes the widths the lines were wrapped with.
+    Relayout();
 }
 
 void TRichEdit::TextReplaced(int Start, int Removed, int Inserted) {

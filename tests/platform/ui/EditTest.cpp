@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct EditFixture : ::testing::Test {
@@ -224,6 +227,94 @@ TEST(MemoTest, ScrollsToTheLastLineAndShowsItsScrollBar) {
     memo->SetScrollBars(ssVertical);
     // The bar sits inside the border and the text ends where it starts.
     EXPECT_EQ(memo->EditRect().Right, 200 - 2 - ScrollBarSize);
+}
+
+// The laid-out lines of a memo, for the tests.
+class TProbeMemo : public TMemo {
+  public:
+    using TMemo::TMemo;
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> lines;
+        for (int i = 0; i < LineCount(); ++i)
+            lines.push_back(Text().substr(size_t(LineStart(i)), size_t(LineLength(i))));
+        return lines;
+    }
+    int Width(const std::string& S) {
+        TCanvas measure;
+        measure.Font.Assign(Font());
+        return measure.TextWidth(S);
+    }
+};
+
+TEST(MemoTest, LongLinesWrapAfterTheLastWordThatFits) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* memo = AddControl<TProbeMemo>(form, "Memo", 10, 10, 120, 100);
+    form->Show();
+    const std::string sentence = "one two three four five six seven eight nine ten eleven";
+    memo->SetText(sentence + "\r\nshort");
+    EXPECT_EQ(memo->Lines().Count(), 2);
+    const std::vector<std::string> shown = memo->Shown();
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.back(), "short");
+    // The sentence's pieces, "short" aside: each but its last ends with the blank it broke
+    // at, fits the box without it, and could not have taken the next word.
+    std::string joined;
+    for (size_t i = 0; i + 1 < shown.size(); ++i) {
+        const std::string& line = shown[i];
+        joined += line;
+        if (i + 2 == shown.size()) break;
+        ASSERT_EQ(line.back(), ' ') << line;
+        EXPECT_LE(memo->Width(line.substr(0, line.size() - 1)), memo->EditRect().Width());
+        const std::string next = shown[i + 1].substr(0, shown[i + 1].find(' '));
+        EXPECT_GT(memo->Width(line + next), memo->EditRect().Width()) << line;
+    }
+    EXPECT_EQ(joined, sentence);
+
+    // A word wider than the box is cut where it fills a line.
+    memo->SetText(std::string(60, 'W'));
+    const std::vector<std::string> cut = memo->Shown();
+    ASSERT_GT(cut.size(), 1u);
+    for (const std::string& line : cut) {
+        EXPECT_FALSE(line.empty());
+        EXPECT_LE(memo->Width(line), memo->EditRect().Width());
+    }
+
+    // A wider box or no WordWrap needs fewer lines.
+    memo->SetText(sentence);
+    const size_t narrow = memo->Shown().size();
+    memo->SetWidth(400);
+    EXPECT_LT(memo->Shown().size(), narrow);
+    memo->SetWidth(120);
+    EXPECT_EQ(memo->Shown().size(), narrow);
+    memo->SetWordWrap(false);
+    EXPECT_EQ(memo->Shown().size(), 1u);
+}
+
+TEST(MemoTest, TheKeysWalkAndEditTheWrappedLines) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* memo = AddControl<TProbeMemo>(form, "Memo", 10, 10, 120, 100);
+    form->Show();
+    memo->SetFocus();
+    memo->SetText("one two three four five six seven eight nine ten");
+    const std::vector<std::string> shown = memo->Shown();
+    ASSERT_GT(shown.size(), 1u);
+    const int second = int(shown[0].size());
+    // Down goes to the second laid-out line, Home to its start, Left back over the blank.
+    driver.PressKey(VK_DOWN);
+    EXPECT_GE(memo->CaretPos(), second);
+    driver.PressKey(VK_HOME);
+    EXPECT_EQ(memo->CaretPos(), second);
+    driver.PressKey(VK_LEFT);
+    EXPECT_EQ(memo->CaretPos(), second - 1);
+    driver.PressKey(VK_RIGHT);
+    EXPECT_EQ(memo->CaretPos(), second);
+    // Backspace there takes the blank away and the words flow back.
+    driver.PressKey(VK_BACK);
+    EXPECT_EQ(memo->Text().size(), 47u);
+    EXPECT_EQ(memo->CaretPos(), second - 1);
+    EXPECT_EQ(memo->Lines().Count(), 1);
 }
 
 TEST(RichEditTest, LinesKeepTheColourAndStyleSetAtTheCaret) {
