@@ -144,7 +144,8 @@ void TControl::SetEnabled(bool Value) {
 }
 
 bool TControl::EnabledChain() const {
-    for (const TControl* c = this; c; c = c->parent_)
+    if (!enabled_) return false;
+    for (const TControl* c = parent_; c && c->parent_; c = c->parent_)
         if (!c->enabled_) return false;
     return true;
 }

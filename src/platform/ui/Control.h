@@ -156,7 +156,9 @@ class TControl : public TComponent {
 
     bool Enabled() const { return enabled_; }
     virtual void SetEnabled(bool Value);
-    // Enabled, and so is every parent.
+    // Enabled, and so is every parent below the top-level one. The top-level window's own
+    // state does not count: a window that a modal one disables keeps its look, as the
+    // system's windows behind a dialog do; it only takes no input.
     bool EnabledChain() const;
 
     TColor Color() const { return color_; }

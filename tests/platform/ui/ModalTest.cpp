@@ -1,7 +1,9 @@
 // Modal loops: results, nesting, close handlers, activation around message boxes.
 
+#include "ControlTestKit.h"
 #include "UiTestForms.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TestDriver.h"
 
@@ -77,6 +79,37 @@ TEST(ModalTest, NestedModalFormsDisableTheOnesBelowAndRestoreThem) {
     EXPECT_EQ(seen, (std::vector<std::string>{"inner 1", "outer 5"}));
     EXPECT_TRUE(main->Enabled());
     EXPECT_EQ(Screen->ActiveForm(), main);
+}
+
+// The window behind a modal one takes no input but keeps its look: its controls are not
+// drawn greyed, while a control disabled itself (or inside a disabled panel) still is.
+TEST(ModalTest, TheWindowBehindAModalOneKeepsItsLook) {
+    TTestDriver driver;
+    TForm* main = MakeForm("Main");
+    TButton* live = AddButton(main, "Live", mrNone);
+    auto* panel = new TPanel(main);
+    panel->SetParent(main);
+    panel->SetBounds(100, 0, 200, 200);
+    TButton* off = AddButton(panel, "Off", mrNone);
+    panel->SetEnabled(false);
+    TForm* dialog = MakeForm("Dialog");
+    main->Show();
+    driver.WhenModal("Dialog", [&](TForm* f) {
+        EXPECT_FALSE(main->Enabled());
+        EXPECT_TRUE(live->EnabledChain());
+        EXPECT_FALSE(off->EnabledChain());
+        main->UpdateWindow();
+        // Caption in the text colour on the live button, none on the disabled one (inside
+        // the frames).
+        auto face = [](TControl* b) {
+            const TRect r = FormRect(b);
+            return Rect(r.Left + 4, r.Top + 4, r.Right - 4, r.Bottom - 4);
+        };
+        EXPECT_GT(CountColour(main, face(live), clBtnText, 40), 0);
+        EXPECT_EQ(CountColour(main, face(off), clBtnText, 40), 0);
+        f->SetModalResult(mrOk);
+    });
+    dialog->ShowModal();
 }
 
 TEST(ModalTest, CloseGivesCancelAndCloseHandlersMayKeepTheFormOpen) {
