@@ -14,6 +14,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text1251.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keyboard.h"
 #include "screens/Ugraph.h"
@@ -195,6 +196,9 @@ int TMain::PlayTurn() {
     ClosingTurn = false;
     const TModalResult r = ShowModal();
     NewTurn = 0;
+    // A program told to end (a terminate signal) closes every modal window with the result
+    // that means Pass here; it leaves the game instead of playing it on by itself.
+    if (Application->Terminated()) return TurnLeave;
     return r == TurnNext || r == TurnPass || r == TurnLeave ? r : TurnLeave;
 }
 

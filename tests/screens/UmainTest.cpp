@@ -262,6 +262,12 @@ TEST_F(MainWindow, AutoPassPassesAtEveryTick) {
     EXPECT_EQ(Turn([] {}), TurnPass);
 }
 
+TEST_F(MainWindow, AProgramToldToEndLeavesTheGame) {
+    // Every modal window then closes with the result that is Pass in this one.
+    EXPECT_EQ(Turn([] { Application->Terminate(); }), TurnLeave);
+    EXPECT_EQ(Main->PlayTurn(), TurnLeave);
+}
+
 TEST_F(MainWindow, CtrlAndADigitChoosesAPage) {
     Turn([&] {
         driver.PressKey('3', ssCtrl);
