@@ -67,12 +67,19 @@ TTestDriver::~TTestDriver() {
         TStep step(*this, "freeing the forms as the driver ends");
         Application->Reset();
     }
+    ReportUntaken();
+}
+
+bool TTestDriver::ReportUntaken() {
     for (const TExceptionReport& report : exceptionReports_) {
         if (untakenReportHandler)
             untakenReportHandler(UntakenFailure(report));
         else
             std::fprintf(stderr, "%s\n", UntakenFailure(report).c_str());
     }
+    const bool any = !exceptionReports_.empty();
+    exceptionReports_.clear();
+    return any;
 }
 
 std::string TTestDriver::UntakenFailure(const TExceptionReport& Report) {

@@ -91,6 +91,10 @@ class TTestDriver {
     // Told, for each report left untaken when a driver is destroyed, what to say about it.
     using TUntakenReportHandler = void (*)(const std::string& Failure);
     static void SetUntakenReportHandler(TUntakenReportHandler Handler);
+    // Hands each report not taken to that handler (standard error without one) and forgets
+    // it; true when there was one. The destructor does it; a program that ends without
+    // destroying its driver (a peer process of a test) calls it and fails.
+    bool ReportUntaken();
 
     // The form's image as painted now, as a PNG file for ".png", else a BMP file.
     void SaveImage(TForm* Form, const std::string& FileName);

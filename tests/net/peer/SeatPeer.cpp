@@ -461,6 +461,11 @@ int main(int argc, char** argv) {
     }
     running = false;
     ticker.join();
+    // An exception the program reported is a fault here as in the test programs.
+    if (driver.ReportUntaken()) {
+        Log("the program reported an exception");
+        code = 1;
+    }
     Log("ends");
     LogFile.flush();
     // The windows and the session go with the process.

@@ -28,7 +28,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -139,8 +138,6 @@ int main(int argc, char** argv) {
     netPlay->Close();
     GameSession = nullptr;
     // An exception the program reported is a fault here as in the test programs.
-    const std::vector<std::string> reports = driver.TakeExceptionReports();
-    for (const std::string& report : reports)
-        std::fprintf(stderr, "%s: the program reported \"%s\"\n", player.c_str(), report.c_str());
-    return heard && reports.empty() ? 0 : 1;
+    const bool reported = driver.ReportUntaken();
+    return heard && !reported ? 0 : 1;
 }

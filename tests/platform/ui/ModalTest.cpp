@@ -275,7 +275,25 @@ void LeaveAReportUntaken(bool ActionFails) {
     driver.Click("Form.Open");
 }
 
+// What ReportUntaken answered, called twice by a program that ends without freeing its driver.
+bool untakenFirst = false, untakenAgain = true;
+
+void ReportUntakenBeforeTheEnd() {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    AddButton(form, "Fail")->OnClick = [](TObject*) { throw Exception("Left"); };
+    form->Show();
+    driver.Click("Form.Fail");
+    untakenFirst = driver.ReportUntaken();
+    untakenAgain = driver.ReportUntaken();
+}
+
 TEST(ModalTest, AReportLeftUntakenFailsTheTestAndSaysWhere) {
+    EXPECT_NONFATAL_FAILURE(ReportUntakenBeforeTheEnd(),
+                            "\"Left.\"\n  reported during Click on Form.Fail\n");
+    EXPECT_TRUE(untakenFirst);
+    EXPECT_FALSE(untakenAgain);
+
     EXPECT_NONFATAL_FAILURE(LeaveAReportUntaken(false),
                             "\"Forgotten.\"\n  reported during Click on Form.Open > the WhenModal "
                             "action for Dialog > Click on Dialog.Fail\n");
