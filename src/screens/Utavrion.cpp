@@ -10,6 +10,7 @@
 #include "game/Ustart.h"
 #include "game/UstartYear.h"
 #include "game/aTavrionClasses.h"
+#include "net/FormInternetGames.h"
 #include "net/NetMessageQueue.h"
 #include "net/uConnect.h"
 #include "net/uMultiPlayer.h"
@@ -44,18 +45,12 @@ void VersionLabel(TLabel& Label) {
     Label.Font().SetColor(clFuchsia);
 }
 
-// An entry whose window is not part of the program yet.
-void AbsentEntry(TKitSpeedButton& Button) {
-    MenuButton(Button);
-    Button.SetEnabled(false);
-}
-
 // clang-format off
 const TFormLayout TitleLayout = {"TitleForm", 640, 480, {1009, "Таврион"_cp}, 7, {
     // name              kind                                 parent bounds                     caption                        style
     {"Image1",           Field<&TTitleForm::Image1>,          "",    Bounds(0, 0, 640, 480)},
     {"LabelGameVersion", Field<&TTitleForm::LabelGameVersion>, "",   Bounds(11, 448, 0, 0),     {},                            Style<VersionLabel>},
-    {"KitSpeedButton2",  Field<&TTitleForm::KitSpeedButton2>, "",    Bounds(459, 220, 153, 25), {1010, "Интернет игра"_cp},    Style<AbsentEntry>},
+    {"KitSpeedButton2",  Field<&TTitleForm::KitSpeedButton2>, "",    Bounds(459, 220, 153, 25), {1010, "Интернет игра"_cp},    Style<MenuButton>},
     {"KitSpeedButton6",  Field<&TTitleForm::KitSpeedButton6>, "",    Bounds(459, 246, 153, 25), {1001, "Сетевая игра"_cp},     Style<MenuButton>},
     {"SpeedButton1",     Field<&TTitleForm::SpeedButton1>,    "",    Bounds(459, 272, 153, 25), {1002, "Новая игра"_cp},       Style<MenuButton>},
     {"SpeedButton2",     Field<&TTitleForm::SpeedButton2>,    "",    Bounds(459, 298, 153, 25), {1003, "Загрузить игру"_cp},   Style<MenuButton>},
@@ -83,6 +78,7 @@ TTitleForm::TTitleForm(TComponent* AOwner) : TForm(AOwner) {
     SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
     SpeedButton6->OnClick = [this](TObject*) { SpeedButton6Click(); };
     KitSpeedButton6->OnClick = [this](TObject*) { KitSpeedButton6Click(); };
+    KitSpeedButton2->OnClick = [this](TObject*) { KitSpeedButton2Click(); };
     KitSpeedButton1->OnClick = [](TObject*) {
         AllowRuleChanges(*Preference, true);
         Preference->ShowModal();
@@ -157,11 +153,31 @@ void TTitleForm::KitSpeedButton6Click() {
     AutoPass = false;
     LeagueGame = 0;
     DiffLevel = 1;
+    PlayNetworkGame([] { Connect->NetPlay1->Open(); });
+}
+
+// A league game: the league's hall, then the game created or joined there, as a network game.
+void TTitleForm::KitSpeedButton2Click() {
+    AlignFormsTo(this);
+    AutoPass = false;
+    LeagueGame = 1;
+    const std::string provider = FindTcpIpProvider(Connect->NetPlay1->GetProviders());
+    if (provider.empty()) {
+        ShowMessage(LangText(3139, "TCP/IP не найден"_cp));
+        return;
+    }
+    const TModalResult choice = InternetGames->ShowModal();
+    if (choice != LeagueCreateResult && choice != LeagueJoinResult) return;
+    DiffLevel = 1;
+    PlayNetworkGame([&] { OpenLeagueSession(*Connect->NetPlay1, provider, choice); });
+}
+
+void TTitleForm::PlayNetworkGame(const std::function<void()>& OpenSession) {
     try {
         Connect->RichEdit1->Lines().Clear();
         Main->ChatRichEdit->Lines().Clear();
         MultiPlayer->RichEditInWaitEOT->Lines().Clear();
-        Connect->NetPlay1->Open();
+        OpenSession();
         // A player refused while entering (a name already there) has no lobby to see.
         if (Connect->NetPlay1->Opened()) {
             Hide();

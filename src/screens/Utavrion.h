@@ -7,6 +7,8 @@
 #include "platform/ui/Form.h"
 #include "screens/UtavrionMusic.h"
 
+#include <functional>
+
 class TImage;
 class TKitSpeedButton;
 class TLabel;
@@ -35,6 +37,10 @@ class TTitleForm : public TForm, public TTitleMusic {
     void SpeedButton2Click();
     void SpeedButton6Click();
     void KitSpeedButton6Click();
+    void KitSpeedButton2Click();
+    // Clears the chats, opens a session, and shows its lobby until the player leaves it. A
+    // cancel ends it silently; any other failure shows text 3138.
+    void PlayNetworkGame(const std::function<void()>& OpenSession);
 };
 
 extern TTitleForm* TitleForm;

@@ -46,11 +46,10 @@ TEST_F(GameWindows, TheTitleMenuComesUpWithItsTextsPicturesAndMusic) {
     EXPECT_EQ(TitleForm->SpeedButton1->Caption(), "Новая игра"_cp);
     EXPECT_EQ(TitleForm->LabelGameVersion->Caption(), "Версия 4.5h"_cp);
     EXPECT_EQ(TavrionNames[0], Language->ReadText(1100, "?"));
-    for (const char* entry : {"KitSpeedButton6", "SpeedButton1", "SpeedButton2", "SpeedButton6",
-                              "KitSpeedButton1", "SpeedButton4", "SpeedButton5", "SpeedButton3"})
+    for (const char* entry :
+         {"KitSpeedButton2", "KitSpeedButton6", "SpeedButton1", "SpeedButton2", "SpeedButton6",
+          "KitSpeedButton1", "SpeedButton4", "SpeedButton5", "SpeedButton3"})
         EXPECT_TRUE(driver->Find(std::string("TitleForm.") + entry)->Enabled()) << entry;
-    // The league's hall is not reached from the title menu yet.
-    EXPECT_FALSE(driver->Find("TitleForm.KitSpeedButton2")->Enabled());
 
     // The shipped tracks in turn, the next when one ends; nothing once music is off.
     PlayNextTrack(*TitleForm);
