@@ -145,6 +145,7 @@ uint8_t GameClosed = 0;
 uint32_t ServerPlayerId = 0;
 uint8_t AcceptFullInf = 0;
 uint8_t AcceptHalfInf = 0;
+uint8_t AcceptWaitInf = 0;
 uint8_t NetGameRunning = 0;
 TNetMessageSet NetMessageFilter;
 
@@ -283,7 +284,9 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
         return;
     case dx_Game_SendInfoForWaiting: {
         std::string text;
-        if (DecodeWaitingNotice(data, size, text) && Lobby) Lobby->WaitingNotice(text);
+        if (!DecodeWaitingNotice(data, size, text)) return;
+        AcceptWaitInf = 1;
+        if (Lobby) Lobby->WaitingNotice(text);
         return;
     }
     default:

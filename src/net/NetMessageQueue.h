@@ -36,6 +36,7 @@ extern uint8_t GameClosed;      // 0 running, 1 the server closed it, 2 aborted 
 extern uint32_t ServerPlayerId; // 0 while unknown
 extern uint8_t AcceptFullInf;   // a full state was applied this year
 extern uint8_t AcceptHalfInf;   // a player's view was applied this year
+extern uint8_t AcceptWaitInf;   // the notice for players without a country came this year
 extern uint8_t NetGameRunning;
 extern TNetMessageSet NetMessageFilter;
 

@@ -109,7 +109,8 @@ void Defeat(TGameFrontEnd& frontEnd) {
 } // namespace
 
 bool StateWaitOver() {
-    if (GameClosed != 0 || AcceptFullInf == 1 || AcceptHalfInf == 1) return true;
+    if (GameClosed != 0 || AcceptFullInf == 1 || AcceptHalfInf == 1 || AcceptWaitInf == 1)
+        return true;
     if (GameMode != 2 || !GameSession) return false;
     const uint32_t self = LocalId();
     bool othersHere = false;
@@ -170,6 +171,9 @@ void SendFull(uint32_t Target) {
     for (int c = 1; c <= GosCount; ++c)
         if (mGos[c].Owner != 0 && mGos[c].Alive && c != CurrentGos)
             SendCompressed(mGos[c].Owner, m);
+    // A player the draw left without a country learns it now, before any end of turn that
+    // his wait for the state would hold back with everything behind it.
+    SendInfoForWaiting();
 }
 
 void SendHalf() {
@@ -223,14 +227,16 @@ void PlayNetworkGame(TNetYearWindows& W) {
         if (mGos[c].Owner != 0) mGos[c].SquaresWon = 0;
     if (GameMode != 1 && GameMode != 2) return;
     Windows = &W;
+    AcceptWaitInf = 0;
     TGameFrontEnd& frontEnd = GameFrontEnd();
     frontEnd.BeginGame();
     for (;;) {
         SetNetMessageFilter(FilterAwaitState);
         if (GameMode == 2) {
             W.WaitForState();
-            // A game closed meanwhile has no turn left to play here.
-            if (GameClosed != 0) break;
+            // A game closed meanwhile has no turn left to play here, and a player the server
+            // counts without a country (its notice came, no state) none at all.
+            if (GameClosed != 0 || (AcceptFullInf == 0 && AcceptHalfInf == 0)) break;
         }
         CurrentGos = OwnCountry();
         // A player without a country has nothing to play.
@@ -243,6 +249,7 @@ void PlayNetworkGame(TNetYearWindows& W) {
         }
         AcceptFullInf = 0;
         AcceptHalfInf = 0;
+        AcceptWaitInf = 0;
         if (!mGos[CurrentGos].Alive) {
             GameUi().ShowDefeat(CurrentGos);
             CheckGameOver();

@@ -36,8 +36,9 @@ class TNetYearWindows {
 // other mode returns at once), through the installed front end.
 void PlayNetworkGame(TNetYearWindows& Windows);
 
-// The state of the year has come (a full state or this player's view), or the game is over
-// for this peer (GameClosed). A client whose server has gone (no other player in the session,
+// The state of the year has come (a full state or this player's view), the notice for players
+// without a country has come instead (this player has none: the loop ends), or the game is
+// over for this peer (GameClosed). A client whose server has gone (no other player in the session,
 // or after the first year none that plays a live country) gets the notice "Error. Server not
 // found." and GameClosed 2 here.
 bool StateWaitOver();
@@ -50,8 +51,8 @@ std::vector<std::string> TurnWaitList();
 bool TurnsWaitOver(const std::vector<std::string>& WaitList, std::vector<bool>& Checked);
 
 // The year's messages. SendFull(0) sends the whole game to the owner of every other live
-// country, with this peer as the server; SendFull(id) to that player alone, who is the
-// server from now on.
+// country, with this peer as the server, and the notice to those without one; SendFull(id)
+// sends it to that player alone, who is the server from now on.
 void SendFull(uint32_t Target);
 // Each other player's view of the year, the map to all, and the notice to those without a
 // live country.

@@ -1,7 +1,10 @@
 // The network lobby through the test driver: roles, the player list, the map, ready marks and
 // the start of a game, refusals, players leaving and the hand-over of the server's part.
 
+#include "LeagueServer.h"
 #include "NetWindowsFixture.h"
+
+#include "net/InternetUtil.h"
 
 #include "platform/ui/Keyboard.h"
 
@@ -244,6 +247,70 @@ TEST_F(ConnectTest, AnEndOfTurnThatComesBeforeTheFirstStateIsKept) {
     });
     ASSERT_TRUE(Run([&] { return turns == 1 && Connect->Visible(); }));
     EXPECT_TRUE(waited);
+}
+
+TEST_F(ConnectTest, TheLeaguesResultIsSentAgainAfterAFailureWhileThePlayerAsks) {
+    testing_support::LeagueServer league;
+    LeagueUrl = league.Url();
+    StartNetGame(3, 50);
+    for (int c = 1; c <= 3; ++c)
+        mGos[c].StarterName = "p" + std::to_string(c);
+    LeagueGame = 1;
+    GameMode = 1;
+    GameClosed = 0;
+    const auto ends = [&] {
+        int n = 0;
+        for (const std::string& c : league.Commands())
+            n += c.rfind("gameend;", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    // The league is down: the player tries once more, then gives up.
+    league.SetMode(testing_support::LeagueServer::Mode::Raw);
+    league.SetRawReply("msg=busymsgend");
+    driver->AnswerMessageBox(mrYes);
+    driver->AnswerMessageBox(mrNo);
+    Connect->SendLeagueGameEnd();
+    EXPECT_EQ(ends(), 2);
+    ASSERT_EQ(driver->MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver->MessageBoxes()[0], "Ошибка соединения с Internet сервером. Повторить ?"_cp);
+    // The league takes it: no question.
+    league.SetMode(testing_support::LeagueServer::Mode::Normal);
+    Connect->SendLeagueGameEnd();
+    EXPECT_EQ(ends(), 3);
+    EXPECT_EQ(driver->MessageBoxes().size(), 2u);
+    // A client, and a game the server closed, report nothing.
+    GameMode = 2;
+    Connect->SendLeagueGameEnd();
+    GameMode = 1;
+    GameClosed = 1;
+    Connect->SendLeagueGameEnd();
+    EXPECT_EQ(ends(), 3);
+    LeagueGame = 0;
+    LeagueUrl.clear();
+}
+
+TEST_F(ConnectTest, TheServerDisconnectsAPlayerWhoIsNotInTheGame) {
+    TNetProbe& beta = LobbyWithBeta();
+    TNetProbe& gamma = Probe("Gamma", false);
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 3; }));
+    StartNetGame(4, 50);
+    GameMode = 1;
+    for (int c = 1; c <= GosCount; ++c)
+        mGos[c].Owner = 0;
+    // Beta plays: only Gamma may be disconnected.
+    mGos[1].Owner = beta.Id(), mGos[1].RulerName = "Beta";
+    std::vector<std::string> offered;
+    driver->WhenModal("PopupMenuWindow", [&](TForm*) {
+        for (int i = 0; i < Connect->mnuOffUser->Items()->Count(); ++i)
+            offered.push_back(Connect->mnuOffUser->Items()->Items(i)->Caption());
+        driver->PressKey(VK_DOWN);
+        driver->PressKey(VK_RETURN);
+    });
+    Connect->mnuOffUser->Popup(0, 0);
+    EXPECT_EQ(offered, std::vector<std::string>{"Отключить Gamma"_cp});
+    ASSERT_TRUE(gamma.WaitFor("lost"));
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 2; }));
+    EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Alpha> Отключен игрок Gamma"_cp));
 }
 
 TEST_F(ConnectTest, TheTimerWaitsForAPlayerTheListDoesNotHoldYet) {

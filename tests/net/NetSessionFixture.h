@@ -77,7 +77,7 @@ class NetSessionTest : public ::testing::Test {
         FreeNetMessageQueue();
         SetNetMessageFilter(FilterAll);
         GameMode = 2;
-        GameClosed = AcceptFullInf = AcceptHalfInf = NetGameRunning = 0;
+        GameClosed = AcceptFullInf = AcceptHalfInf = AcceptWaitInf = NetGameRunning = 0;
         ServerPlayerId = 0;
     }
     void TearDown() override {

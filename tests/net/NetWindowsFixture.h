@@ -34,7 +34,7 @@ class NetWindowsTest : public ::testing::Test, public TGameFrontEnd {
         PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
         InstallNetScreens();
         FreeNetMessageQueue();
-        GameClosed = AcceptFullInf = AcceptHalfInf = NetGameRunning = 0;
+        GameClosed = AcceptFullInf = AcceptHalfInf = AcceptWaitInf = NetGameRunning = 0;
         ServerPlayerId = 0;
         LeagueGame = 0;
         DopInfo = new TDopInfo(Application);

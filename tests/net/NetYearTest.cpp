@@ -234,6 +234,18 @@ TEST_F(NetYearTest, APlayerWithoutACountryLeavesTheLoop) {
     EXPECT_TRUE(b->Messages.empty());
 }
 
+TEST_F(NetYearTest, AClientTheServerCountsWithoutACountryLeavesWhenItsNoticeComes) {
+    GameMode = 2;
+    mGos[2].Owner = 0;
+    NetRoundsPlayed = 0;
+    BetaSends(EncodeWaitingNotice());
+    PlayNetworkGame(*this);
+    EXPECT_EQ(stateWaits, 1);
+    EXPECT_EQ(turns, 0);
+    EXPECT_EQ(GameClosed, 0);
+    EXPECT_EQ(lobby.Calls.back().rfind("notice ", 0), 0u);
+}
+
 TEST_F(NetYearTest, TheWaitForTurnsFollowsTheMarksAndThePlayersWhoLeave) {
     mGos[3].Owner = 55;
     mGos[3].RulerName = "Gamma";

@@ -323,6 +323,24 @@ TEST_F(NetworkGame, TheTurnLimitEndsATurnAndTheGameGoesOn) {
     ExpectSameState(names, 1, 3);
 }
 
+TEST_F(NetworkGame, APlayerBeyondTheCountryCountWatchesFromTheLobby) {
+    Start("NcAnna", {"--countries", "2", "--leave-at", "3"});
+    Start("NcBoris", {});
+    Start("NcVera", {});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    std::vector<std::string> seated, watching;
+    for (const std::string& p : {"NcBoris", "NcVera"})
+        (logs[p].Turns.empty() ? watching : seated).push_back(p);
+    ASSERT_EQ(seated.size(), 1u);
+    ASSERT_EQ(watching.size(), 1u);
+    // The notice of the first year tells the third player he has no country: his game ends
+    // at once, before any state of it reached him.
+    EXPECT_TRUE(logs[watching[0]].Has(" game-over year=0 "));
+    ExpectSameState({"NcAnna", seated[0]}, 1, 3);
+}
+
 TEST_F(NetworkGame, ASavedNetworkGameIsLoadedByTheLobbyAndPlayedOn) {
     Start("LgAnna", {"--leave-at", "3"});
     Start("LgBoris", {});

@@ -326,6 +326,8 @@ class TSeat {
             if (b == own || !mGos[b].Alive || !Squares->AreNeighbours(uint8_t(b), own)) continue;
             TFrontRec& front = mGos[b].Front[own];
             const TFrontRec kept = front;
+            // The conquest counts squares won where this year's end-of-turn marks are kept.
+            const uint16_t won = mGos[b].SquaresWon;
             front.Troops[1] = 1000000;
             for (int i = 0; i < 100 && Squares->RegionSize(own) > 0; ++i) {
                 AttackerGos = uint8_t(b);
@@ -333,6 +335,7 @@ class TSeat {
                 Conquer(uint8_t(b), own);
             }
             front = kept;
+            mGos[b].SquaresWon = won;
         }
         CheckFronts();
         Log("country lost, alive=" + std::to_string(mGos[own].Alive));
