@@ -47,7 +47,8 @@ function(tav_forbid_links target)
   endforeach()
 endfunction()
 
-# One GoogleTest executable per folder of tests/, registered with CTest.
+# One GoogleTest executable per folder of tests/, registered with CTest. Its main
+# (tests/common/TestMain.cpp) runs the tests of each process in a folder of their own.
 function(tav_test_suite dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -55,8 +56,8 @@ function(tav_test_suite dir)
     return()
   endif()
   string(REPLACE "/" "_" name "test_${dir}")
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/common/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   # A suite that can drive windows fails a test that leaves an exception report untaken.
   set(links ${ARG_DEPS})

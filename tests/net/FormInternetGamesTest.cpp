@@ -4,6 +4,7 @@
 
 #include "net/FormInternetGames.h"
 #include "NetProbe.h"
+#include "common/TestFolder.h"
 #include "net/FormInternetCreateGame.h"
 #include "net/FormInternetGameInfo.h"
 #include "net/InternetUtil.h"
@@ -243,7 +244,7 @@ TEST_F(LeagueHallTest, ListsTheGamesFromTheLastAddress) {
         EXPECT_EQ(h.GridGameList->RowCount(), 3);
         Type(h.EditName, "Ivan");
         h.SetActiveControl(h.GridGameList);
-        driver->SaveImage(&h, "window_league_hall.png");
+        driver->SaveImage(&h, testing_support::ImageFile("window_league_hall.png"));
 
         // Another address is the league's to know this machine by.
         h.SetActiveControl(h.CBAddress);
@@ -328,7 +329,7 @@ TEST_F(LeagueHallTest, CreatesAGameAndHostsIt) {
             EXPECT_EQ(d.ClientWidth(), 257);
             EXPECT_EQ(d.ActiveControl(), d.EditName);
             driver->TypeText("Open field");
-            driver->SaveImage(&d, "window_league_create.png");
+            driver->SaveImage(&d, testing_support::ImageFile("window_league_create.png"));
             driver->Click(d.ButCancel);
         });
         driver->Click(h.ButQuendal);
@@ -436,7 +437,7 @@ TEST_F(LeagueHallTest, DoubleClickShowsThePlayersOfAGame) {
             EXPECT_EQ(info.Users()[0].Name, "Ivan");
             EXPECT_EQ(info.Users()[0].Rating, 1512.5);
             EXPECT_EQ(info.KitDrawGrid1->RowCount(), 3);
-            driver->SaveImage(&info, "window_league_game_info.png");
+            driver->SaveImage(&info, testing_support::ImageFile("window_league_game_info.png"));
             // Update asks again.
             server.AddPlayer("Petr", "pw", 1);
             ASSERT_EQ(QueryHttp(server.Url(), std::string("gameuserupdate;") + GuidA + ";Petr;0"),

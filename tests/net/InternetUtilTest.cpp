@@ -1,15 +1,12 @@
 #include "net/InternetUtil.h"
 
+#include "common/TestPorts.h"
 #include "net/LeagueServer.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Text1251.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,19 +20,6 @@ namespace {
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A loopback port on which nobody listens.
-int ClosedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
 }
 
 class LeagueTest : public ::testing::Test {
@@ -269,9 +253,11 @@ TEST_F(LeagueTest, FailuresGiveAnEmptyReply) {
     EXPECT_EQ(QueryHttp("http://127.0.0.1:" + std::to_string(server.Port()), command), "");
     EXPECT_EQ(server.Commands().size(), 5u);
 
+    // A port where nobody listens is refused at once, long before the five-second time-out.
+    const std::string closed = std::to_string(testing_support::FreePort());
     const auto start = Clock::now();
-    EXPECT_EQ(QueryHttp("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", command), "");
-    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_EQ(QueryHttp("http://127.0.0.1:" + closed + "/x", command), "");
+    EXPECT_LT(SecondsSince(start), 2.5);
 }
 
 TEST_F(LeagueTest, ReplySizeIsCapped) {

@@ -3,6 +3,7 @@
 
 #include "NetProbe.h"
 
+#include "common/TestFolder.h"
 #include "net/NetPlayFm.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
@@ -111,13 +112,13 @@ TEST_F(NetPlayFmTest, CreatingASessionThroughTheFourPages) {
         w.SetActiveControl(w.ProviderList);
         EXPECT_FALSE(driver->PressKey(VK_RETURN));
         EXPECT_EQ(Page(), "SelectProvider");
-        driver->SaveImage(&w, "window_netplay_provider.png");
+        driver->SaveImage(&w, testing_support::ImageFile("window_netplay_provider.png"));
 
         ToSessionType();
         EXPECT_TRUE(Back().Enabled());
         EXPECT_TRUE(w.Quendal->Checked());
         EXPECT_FALSE(w.JoinGameAddress->Enabled()); // no address for the in-process provider
-        driver->SaveImage(&w, "window_netplay_type.png");
+        driver->SaveImage(&w, testing_support::ImageFile("window_netplay_type.png"));
         w.SetActiveControl(w.Quendal);
         EXPECT_TRUE(driver->PressKey(VK_RETURN));
 
@@ -128,7 +129,7 @@ TEST_F(NetPlayFmTest, CreatingASessionThroughTheFourPages) {
         EXPECT_EQ(w.ActiveControl(), w.QuendalPlayerName);
         driver->TypeText("Alpha");
         EXPECT_TRUE(Next().Enabled());
-        driver->SaveImage(&w, "window_netplay_new.png");
+        driver->SaveImage(&w, testing_support::ImageFile("window_netplay_new.png"));
         EXPECT_TRUE(driver->PressKey(VK_RETURN));
     });
     EXPECT_TRUE(a.NetPlay->Opened());
@@ -169,7 +170,7 @@ TEST_F(NetPlayFmTest, JoiningPeeksAtThePlayersOfTheLastSessionClicked) {
         w.SetActiveControl(w.JoinGameSessionList);
         EXPECT_TRUE(driver->PressKey(VK_RETURN));
         EXPECT_EQ(w.ActiveControl(), w.JoinGamePlayerName);
-        driver->SaveImage(&w, "window_netplay_join.png");
+        driver->SaveImage(&w, testing_support::ImageFile("window_netplay_join.png"));
         driver->TypeText("Beta");
         EXPECT_TRUE(driver->PressKey(VK_RETURN));
     });

@@ -5,6 +5,7 @@
 
 #include "../game/SaveFixture.h"
 #include "ScreensFixture.h"
+#include "common/TestFolder.h"
 
 #include "game/UstartCheck.h"
 #include "platform/ui/PopupMenuWindow.h"
@@ -91,10 +92,11 @@ class MainPages : public screens_fixture::ShippedData {
     }
 
     // Saves the window's image beside the tests and names it on the output.
-    void SaveImage(const std::string& file) {
+    void SaveImage(const std::string& name) {
         Main->UpdateWindow();
+        const std::string file = testing_support::ImageFile(name);
         driver->SaveImage(Main, file);
-        std::cout << "Main window: " << std::filesystem::absolute(file).string() << std::endl;
+        std::cout << "Main window: " << file << std::endl;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "ScreensFixture.h"
 
+#include "common/TestFolder.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Notebook.h"
@@ -40,7 +41,7 @@ TEST_F(ReportWindows, TheReportShowsTheCountrysBattlesOnTheChosenPage) {
             EXPECT_EQ(Proc->Label9->Caption(), "Ольга"_cp);
             EXPECT_EQ(Proc->LastBattle->Lines().Count(), 2);
             EXPECT_EQ(Proc->LastBattle->Lines()[0], "Наши войска взяли крепость"_cp);
-            driver->SaveImage(Proc, c.image);
+            driver->SaveImage(Proc, testing_support::ImageFile(c.image));
             driver->Click(c.page == 0 ? "Proc.SpeedButton3" : "Proc.SpeedButton1");
         });
         EXPECT_EQ(Proc->ShowModal(), mrCancel);
@@ -69,7 +70,7 @@ TEST_F(ReportWindows, TheSendingNoticeSitsOnTheMainWindowsCentre) {
     EXPECT_EQ(DopInfo->Label1->Caption(), "Идёт передача данных..."_cp);
     DopInfo->Show();
     EXPECT_EQ(DopInfo->BoundsRect(), Bounds(100 + (640 - 249) / 2, 50 + (480 - 83) / 2, 249, 83));
-    driver->SaveImage(DopInfo, "window_dopinfo.png");
+    driver->SaveImage(DopInfo, testing_support::ImageFile("window_dopinfo.png"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "../game/SaveFixture.h"
 #include "ScreensFixture.h"
 #include "common/TempDir.h"
+#include "common/TestFolder.h"
 
 #include "game/Uproc.h"
 #include "game/UstartYear.h"
@@ -258,8 +259,9 @@ TEST_F(GraphWindow, AnImageOfTwentyYears) {
         EXPECT_EQ(Graph->Series[0]->Count(), 22);
         driver->Click(Graph->RadioGroup1->Buttons(11));
         EXPECT_EQ(Chart().Title(), "Всего населения"_cp);
-        driver->SaveImage(Graph, "window_graph.png");
-        std::cout << "Charts: " << fs::absolute("window_graph.png").string() << std::endl;
+        const std::string image = testing_support::ImageFile("window_graph.png");
+        driver->SaveImage(Graph, image);
+        std::cout << "Charts: " << image << std::endl;
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "../game/SaveFixture.h"
 #include "ScreensFixture.h"
+#include "common/TestFolder.h"
 
 #include "forms/FormPlacement.h"
 #include "game/UpreferenceModel.h"
@@ -319,10 +320,11 @@ TEST_F(MainWindowImages, OneImageAPage) {
             Main->SelectPage(page);
             Main->PageControl1->OnChange(Main->PageControl1);
             Main->UpdateWindow();
-            const std::string file = std::string("window_main_") +
-                                     (page == PageEconomy ? "economy" : "science") + ".png";
+            const std::string file =
+                testing_support::ImageFile(std::string("window_main_") +
+                                           (page == PageEconomy ? "economy" : "science") + ".png");
             driver->SaveImage(Main, file);
-            std::cout << "Main window: " << std::filesystem::absolute(file).string() << std::endl;
+            std::cout << "Main window: " << file << std::endl;
         }
         driver->Click("Main.BitBtn3");
     });

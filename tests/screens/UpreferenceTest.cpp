@@ -6,6 +6,7 @@
 #include "common/MidiBytes.h"
 #include "common/RepoFiles.h"
 #include "common/TempDir.h"
+#include "common/TestFolder.h"
 
 #include "game/UpreferenceModel.h"
 #include "game/UstartReplay.h"
@@ -301,8 +302,9 @@ TEST_F(PreferenceWindow, TheMainWindowOpensItWithoutRuleChanges) {
 TEST_F(PreferenceWindow, AnImage) {
     Open();
     Show([&] {
-        driver->SaveImage(Preference, "window_preference.png");
-        std::cout << "Preferences: " << fs::absolute("window_preference.png").string() << std::endl;
+        const std::string image = testing_support::ImageFile("window_preference.png");
+        driver->SaveImage(Preference, image);
+        std::cout << "Preferences: " << image << std::endl;
         driver->Click("Preference.SpeedButton1");
     });
 }

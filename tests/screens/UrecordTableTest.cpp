@@ -4,6 +4,7 @@
 #include "../game/SaveFixture.h"
 #include "common/RepoFiles.h"
 #include "common/TempDir.h"
+#include "common/TestFolder.h"
 
 #include "game/Ustart.h"
 #include "platform/media/WebPage.h"
@@ -325,7 +326,7 @@ TEST_F(HallWindow, AFirstShowingMakesTheDefaultTable) {
         EXPECT_EQ(Cell(8, 0), "Новичок"_cp);
         for (int c = 1; c < 8; ++c)
             EXPECT_EQ(Cell(8, c), c == 6 ? "0" : "-") << c;
-        const std::string image = (home / "window_recordtable.png").string();
+        const std::string image = testing_support::ImageFile("window_recordtable.png");
         driver->SaveImage(RecordTable, image);
         std::cout << "Hall of fame: " << image << std::endl;
     });

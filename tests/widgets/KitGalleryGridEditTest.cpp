@@ -2,6 +2,7 @@
 // beside the test programs so that anyone can look at them.
 
 #include "KitTestForms.h"
+#include "common/TestFolder.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TestDriver.h"
@@ -115,7 +116,7 @@ TEST(KitGallery, GridsAndComboEdits) {
     focused->SetFocus();
     form->UpdateWindow();
 
-    const std::string file = "kit_gallery_grids_edits.png";
+    const std::string file = testing_support::ImageFile("kit_gallery_grids_edits.png");
     driver.SaveImage(form, file);
     std::cout << "Kit gallery (grids, edits): " << std::filesystem::absolute(file).string()
               << std::endl;

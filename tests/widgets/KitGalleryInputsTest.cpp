@@ -3,6 +3,7 @@
 // so that anyone can look at them.
 
 #include "KitTestForms.h"
+#include "common/TestFolder.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TestDriver.h"
@@ -156,7 +157,7 @@ TEST(KitGallery, SpinEditsSlidersCheckListsSplitterAndSwitches) {
     on->SetFocus();
     form->UpdateWindow();
 
-    const std::string file = "kit_gallery_inputs.png";
+    const std::string file = testing_support::ImageFile("kit_gallery_inputs.png");
     driver.SaveImage(form, file);
     std::cout << "Kit gallery (inputs): " << std::filesystem::absolute(file).string() << std::endl;
     EXPECT_TRUE(std::filesystem::exists(file));

@@ -3,6 +3,7 @@
 // look at them.
 
 #include "KitTestForms.h"
+#include "common/TestFolder.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Button.h"
@@ -206,7 +207,7 @@ TEST(KitGallery, SpeedButtonsLabelsPanelsAndPicturesInTheirStates) {
     driver.MouseDown(pressed, 10, 10);
     form->UpdateWindow();
 
-    const std::string file = "kit_gallery.png";
+    const std::string file = testing_support::ImageFile("kit_gallery.png");
     driver.SaveImage(form, file);
     std::cout << "Kit gallery: " << std::filesystem::absolute(file).string() << std::endl;
     EXPECT_TRUE(std::filesystem::exists(file));

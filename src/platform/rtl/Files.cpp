@@ -50,6 +50,11 @@ bool StatOs(std::string_view path, struct stat& st) {
     return !path.empty() && ::stat(OsFileName(path).c_str(), &st) == 0;
 }
 
+std::string& ExeDirOverride() {
+    static std::string folder;
+    return folder;
+}
+
 } // namespace
 
 std::string ExeFileName() {
@@ -59,7 +64,12 @@ std::string ExeFileName() {
 }
 
 std::string ExeDir() {
-    return ExtractFilePath(ExeFileName());
+    const std::string& folder = ExeDirOverride();
+    return folder.empty() ? ExtractFilePath(ExeFileName()) : folder;
+}
+
+void SetExeDir(std::string_view folder) {
+    ExeDirOverride() = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
 }
 
 std::string ExtractFilePath(std::string_view path) {

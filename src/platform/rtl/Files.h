@@ -11,9 +11,14 @@
 #include <string>
 #include <string_view>
 
-// The executable's full file name, and its folder with a trailing "/".
+// The executable's full file name, and the folder of the program's files with a trailing
+// "/": the executable's own folder unless SetExeDir named another.
 std::string ExeFileName();
 std::string ExeDir();
+// Makes ExeDir return this folder (a trailing delimiter is added) for the rest of the process;
+// "" restores the executable's own. Test programs give each process a folder of its own this
+// way. Call it before other threads start.
+void SetExeDir(std::string_view folder);
 
 // The folder part with its trailing delimiter ("a\b\c.txt" -> "a/b/"), "" when there is none.
 std::string ExtractFilePath(std::string_view path);

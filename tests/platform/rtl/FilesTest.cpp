@@ -32,12 +32,18 @@ TEST(Files, ExpandFileNameFoldsDotsAgainstTheCurrentFolder) {
               IncludeTrailingPathDelimiter(GetCurrentDir()) + "x/y.txt");
 }
 
-TEST(Files, ExeDirHoldsTheRunningProgram) {
+TEST(Files, ExeDirHoldsTheRunningProgramUnlessAnotherFolderIsSet) {
+    const std::string testFolder = ExeDir(); // the tests' main sets one for each process
+    SetExeDir("");
     const std::string dir = ExeDir();
-    ASSERT_FALSE(dir.empty());
+    EXPECT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
     EXPECT_TRUE(FileExists(ExeFileName()));
     EXPECT_EQ(ExtractFilePath(ExeFileName()), dir);
+    SetExeDir("/opt\\game");
+    EXPECT_EQ(ExeDir(), "/opt/game/");
+    SetExeDir(testFolder);
+    EXPECT_EQ(ExeDir(), testFolder);
 }
 
 TEST(Files, NamesAreFoundWithoutRegardToCase) {

@@ -1,11 +1,8 @@
 #pragma once
 // A session player for tests: records every event its callback gets and waits for them.
 
+#include "common/TestPorts.h"
 #include "platform/session/Session.h"
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -24,43 +21,11 @@ inline const TGUID kApp = StringToGUID("{00000000-0000-0000-0000-123000000000}")
 // The suites play every test over the in-process provider too.
 inline const bool kInProcessOffered = (OfferInProcessProvider(true), true);
 
-// A port that no other process of the suite holds right now, for both TCP and UDP.
-inline uint16_t FreePort() {
-    for (;;) {
-        const int t = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        socklen_t len = sizeof a;
-        bind(t, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        getsockname(t, reinterpret_cast<sockaddr*>(&a), &len);
-        const int u = socket(AF_INET, SOCK_DGRAM, 0);
-        const bool udpFree = bind(u, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(u);
-        close(t);
-        if (udpFree) return ntohs(a.sin_port);
-    }
-}
+using testing_support::FreePort;
+using testing_support::FreePorts;
 
 // The network of a provider with faults of the tests' choosing: links to some ports do not
 // come up, and searches are answered at another port than asked.
-// The first of count consecutive ports that are free right now.
-inline uint16_t FreePorts(int count) {
-    for (;;) {
-        const uint16_t first = FreePort();
-        if (int(first) + count > 65536) continue;
-        bool free = true;
-        for (int i = 1; i < count && free; ++i) {
-            const int t = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(uint16_t(first + i));
-            free = bind(t, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            close(t);
-        }
-        if (free) return first;
-    }
-}
-
 class TFaultyNetwork : public TSessionNetwork {
   public:
     explicit TFaultyNetwork(std::shared_ptr<TSessionNetwork> inner) : inner_(std::move(inner)) {}

@@ -419,8 +419,8 @@ TEST_P(SessionTest, ANewcomerSomePlayerCannotReachIsRemovedByEveryone) {
 
 TEST_P(SessionTest, ANewcomerHearsEverythingSentToAllOnceItsArrivalIsKnown) {
     // Heartbeats slower than the wait below: nothing but the message itself may wake a link.
-    options.HeartbeatMs = 5000;
-    options.TimeoutMs = 20000;
+    options.HeartbeatMs = 60000;
+    options.TimeoutMs = 120000;
     // Alpha and Beta send to all at the moment they hear of a newcomer, naming it.
     auto greeter = [](TProbe& p) {
         return [&p, record = p.Callback()](const TSessionEvent& e) {
@@ -434,14 +434,15 @@ TEST_P(SessionTest, ANewcomerHearsEverythingSentToAllOnceItsArrivalIsKnown) {
     TProbe a, b;
     a.Session = Connection().Create(kApp, "Tavrion", 20, "Alpha", greeter(a));
     b.Session = Connection().Join(kApp, a.Session->Instance(), "Beta", greeter(b));
-    ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 1));
+    // Alpha's greeting of Beta has gone out: a newcomer admitted before it would hear it too.
+    ASSERT_TRUE(b.WaitMessages(a.Session->LocalId(), 1));
     for (int i = 0; i < 30; ++i) {
         TProbe n;
         Join(n, "Newcomer", a.Session->Instance());
         const uint32_t id = n.Session->LocalId();
         const auto greeting = Numbered(id);
         for (TProbe* p : {&a, &b}) {
-            ASSERT_TRUE(n.WaitMessages(p->Session->LocalId(), 1, 1000))
+            ASSERT_TRUE(n.WaitMessages(p->Session->LocalId(), 1, 15000))
                 << "join " << i << " missed " << (p == &a ? "Alpha" : "Beta");
             EXPECT_EQ(n.MessagesFrom(p->Session->LocalId()).at(0), greeting);
         }

@@ -2,6 +2,7 @@
 // that anyone can look at it.
 
 #include "ControlTestKit.h"
+#include "common/TestFolder.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/CheckBox.h"
@@ -182,7 +183,7 @@ TEST(GalleryTest, EveryControlOnOneForm) {
     edit->SetFocus();
     form->UpdateWindow();
 
-    const std::string file = "controls_gallery.png";
+    const std::string file = testing_support::ImageFile("controls_gallery.png");
     driver.SaveImage(form, file);
     std::cout << "Controls gallery: " << std::filesystem::absolute(file).string() << std::endl;
     EXPECT_TRUE(std::filesystem::exists(file));

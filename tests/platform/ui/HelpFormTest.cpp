@@ -2,6 +2,7 @@
 // closing; and its picture.
 
 #include "platform/ui/HelpForm.h"
+#include "common/TestFolder.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Button.h"
@@ -88,7 +89,7 @@ TEST_F(HelpFormFixture, ParagraphsAreWrappedToTheTextBox) {
         EXPECT_EQ(Lines()[i + 1], "- Новая игра"_cp);
         EXPECT_EQ(Lines()[Lines().Count() - 1], "- Выход"_cp);
 
-        const std::string file = "help_window.png";
+        const std::string file = testing_support::ImageFile("help_window.png");
         driver.SaveImage(help, file);
         std::cout << "Help window: " << std::filesystem::absolute(file).string() << std::endl;
         driver.PressKey(VK_ESCAPE);

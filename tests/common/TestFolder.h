@@ -1,0 +1,59 @@
+#pragma once
+// Where tests may write, and what every new test must follow.
+//
+// ctest runs every test in a process of its own, many at once (CI: `ctest -j$(nproc)` of the
+// sanitizer build, on a machine busy with other work), so nothing a test writes or binds may
+// be shared with another process:
+// - The tests' main (TestMain.cpp) gives each process a fresh folder of its own holding a copy
+//   of the shipped data (data/), and makes it both the current folder and the program's folder
+//   (ExeDir()). The INI file, save/, export/, dim.rec, the chat log and anything else the code
+//   writes beside the executable or in the current folder land there and vanish with the
+//   process. Name the files there as the program does ("tavrion.INI", SaveFolder()).
+// - Never write to the build's bin folder or to the repository; read the repository's files
+//   through kRepo (RepoFiles.h). A test that wants a clean folder inside its process takes a
+//   TempDir (TempDir.h).
+// - A window's image for people to look at goes to ImageFile(name): beside the test programs,
+//   under a name that no other test uses.
+// - Ports come from FreePort() or FreePorts(n) (TestPorts.h), never a fixed number; traffic
+//   stays on 127.0.0.1 (searches: 127.255.255.255).
+// - Waits poll for their condition with a bound of seconds that holds on a loaded machine
+//   (see TestPorts.h for the waits of peers); no fixed sleep stands in for "the other side is
+//   done", and no test fails because the machine was slow.
+
+#include "common/RepoFiles.h"
+#include "common/TempDir.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Text1251.h"
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+// The test process's own folder, the current folder and ExeDir() while the object lives.
+class ProcessFolder {
+  public:
+    ProcessFolder() {
+        std::filesystem::copy(kRepo / "data", dir_.path(),
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(dir_.path());
+        SetExeDir(Utf8ToCp1251(dir_.path().string()));
+    }
+    ~ProcessFolder() {
+        SetExeDir("");
+        std::error_code ec;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+    }
+    ProcessFolder(const ProcessFolder&) = delete;
+    ProcessFolder& operator=(const ProcessFolder&) = delete;
+
+  private:
+    TempDir dir_;
+};
+
+// A file beside the test programs, for the images of windows that people look at.
+inline std::string ImageFile(const std::string& name) {
+    return ExtractFilePath(ExeFileName()) + name;
+}
+
+} // namespace testing_support
