@@ -80,8 +80,9 @@ function(tav_test_suite dir)
     PROPERTIES TIMEOUT 600)
 endfunction()
 
-# The game opens the INI file named after the running program, in its folder: a test or
-# benchmark program that starts the game's windows gets a copy of the shipped one.
+# The game opens the INI file named after the running program, in its folder: a benchmark
+# program that starts the game's windows gets a copy of the shipped one. (A test program finds
+# one in the folder its main makes.)
 function(tav_ini_beside target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/tavrion.INI

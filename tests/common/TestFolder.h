@@ -5,10 +5,11 @@
 // sanitizer build, on a machine busy with other work), so nothing a test writes or binds may
 // be shared with another process:
 // - The tests' main (TestMain.cpp) gives each process a fresh folder of its own holding a copy
-//   of the shipped data (data/), and makes it both the current folder and the program's folder
-//   (ExeDir()). The INI file, save/, export/, dim.rec, the chat log and anything else the code
-//   writes beside the executable or in the current folder land there and vanish with the
-//   process. Name the files there as the program does ("tavrion.INI", SaveFolder()).
+//   of the shipped data (data/) and of the INI file under the test program's name, and makes
+//   it both the current folder and the program's folder (ExeDir()). The INI file, save/, export/,
+//   dim.rec, the chat log and anything else the code writes beside the executable or in the current
+//   folder land there and vanish with the process. Name the files there as the program does
+//   ("tavrion.INI", SaveFolder()).
 // - Never write to the build's bin folder or to the repository; read the repository's files
 //   through kRepo (RepoFiles.h). A test that wants a clean folder inside its process takes a
 //   TempDir (TempDir.h).
@@ -36,6 +37,9 @@ class ProcessFolder {
     ProcessFolder() {
         std::filesystem::copy(kRepo / "data", dir_.path(),
                               std::filesystem::copy_options::recursive);
+        // The game opens the INI file named after the running program.
+        const std::string ini = ChangeFileExt(ExtractFileName(ExeFileName()), ".INI");
+        std::filesystem::copy_file(dir_.path() / "tavrion.INI", dir_.path() / Cp1251ToUtf8(ini));
         std::filesystem::current_path(dir_.path());
         SetExeDir(Utf8ToCp1251(dir_.path().string()));
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's windows as the program creates them, under the test driver: the title window
-// opens the INI file beside the test program (a copy of the shipped one), music plays on the
-// fake MIDI back-end.
+// opens the INI file named after the test program in the process's own folder (a copy of the
+// shipped one), music plays on the fake MIDI back-end.
 
 #include "game/GameUi.h"
 #include "game/UpreferenceModel.h"

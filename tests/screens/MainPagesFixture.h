@@ -67,8 +67,7 @@ class MainPages : public screens_fixture::ShippedData {
     }
 
     // Plays one turn of CurrentGos with the actions inside it; unless they ended it, the
-    // hidden end of turn does, which saves nothing whatever the difficulty (the save folder
-    // is shared with the tests that run beside these).
+    // hidden end of turn does, which saves nothing whatever the difficulty.
     int Turn(const std::function<void()>& act) {
         driver->WhenModal("Main", [act](TForm*) {
             act();

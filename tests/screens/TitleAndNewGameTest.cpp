@@ -4,6 +4,7 @@
 #include "GameWindowsFixture.h"
 
 #include "common/TempDir.h"
+#include "common/TestFolder.h"
 
 #include "game/UstartNewGame.h"
 #include "net/NetPlayFm.h"
@@ -67,7 +68,7 @@ TEST_F(GameWindows, TheTitleMenuComesUpWithItsTextsPicturesAndMusic) {
 
     TitleForm->Show();
     driver->ProcessMessages();
-    driver->SaveImage(TitleForm, "window_title.png");
+    driver->SaveImage(TitleForm, testing_support::ImageFile("window_title.png"));
 
     // The hall of fame and the preferences open from the menu, which comes back after them;
     // the preferences allow the changes that a running game does not.
@@ -140,7 +141,7 @@ TEST_F(GameWindows, ANewHotSeatGameFromTheTitleMenu) {
         Start->KitSlider2->SetValue(50);
         Start->KitSpinEdit1->SetIntValue(2);
         driver->Click("Start.KitSpeedButton1");
-        driver->SaveImage(Start, "window_start.png");
+        driver->SaveImage(Start, testing_support::ImageFile("window_start.png"));
         driver->Click("Start.KitSpeedButton2");
         // The game was left at its first turn: the window closes for the title menu.
         EXPECT_EQ(Start->ModalResult(), mrCancel);
@@ -150,7 +151,9 @@ TEST_F(GameWindows, ANewHotSeatGameFromTheTitleMenu) {
     for (int player = 1; player <= 2; ++player) {
         driver->WhenModal("SelectPlayer", [&, player](TForm*) {
             EXPECT_EQ(SelectPlayer->KitLabel1->Caption(), std::to_string(player));
-            if (player == 1) driver->SaveImage(SelectPlayer, "window_selectplayer.png");
+            if (player == 1)
+                driver->SaveImage(SelectPlayer,
+                                  testing_support::ImageFile("window_selectplayer.png"));
             driver->Click("SelectPlayer.KitSpeedButton1");
         });
         driver->WhenModal("SelectGos", [&, player](TForm*) {
@@ -161,7 +164,8 @@ TEST_F(GameWindows, ANewHotSeatGameFromTheTitleMenu) {
             driver->MouseUp(SelectGos->Image1, p.X, p.Y);
             chosen.push_back(SelectedGos);
             SelectGos->Edit1->SetText(player == 1 ? "Анна"_cp : "Борис"_cp);
-            if (player == 2) driver->SaveImage(SelectGos, "window_selectgos.png");
+            if (player == 2)
+                driver->SaveImage(SelectGos, testing_support::ImageFile("window_selectgos.png"));
             driver->Click("SelectGos.KitSpeedButton1");
         });
     }
@@ -297,7 +301,7 @@ TEST_F(GameWindows, TheHandOverScreenListsTheRulersOnlyInAHotSeatGameOfSeveralHu
                 EXPECT_EQ(SelectMan->StringGrid1->Cells(0, 2), "Вера"_cp);
                 EXPECT_EQ(SelectMan->StringGrid1->Cells(1, 2), "0:03:00");
                 EXPECT_EQ(SelectMan->StringGrid1->Row(), 1);
-                driver->SaveImage(SelectMan, "window_selectman.png");
+                driver->SaveImage(SelectMan, testing_support::ImageFile("window_selectman.png"));
             }
             driver->Click("SelectMan.KitSpeedButton1");
         });
@@ -315,7 +319,7 @@ TEST_F(GameWindows, TheProgressPanelShowsTheYearsPhases) {
     EXPECT_EQ(Start->ProgressBar1->Position(), 150);
     Start->Show();
     driver->ProcessMessages();
-    driver->SaveImage(Start, "window_start_progress.png");
+    driver->SaveImage(Start, testing_support::ImageFile("window_start_progress.png"));
 }
 
 } // namespace
