@@ -59,7 +59,9 @@ TEST_F(GameWindows, AGameAloneEndsInTheChartsAndTheHallOfFame) {
         AutoPass = true;
         driver->Click("Main.BitBtn3");
     });
-    // The human's defeat or victory, should it come.
+    // The human's defeat or victory, should it come: the hand-over screen, whatever the
+    // preferences, then the report.
+    driver->WhenModal("SelectMan", [&](TForm* form) { form->Close(); });
     driver->WhenModal("Proc", [&](TForm* form) { form->Close(); });
     int charts = 0;
     driver->WhenModal("Graph", [&](TForm*) {
