@@ -23,13 +23,11 @@ void ApplyPriority(uint32_t threadId, uint8_t level) {
 } // namespace
 
 uint32_t ThreadProcEC(TThreadEC* Thread) {
-    {
-        // Start holds the lock until the handle is stored, so the thread cannot end (and a
-        // self-freeing object cannot go) before Start is done with it.
-        std::lock_guard gate(Thread->mutex_);
-        Thread->ThreadID = static_cast<uint32_t>(::gettid());
-        ApplyPriority(Thread->ThreadID, Thread->Priority);
-    }
+    Thread->ThreadID = static_cast<uint32_t>(::gettid());
+    Thread->idStored_.release();
+    // Start holds the lock until it is done with the object, so the thread runs nothing (and
+    // cannot end, nor a self-freeing object go) before then.
+    { std::lock_guard gate(Thread->mutex_); }
     // An exception would end the whole process from here; the thread just ends instead.
     try {
         Thread->Execute();
@@ -70,6 +68,10 @@ void TThreadEC::Start() {
     } catch (const std::system_error& e) {
         throw Exception(std::string("TThreadEC.Start. ") + e.what());
     }
+    // As with a thread created suspended: its id is known and its priority applied before it
+    // runs, and before Start returns.
+    idStored_.acquire();
+    ApplyPriority(ThreadID, Priority);
     running_ = true;
 }
 

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 
 class TThreadEC;
@@ -58,4 +59,5 @@ class TThreadEC {
     std::condition_variable changed_;
     bool running_ = false;
     std::thread thread_;
+    std::binary_semaphore idStored_{0}; // the new thread has stored ThreadID
 };

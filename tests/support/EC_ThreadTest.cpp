@@ -38,6 +38,7 @@ TEST(EC_Thread, WaitForTimesOutOnAThreadThatDoesNotEnd) {
     EXPECT_TRUE(t.WaitFor(100)); // not started
     t.Start();
     EXPECT_TRUE(t.Running());
+    EXPECT_NE(t.ThreadID.load(), 0u); // known once Start returns, however late the thread runs
     t.Terminate();
     const auto started = Clock::now();
     EXPECT_FALSE(t.WaitFor(100));
