@@ -6,20 +6,23 @@
 // be shared with another process:
 // - The tests' main (TestMain.cpp) gives each process a fresh folder of its own holding a copy
 //   of the shipped data (data/) and of the INI file under the test program's name, and makes
-//   it both the current folder and the program's folder (ExeDir()). The INI file, save/, export/,
-//   dim.rec, the chat log and anything else the code writes beside the executable or in the current
-//   folder land there and vanish with the process. Name the files there as the program does
-//   ("tavrion.INI", SaveFolder()).
+//   it both the current folder and the program's folder (ExeDir()). The INI file, save/,
+//   export/, dim.rec, the chat log and anything else the code writes beside the executable or
+//   in the current folder land there and vanish with the process. Name the files there as
+//   the program does ("tavrion.INI", SaveFolder()).
 // - Never write to the build's bin folder or to the repository; read the repository's files
 //   through kRepo (RepoFiles.h). A test that wants a clean folder inside its process takes a
 //   TempDir (TempDir.h).
-// - A window's image for people to look at goes to ImageFile(name): beside the test programs,
-//   under a name that no other test uses.
+// - A program that a test starts (a peer in tests/net/peer) calls SetExeDir(GetCurrentDir())
+//   first: it inherits the test's folder as its current folder and works there too.
+// - What is kept for people to look at, such as a window's image, goes to ImageFile(name):
+//   beside the test programs, under a name that no other test uses (the network game tests
+//   keep their peers' logs the same way, in a folder named after the test).
 // - Ports come from FreePort() or FreePorts(n) (TestPorts.h), never a fixed number; traffic
 //   stays on 127.0.0.1 (searches: 127.255.255.255).
-// - Waits poll for their condition with a bound of seconds that holds on a loaded machine
-//   (see TestPorts.h for the waits of peers); no fixed sleep stands in for "the other side is
-//   done", and no test fails because the machine was slow.
+// - Waits poll for their condition with a bound of seconds that holds on a loaded machine; no
+//   fixed sleep stands in for "the other side is done", and no bound on elapsed time is
+//   tighter than the test's point needs.
 
 #include "common/RepoFiles.h"
 #include "common/TempDir.h"

@@ -4,8 +4,8 @@
 #include "LeagueServer.h"
 #include "NetWindowsFixture.h"
 
+#include "common/TestFolder.h"
 #include "net/InternetUtil.h"
-
 #include "platform/ui/Keyboard.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(ConnectTest, TheCreatorIsTheServerAndSeesItsPlayersAndTheChat) {
     EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Alpha> вошёл в игру, версия программы 4.5h"_cp));
     // The turn length went out when the lobby showed; a newcomer gets it with the map later.
     EXPECT_EQ(TurnLimit, 3);
-    driver->SaveImage(Connect, "window_connect_players.png");
+    driver->SaveImage(Connect, testing_support::ImageFile("window_connect_players.png"));
     (void)beta;
 }
 
@@ -73,7 +73,7 @@ TEST_F(ConnectTest, ANewMapGoesToEveryPlayerAndAsksForTheirMarks) {
     TNetProbe& gamma = Probe("Gamma", false);
     ASSERT_TRUE(Run([&] { return Types(gamma).size() >= 2; }));
     EXPECT_EQ(Types(gamma), (std::vector<uint32_t>{dx_Connect_SendMap, dx_Connect_TurnDelay}));
-    driver->SaveImage(Connect, "window_connect_server.png");
+    driver->SaveImage(Connect, testing_support::ImageFile("window_connect_server.png"));
 }
 
 TEST_F(ConnectTest, AClientShowsTheServersMapAndTurnLength) {
@@ -100,7 +100,7 @@ TEST_F(ConnectTest, AClientShowsTheServersMapAndTurnLength) {
     EXPECT_EQ(Items(*Connect->KitCheckListBox1), (std::vector<std::string>{"Gamma", "Server"}));
     EXPECT_TRUE(Connect->KitCheckListBox1->GetItemChecked(0));
     EXPECT_FALSE(Connect->KitCheckListBox1->GetItemChecked(1));
-    driver->SaveImage(Connect, "window_connect_client.png");
+    driver->SaveImage(Connect, testing_support::ImageFile("window_connect_client.png"));
 }
 
 TEST_F(ConnectTest, APlayerWithoutACountryReadsTheYearsNotice) {

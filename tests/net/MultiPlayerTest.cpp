@@ -3,6 +3,7 @@
 
 #include "NetWindowsFixture.h"
 
+#include "common/TestFolder.h"
 #include "game/aTavrionClasses.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST_F(MultiPlayerTest, TheWaitForTheStateCountsSecondsUntilTheStateHasCome) {
         driver->AdvanceClock(2500);
         EXPECT_EQ(MultiPlayer->Label2->Caption(), "2");
         EXPECT_EQ(f->ModalResult(), mrNone);
-        driver->SaveImage(MultiPlayer, "window_multiplayer_client.png");
+        driver->SaveImage(MultiPlayer, testing_support::ImageFile("window_multiplayer_client.png"));
         AcceptHalfInf = 1;
         driver->AdvanceClock(5);
         closed = f->ModalResult() != mrNone;
@@ -62,7 +63,7 @@ TEST_F(MultiPlayerTest, TheTurnWaitChecksThePlayersAsTheyEndAndStopsForThoseWhoL
         EXPECT_FALSE(MultiPlayer->KitCheckListBox1->GetItemChecked(1));
         SendAllMessage("Жду"_cp, 0);
         driver->AdvanceClock(1000);
-        driver->SaveImage(MultiPlayer, "window_multiplayer_wait.png");
+        driver->SaveImage(MultiPlayer, testing_support::ImageFile("window_multiplayer_wait.png"));
         mGos[1].SquaresWon = TurnEndedMarker;
         driver->AdvanceClock(5);
         closedEarly = f->ModalResult() != mrNone;

@@ -399,6 +399,8 @@ int main(int argc, char** argv) {
 
     TTestDriver driver;
     RandSeed = uint32_t(getpid());
+    // A peer works in the folder of the test that started it: its current folder.
+    SetExeDir(GetCurrentDir());
     Language = new TLanguageFile(ExeDir() + "tavrion.INI");
     PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
     LoadTacticData(Language->ReadDataFileName());

@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
     const std::string player = argv[3];
 
     TTestDriver driver;
+    // A peer works in the folder of the test that started it: its current folder.
+    SetExeDir(GetCurrentDir());
     Language = new TLanguageFile(ExeDir() + "tavrion.INI");
     auto* netPlay = new TNetPlay(Application);
     netPlay->SetGUID("{00000000-0000-0000-0000-123000000000}");
