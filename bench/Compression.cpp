@@ -1,7 +1,7 @@
 // The compressor's two modes beside LZ4 and zlib on the same inputs: a game state of about
 // 91 KB, 1 MB of Russian text and 1 MB of random bytes. Rates are of uncompressed bytes;
 // "ratio" is input size / compressed size.
-#include "../tests/common/SampleData.h"
+#include "common/SampleData.h"
 #include "support/aCompressor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Decoding one 640 x 480 picture of 256 colours from a GIF file and from an 8-bit BMP file,
 // as a language picture is loaded at start-up. The picture is a landscape of smooth bands
 // with noise, so that the GIF's codes run long as in a drawn picture.
-#include "../tests/common/GifBuilder.h"
+#include "common/GifBuilder.h"
 #include "platform/gfx/Bitmap.h"
 #include "widgets/KitGIF.h"
 

@@ -5,7 +5,7 @@
 // each client, their countries and ends of turn, the settlement and the close; the difference
 // of the two is what the network adds.
 
-#include "../tests/platform/session/SessionProbe.h"
+#include "platform/session/SessionProbe.h"
 
 #include "game/Ustart.h"
 #include "game/UstartCheck.h"

@@ -331,7 +331,7 @@ TEST_F(NetworkGame, APlayerBeyondTheCountryCountWatchesFromTheLobby) {
     for (const std::string& p : names)
         EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
     std::vector<std::string> seated, watching;
-    for (const std::string& p : {"NcBoris", "NcVera"})
+    for (const char* p : {"NcBoris", "NcVera"})
         (logs[p].Turns.empty() ? watching : seated).push_back(p);
     ASSERT_EQ(seated.size(), 1u);
     ASSERT_EQ(watching.size(), 1u);
