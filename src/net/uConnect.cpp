@@ -144,11 +144,11 @@ bool BothHeld(uint16_t a, uint16_t b) {
     return (GetKeyState(a) & 0x8000) != 0 && (GetKeyState(b) & 0x8000) != 0;
 }
 
+} // namespace
+
 bool BreakPlayersAllowed() {
     return Language && Language->ReadBool("Preferences", "BreakPlayers", false);
 }
-
-} // namespace
 
 const TFormLayout& ConnectLayout() {
     return Layout;

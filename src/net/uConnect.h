@@ -125,4 +125,8 @@ class TConnect : public TForm, public TNetLobbyEvents {
 
 extern TConnect* Connect;
 
+// Whether the INI file lets the server disconnect players by the player list's menu (key
+// BreakPlayers of [Preferences], off when absent).
+bool BreakPlayersAllowed();
+
 const TFormLayout& ConnectLayout();

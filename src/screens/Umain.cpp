@@ -20,6 +20,7 @@
 #include "screens/Ugraph.h"
 #include "screens/UmainTurn.h"
 #include "screens/Upreference.h"
+#include "screens/Ustart.h"
 #include "support/aLanguage.h"
 
 TMain* Main = nullptr;
@@ -106,6 +107,18 @@ bool KeyHeld(uint16_t key) {
     return (GetKeyState(key) & 0x8000) != 0;
 }
 
+// The pages show the new-game window's backdrop (when that window exists), and the labels
+// that sit on a page let it show through.
+void DressPages(TMain& Main) {
+    for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5", "Image7"})
+        if (auto* image = Named<TImage>(Main, name); image && Start)
+            image->Picture.Assign(Start->Image3->Picture);
+    for (TTabSheet* page : {Main.TabSheet0, Main.TabSheet1, Main.TabSheet2, Main.TabSheet3,
+                            Main.TabSheet4, Main.TabSheetChat})
+        for (int i = 0; i < page->ControlCount(); ++i)
+            if (auto* label = dynamic_cast<TLabel*>(page->Controls(i))) label->SetTransparent(true);
+}
+
 } // namespace
 
 const TFormLayout& MainLayout() {
@@ -124,6 +137,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     BuildControls(*this, BordersRows());
     BuildControls(*this, BuyRows());
     BuildControls(*this, ChatRows());
+    DressPages(*this);
     Timer1 = new TTimer(this);
     // The turn clock runs while a turn is open only.
     Timer1->SetEnabled(false);

@@ -322,6 +322,7 @@ class TMain : public TForm, public TGameFrontEnd {
     void BindChatPage();
     void StartChatTurn();
     void ChatEditKeyPress(char& Key);
+    void Image7MouseUp(TMouseButton Button, int X, int Y);
     // Rebuilds the list of the session's players.
     void ShowChatPlayers();
 

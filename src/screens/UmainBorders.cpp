@@ -65,6 +65,7 @@ void LogView(TRichEdit& r) {
 // clang-format off
 const std::vector<TControlRow> Rows = {
   // name           kind                           parent       bounds                    caption                       style
+  {"Image4",       Kind<TImage>,                  "TabSheet3", PageArea,                 {},                           Style<PageBackground>},
   {"Image6",       Field<&TMain::Image6>,         "TabSheet3", Bounds(4, 4, 302, 302)},
   {"dgrCountries", Field<&TMain::dgrCountries>,   "TabSheet3", Bounds(312, 4, 172, 302),  {},                           Style<CountriesGrid>},
   {"Label111",     Field<&TMain::Label111>,       "TabSheet3", Bounds(490, 4, 138, 16),   {},                           Style<Heading>},

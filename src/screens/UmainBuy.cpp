@@ -59,6 +59,7 @@ void TwoLines(TKitLabel& l) {
 
 std::vector<TControlRow> MakeRows() {
     std::vector<TControlRow> rows;
+    rows.push_back({"Image5", Kind<TImage>, "TabSheet4", PageArea, {}, Style<PageBackground>});
     rows.push_back({"KitLabel8",
                     Kind<TKitLabel>,
                     "TabSheet4",

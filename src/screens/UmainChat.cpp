@@ -6,7 +6,9 @@
 #include "net/NetChat.h"
 #include "net/NetMessages.h"
 #include "net/NetPlay.h"
+#include "net/uConnect.h"
 #include "platform/rtl/Text1251.h"
+#include "platform/ui/Menus.h"
 #include "screens/Umain.h"
 #include "screens/UmainChatModel.h"
 #include "screens/UmainStyles.h"
@@ -28,14 +30,11 @@ void PlayerList(TKitCheckListBox& l) {
     // It only shows who is there and who has ended the turn.
     l.SetEnabled(false);
 }
-void Background(TImage& i) {
-    i.SetStretch(true);
-}
 
 // clang-format off
 const std::vector<TControlRow> Rows = {
   // name                   kind                                 parent          bounds                    caption                       style
-  {"Image7",              Field<&TMain::Image7>,              "TabSheetChat", Bounds(0, 0, 632, 430),   {},                           Style<Background>},
+  {"Image7",              Field<&TMain::Image7>,              "TabSheetChat", PageArea,                 {},                           Style<PageBackground>},
   {"ChatRichEdit",        Field<&TMain::ChatRichEdit>,        "TabSheetChat", Bounds(4, 4, 440, 392),   {},                           Style<ChatView>},
   {"ChatEdit",            Field<&TMain::ChatEdit>,            "TabSheetChat", Bounds(4, 402, 440, 22),  {},                           Style<ChatInput>},
   {"Label42",             Kind<TLabel>,                       "TabSheetChat", Bounds(452, 4, 176, 16),  {1584, "Список игроков:"_cp}, Style<Heading>},
@@ -54,6 +53,10 @@ void TMain::BindChatPage() {
     ::ChatSignal = [this] { ChatSignal->SetVisible(true); };
     ChatEdit->OnKeyPress = [this](TObject*, char& Key) { ChatEditKeyPress(Key); };
     TabSheetChat->OnExit = [this](TObject*) { ChatSignal->SetVisible(false); };
+    // The player list is disabled, so a click on it lands on the page's background.
+    Image7->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+        Image7MouseUp(Button, X, Y);
+    };
 }
 
 TMain::~TMain() {
@@ -74,6 +77,14 @@ void TMain::ChatEditKeyPress(char& Key) {
     Key = 0;
     SendAllMessage(text, 0);
     ChatEdit->Clear();
+}
+
+// The lobby's menu that disconnects a player, at the player list.
+void TMain::Image7MouseUp(TMouseButton Button, int X, int Y) {
+    if (Button != mbRight || !Connect || !BreakPlayersAllowed()) return;
+    if (!PtInRect(ChatKitCheckListBox->BoundsRect(), TPoint{X, Y})) return;
+    const TPoint at = Image7->ClientToScreen(TPoint{X, Y});
+    Connect->mnuOffUser->Popup(at.X, at.Y);
 }
 
 void TMain::ShowChatPlayers() {

@@ -100,6 +100,7 @@ const TFigureSpec Figures[] = {
 
 std::vector<TControlRow> MakeRows() {
     std::vector<TControlRow> rows;
+    rows.push_back({"Image2", Kind<TImage>, "TabSheet1", PageArea, {}, Style<PageBackground>});
     rows.push_back({"Label87",
                     Kind<TLabel>,
                     "TabSheet1",

@@ -58,6 +58,7 @@ void ChartPanel(TPanel& p) {
 // clang-format off
 const std::vector<TControlRow> Rows = {
   // name           kind                           parent         bounds                    caption                              style
+  {"Image1",       Kind<TImage>,                  "TabSheet0",   PageArea,                 {},                                  Style<PageBackground>},
   {"Label91",      Kind<TLabel>,                  "TabSheet0",   Bounds(4, 4, 300, 16),    {1506, "Вести этого года"_cp},       Style<Heading>},
   {"RichEdit1",    Field<&TMain::RichEdit1>,      "TabSheet0",   Bounds(4, 22, 308, 180),  {},                                  Style<MessageView>},
   {"Label92",      Kind<TLabel>,                  "TabSheet0",   Bounds(4, 208, 300, 16),  {1507, "Летопись"_cp},               Style<Heading>},

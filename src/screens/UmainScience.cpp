@@ -55,6 +55,7 @@ void ArrowsOnly(TKitSpinEdit& s) {
 
 std::vector<TControlRow> MakeRows() {
     std::vector<TControlRow> rows;
+    rows.push_back({"Image3", Kind<TImage>, "TabSheet2", PageArea, {}, Style<PageBackground>});
     for (int s = 0; s < 6; ++s) {
         const TBranchSpec& b = Branches[s];
         const std::string n = std::to_string(s + 1);

@@ -4,6 +4,7 @@
 
 #include "forms/FormLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "widgets/KitCtrls.h"
 
@@ -12,6 +13,14 @@ namespace main_window {
 inline void HiddenButton(TButton& b) {
     b.SetVisible(false);
 }
+
+// The picture behind a page, stretched over the whole page (the new-game window's backdrop).
+inline void PageBackground(TImage& i) {
+    i.SetAlign(alClient);
+    i.SetStretch(true);
+}
+// Where a page's background lies before it fills the page.
+inline const TRect PageArea = Bounds(0, 0, 632, 430);
 
 inline void Heading(TLabel& l) {
     l.Font().SetStyle(fsBold);

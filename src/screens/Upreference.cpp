@@ -9,6 +9,8 @@
 #include "game/UstartReplay.h"
 #include "net/InternetUtil.h"
 #include "net/NetChat.h"
+#include "net/uConnect.h"
+#include "net/uMultiPlayer.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text1251.h"
@@ -247,9 +249,10 @@ bool TPreference::SaveToFile() {
 void TPreference::ApplyAll() {
     const TPreferenceModel& m = PreferenceModel;
     if (TitleForm) ApplyMusic(*TitleForm, m.CheckBox4);
-    // The decorative pictures; the lobby's Image2 joins here with its window.
+    // The decorative pictures.
     ForControls(Main, {"Image1", "Image2", "Image3", "Image4", "Image5", "Image7"},
                 [&](TControl& c) { c.SetVisible(!m.CheckBox2); });
+    ForControls(Connect, {"Image2"}, [&](TControl& c) { c.SetVisible(!m.CheckBox2); });
     ForControls(Start, {"Image3"}, [&](TControl& c) { c.SetVisible(!m.CheckBox2); });
     ForControls(SelectGos, {"Image2"}, [&](TControl& c) { c.SetVisible(!m.CheckBox2); });
     ForControls(Main,
@@ -289,10 +292,7 @@ void LoadPreferenceGlyphs(TPreference& Form) {
     LoadGlyph(*Form.ButtonDelete, 34);
 }
 
-// The windows' caption routines in the order of a language change. A window joins here, in
-// its place, when it becomes part of the program: the title window, the new-game window, the
-// player choice and the country choice before the main window; the hand-over screen after it;
-// the network turn window and the lobby before the data-sending notice.
+// The windows' caption routines in the order of a language change.
 void LocalizeWindows() {
     if (TitleForm) LocalizeTitleForm(*TitleForm);
     if (Start) LocalizeStart(*Start);
@@ -304,6 +304,8 @@ void LocalizeWindows() {
     if (Graph) LocalizeGraph(*Graph);
     if (Preference) LocalizePreference(*Preference);
     if (RecordTable) LocalizeRecordTable(*RecordTable);
+    if (MultiPlayer) MultiPlayer->SetLanguageTexts();
+    if (Connect) Connect->SetLanguageTexts();
     if (DopInfo) LocalizeDopInfo(*DopInfo);
 }
 

@@ -7,6 +7,7 @@
 #include "net/NetChat.h"
 #include "net/NetMessageQueue.h"
 #include "net/NetProbe.h"
+#include "net/uConnect.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/session/SessionProbe.h"
 #include "platform/ui/Keyboard.h"
@@ -133,6 +134,39 @@ TEST_F(ChatPage, ALineTypedComesBackThroughTheQueueAndLightsTheSignal) {
         // Lines of any length the message can carry are taken.
         EXPECT_EQ(Main->ChatEdit->MaxLength(), 65535);
     });
+}
+
+// The list is disabled: a right click on it reaches the page's background, which opens the
+// lobby's disconnect menu there when the INI file allows disconnecting.
+TEST_F(ChatPage, ARightClickOnThePlayerListOpensTheLobbysDisconnectMenu) {
+    GameMode = 1;
+    Connect = new TConnect(Application);
+    struct Case {
+        bool allowed;
+        TMouseButton button;
+        bool onList;
+        bool opens;
+    };
+    for (const Case& c : {Case{true, mbRight, true, true}, Case{false, mbRight, true, false},
+                          Case{true, mbLeft, true, false}, Case{true, mbRight, false, false}}) {
+        Language->WriteBool("Preferences", "BreakPlayers", c.allowed);
+        // The lobby fills the menu as it opens (with nobody to disconnect here).
+        bool opened = false;
+        Connect->mnuOffUser->OnPopup = [&](TObject*) { opened = true; };
+        Turn([&] {
+            driver->PressKey('6', ssCtrl);
+            driver->AdvanceClock(10000);
+            const TRect list = Main->ChatKitCheckListBox->BoundsRect();
+            const TPoint at = c.onList ? TPoint{list.Left + 20, list.Top + 20}
+                                       : TPoint{list.Left - 20, list.Top + 20};
+            const TPoint onForm = Main->ScreenToClient(Main->TabSheetChat->ClientToScreen(at));
+            driver->PressAt(Main, onForm.X, onForm.Y, c.button);
+        });
+        EXPECT_EQ(opened, c.opens) << c.allowed << " " << c.button << " " << c.onList;
+    }
+    delete Connect;
+    Connect = nullptr;
+    Language->WriteBool("Preferences", "BreakPlayers", false);
 }
 
 TEST_F(ChatPage, Image) {

@@ -12,6 +12,8 @@
 #include "game/UstartReplay.h"
 #include "net/InternetUtil.h"
 #include "net/NetChat.h"
+#include "net/uConnect.h"
+#include "net/uMultiPlayer.h"
 #include "platform/media/FakeMidi.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
@@ -60,7 +62,9 @@ class PreferenceWindow : public ::testing::Test {
                                        {"5000", "Charts"},
                                        {"6000", "Hall of fame"},
                                        {"1500", "Tavrion"},
-                                       {"1201", "You lost"}})
+                                       {"1201", "You lost"},
+                                       {"1400", "Waiting"},
+                                       {"7006", "Map"}})
             file.WriteString("English", id, text);
         PreferenceModel = {};
         ChatLog = {};
@@ -76,6 +80,8 @@ class PreferenceWindow : public ::testing::Test {
         RecordTable = nullptr;
         Main = nullptr;
         Proc = nullptr;
+        MultiPlayer = nullptr;
+        Connect = nullptr;
         delete PictureIcons;
         PictureIcons = nullptr;
         delete Language;
@@ -260,6 +266,8 @@ TEST_F(PreferenceWindow, ALanguageSwitchRecaptionsEveryWindowAtOnce) {
     Main = new TMain(nullptr);
     Main->AfterConstruction();
     Application->CreateForm(Proc);
+    Application->CreateForm(MultiPlayer);
+    Application->CreateForm(Connect);
     Show([&] {
         driver->Click(Preference->CheckBox3);
         driver->Click("Preference.SpeedButton2");
@@ -274,6 +282,8 @@ TEST_F(PreferenceWindow, ALanguageSwitchRecaptionsEveryWindowAtOnce) {
         EXPECT_EQ(RecordTable->Caption(), "Hall of fame");
         EXPECT_EQ(Main->Caption(), "Tavrion");
         EXPECT_EQ(driver->Find("Proc.Label1")->Caption(), "You lost");
+        EXPECT_EQ(MultiPlayer->Caption(), "Waiting");
+        EXPECT_EQ(Connect->MapCaption->Caption(), "Map");
         driver->Click("Preference.SpeedButton1");
     });
     EXPECT_EQ(Language->Index, 1);

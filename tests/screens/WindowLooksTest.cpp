@@ -112,3 +112,36 @@ TEST_F(GameWindows, SlidersWithTicksShowThem) {
 }
 
 } // namespace
+
+namespace {
+
+// Every page of the main window stands on the new-game window's backdrop, as do the lobby and
+// the country choice; the preference that hides decorative pictures hides them all.
+TEST_F(GameWindows, ThePagesStandOnTheBackdropThatThePreferenceHides) {
+    const TGraphic* backdrop = Start->Image3->Picture.Graphic();
+    ASSERT_TRUE(backdrop && backdrop->Width() > 0);
+    std::vector<TImage*> pictures;
+    for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5", "Image7"}) {
+        auto* image = driver->Find<TImage>(std::string("Main.") + name);
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->Parent()->Controls(0), image) << name << " lies under the page's controls";
+        EXPECT_EQ(image->BoundsRect(), image->Parent()->ClientRect()) << name;
+        ASSERT_TRUE(image->Picture.Graphic()) << name;
+        EXPECT_EQ(image->Picture.Graphic()->Width(), backdrop->Width()) << name;
+        EXPECT_TRUE(image->Visible()) << name;
+        pictures.push_back(image);
+    }
+    pictures.push_back(Start->Image3);
+    pictures.push_back(SelectGos->Image2);
+    pictures.push_back(Connect->Image2);
+    PreferenceModel.CheckBox2 = true;
+    Preference->ApplyAll();
+    for (TImage* image : pictures)
+        EXPECT_FALSE(image->Visible()) << image->Name();
+    PreferenceModel.CheckBox2 = false;
+    Preference->ApplyAll();
+    for (TImage* image : pictures)
+        EXPECT_TRUE(image->Visible()) << image->Name();
+}
+
+} // namespace
