@@ -116,6 +116,13 @@ TNetPlayForm::TNetPlayForm(TComponent* AOwner, TCustomNetPlay& NetPlay)
     QuendalPlayerName->OnChange = update;
     JoinGamePlayerName->OnChange = update;
     JoinGameSessionList->OnClick = [this](TObject*) { JoinGameSessionListClick(); };
+    // A session picked with the mouse leads on to the name still to be typed; the arrow keys
+    // leave the focus in the list, to walk it.
+    JoinGameSessionList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int, int) {
+        if (Button == mbLeft && JoinGameSessionList->ItemIndex() >= 0 &&
+            JoinGamePlayerName->Text().empty() && JoinGamePlayerName->CanFocus())
+            SetActiveControl(JoinGamePlayerName);
+    };
 
     ProviderList->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState) { EnterKey(Key, true); };
     const auto radioEnter = [this](TObject*, uint16_t& Key, TShiftState) { EnterKey(Key, true); };

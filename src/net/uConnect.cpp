@@ -301,6 +301,8 @@ void TConnect::FormShow() {
     AcceptFullInf = 0;
     AcceptHalfInf = 0;
     Timer1->SetEnabled(true);
+    // The player types into the chat; the chat's view above it is read-only.
+    if (Edit1->CanFocus()) SetActiveControl(Edit1);
 }
 
 void TConnect::FormClose() {
@@ -315,10 +317,11 @@ void TConnect::FormClose() {
 void TConnect::NetPlay1AddPlayer(TNetPlayPlayer* Player) {
     if (!Player->RemotePlayer) return;
     KitCheckListBox1->Items().Add(Player->Name);
-    if (SessionCreator && !NetGameRunning && StartCheck->Enabled()) {
-        SendMap->Click();
-        SendTurnDelay->Click();
-    }
+    if (!SessionCreator || NetGameRunning) return;
+    // The newcomer gets the map when there is one, and the turn length in any case: the
+    // length went out when the lobby showed, before he came, and his lobby would show none.
+    if (StartCheck->Enabled()) SendMap->Click();
+    SendTurnDelay->Click();
 }
 
 int TConnect::PlayerItem(const std::string& Name) const {

@@ -147,6 +147,8 @@ void TMultiPlayer::FormClose() {
 
 void TMultiPlayer::FormShow() {
     SecondsLabel()->SetCaption("");
+    // While the others end their turns the player may chat; the log above is read-only.
+    if (Notebook1->PageIndex() == ServerWait && Edit1->CanFocus()) SetActiveControl(Edit1);
 }
 
 TLabel* TMultiPlayer::SecondsLabel() const {

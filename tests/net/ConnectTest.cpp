@@ -50,10 +50,19 @@ TEST_F(ConnectTest, TheCreatorIsTheServerAndSeesItsPlayersAndTheChat) {
     EXPECT_TRUE(HasLine(Connect->RichEdit1, "--------------- Игровой чат ----------------"_cp));
     EXPECT_TRUE(HasLine(Connect->RichEdit1, "Добро пожаловать, Alpha!"_cp));
     EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Alpha> вошёл в игру, версия программы 4.5h"_cp));
-    // The turn length went out when the lobby showed; a newcomer gets it with the map later.
+    // The turn length went out when the lobby showed, and again for the newcomer, who has
+    // no map to wait for yet.
     EXPECT_EQ(TurnLimit, 3);
+    ASSERT_TRUE(Run([&] { return !Types(beta).empty(); }));
+    EXPECT_EQ(Types(beta), (std::vector<uint32_t>{dx_Connect_TurnDelay}));
+    // The player's keys go to the chat input (its greeting selected), not to the chat's view.
+    EXPECT_EQ(Connect->ActiveControl(), Connect->Edit1);
+    driver->TypeText("Привет"_cp);
+    driver->PressKey(VK_RETURN);
+    ASSERT_TRUE(beta.WaitFor("message Alpha", 2));
+    ASSERT_FALSE(ChatTexts(beta).empty());
+    EXPECT_EQ(ChatTexts(beta).back(), "Привет"_cp);
     driver->SaveImage(Connect, testing_support::ImageFile("window_connect_players.png"));
-    (void)beta;
 }
 
 TEST_F(ConnectTest, ANewMapGoesToEveryPlayerAndAsksForTheirMarks) {
@@ -65,7 +74,8 @@ TEST_F(ConnectTest, ANewMapGoesToEveryPlayerAndAsksForTheirMarks) {
     EXPECT_TRUE(Connect->StartCheck->Enabled());
     EXPECT_EQ(Connect->StartCheck->Color(), ReadyColor);
     EXPECT_TRUE(Connect->Image1->Visible());
-    ASSERT_TRUE(beta.WaitFor("message Alpha", 5));
+    // The turn length that came when Beta did, four notices, the map.
+    ASSERT_TRUE(beta.WaitFor("message Alpha", 6));
     const auto texts = ChatTexts(beta);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Версия сервера: 4.5h"_cp), texts.end());
     EXPECT_EQ(Types(beta).back(), uint32_t(dx_Connect_SendMap));

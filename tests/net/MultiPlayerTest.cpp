@@ -5,6 +5,7 @@
 
 #include "common/TestFolder.h"
 #include "game/aTavrionClasses.h"
+#include "platform/ui/Keyboard.h"
 
 namespace {
 
@@ -61,7 +62,11 @@ TEST_F(MultiPlayerTest, TheTurnWaitChecksThePlayersAsTheyEndAndStopsForThoseWhoL
         driver->AdvanceClock(5);
         EXPECT_TRUE(MultiPlayer->KitCheckListBox1->GetItemChecked(0));
         EXPECT_FALSE(MultiPlayer->KitCheckListBox1->GetItemChecked(1));
-        SendAllMessage("Жду"_cp, 0);
+        // The player's keys go to the chat input, not to the read-only log above it.
+        EXPECT_EQ(MultiPlayer->ActiveControl(), MultiPlayer->Edit1);
+        driver->TypeText("Жду"_cp);
+        driver->PressKey(VK_RETURN);
+        EXPECT_EQ(MultiPlayer->Edit1->Text(), "");
         driver->AdvanceClock(1000);
         driver->SaveImage(MultiPlayer, testing_support::ImageFile("window_multiplayer_wait.png"));
         mGos[1].SquaresWon = TurnEndedMarker;

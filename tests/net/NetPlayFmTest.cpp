@@ -156,6 +156,8 @@ TEST_F(NetPlayFmTest, JoiningPeeksAtThePlayersOfTheLastSessionClicked) {
         EXPECT_FALSE(w.JoinGamePlayerList->Enabled());
         // The players come 200 ms after the last click, from a look the host does not see.
         ClickItem(w.JoinGameSessionList, 0);
+        // The name still to be typed takes the keys.
+        EXPECT_EQ(w.ActiveControl(), w.JoinGamePlayerName);
         driver->AdvanceClock(150);
         ClickItem(w.JoinGameSessionList, 0);
         driver->AdvanceClock(150);

@@ -261,8 +261,10 @@ void TPageControl::Paint() {
 void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) {
         if (TTabSheet* page = PageAtPos(Point(X, Y))) {
-            if (page != active_) ChangeByUser(page);
+            // The tabs take the focus before the change, so that a control the change
+            // handler focuses on the new page keeps it.
             if (CanFocus()) SetFocus();
+            if (page != active_) ChangeByUser(page);
         }
     }
     TWinControl::MouseDown(Button, Shift, X, Y);

@@ -77,6 +77,19 @@ TEST_F(PageFixture, TabsChangePagesAndOnChangeRunsForTheUserOnly) {
     EXPECT_EQ(pages->ActivePageIndex(), 2);
 }
 
+TEST_F(PageFixture, AControlTheChangeHandlerFocusesKeepsTheFocusAfterAClickOnItsTab) {
+    pages->OnChange = [this](TObject*) {
+        if (pages->ActivePage() == sheets[1]) edit->SetFocus();
+    };
+    ClickTab(1);
+    EXPECT_TRUE(edit->Focused());
+    driver.TypeText("ok");
+    EXPECT_EQ(edit->Text(), "ok");
+    // A tab whose handler focuses nothing leaves the focus on the tabs.
+    ClickTab(2);
+    EXPECT_TRUE(pages->Focused());
+}
+
 TEST_F(PageFixture, HiddenTabsAreSkippedAndHidingTheActiveOneMovesOn) {
     sheets[2]->SetTabVisible(false);
     EXPECT_TRUE(IsRectEmpty(pages->TabRect(2)));
