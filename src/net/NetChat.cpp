@@ -8,6 +8,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 
 #include <set>
 
@@ -84,6 +85,15 @@ void AddChatLine(const std::string& Name, const std::string& Text, uint32_t Colo
             AddRichEditLine(*view, line, Colour, bold, ChatVisibleLines[i]);
     if (ChatLog.SaveChat) AppendChatLog(line);
     if (ChatSignal) ChatSignal();
+}
+
+void TFocusUnderMouse::MouseMove(TWinControl& Control, int X, int Y) {
+    const TPoint at = Control.ClientToScreen(TPoint{X, Y});
+    const bool moved = known_ && at != at_;
+    known_ = true;
+    at_ = at;
+    const TForm* form = GetParentForm(&Control);
+    if (moved && form && form->Active() && Control.CanFocus()) Control.SetFocus();
 }
 
 void AddRichEditLine(TRichEdit& View, const std::string& Line, uint32_t Colour, bool Bold,

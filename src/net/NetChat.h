@@ -48,6 +48,21 @@ void ChatInputKeyPress(TEdit& Input, char& Key);
 // Shows the line in every registered view, logs it and signals it.
 void AddChatLine(const std::string& Name, const std::string& Text, uint32_t Colour);
 
+// A chat view takes the focus when the mouse moves over it, so that the wheel scrolls it.
+// The move a window hears when it appears under a mouse that stands still is no move: the
+// chat input keeps the focus its window gave it. Each window keeps one, told when it shows.
+class TFocusUnderMouse {
+  public:
+    void Shown() { known_ = false; }
+    // On a mouse move over the control: focuses it when its window is the active one and
+    // the mouse has moved since the window showed.
+    void MouseMove(TWinControl& Control, int X, int Y);
+
+  private:
+    bool known_ = false;
+    TPoint at_{};
+};
+
 // Appends one line to one view in the colour and style given, keeps the newest 49 lines,
 // shows a vertical scroll bar only with more lines than Visible, and scrolls to the bottom.
 void AddRichEditLine(TRichEdit& View, const std::string& Line, uint32_t Colour, bool Bold,

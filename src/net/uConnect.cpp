@@ -201,11 +201,11 @@ TConnect::TConnect(TComponent* AOwner) : TForm(AOwner) {
     Image2->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
         Image2MouseUp(Button, X, Y);
     };
-    RichEdit1->OnMouseMove = [this](TObject*, TShiftState, int, int) {
-        FocusUnderMouse(RichEdit1);
+    RichEdit1->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) {
+        chatFocus_.MouseMove(*RichEdit1, X, Y);
     };
-    RichEdit4->OnMouseMove = [this](TObject*, TShiftState, int, int) {
-        FocusUnderMouse(RichEdit4);
+    RichEdit4->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) {
+        chatFocus_.MouseMove(*RichEdit4, X, Y);
     };
     SpeedButton1->OnClick = [this](TObject*) { Close(); };
 
@@ -302,6 +302,7 @@ void TConnect::FormShow() {
     AcceptHalfInf = 0;
     Timer1->SetEnabled(true);
     // The player types into the chat; the chat's view above it is read-only.
+    chatFocus_.Shown();
     if (Edit1->CanFocus()) SetActiveControl(Edit1);
 }
 
@@ -574,8 +575,4 @@ void TConnect::MenuOnClick(TMenuItem* Item) {
         FormatSafe(LangText(7013, "Отключен игрок %s"_cp), "Отключен игрок %s"_cp, {p.Name}),
         ChatBlue);
     NetPlay1->DestroyPlayer(p.Id);
-}
-
-void TConnect::FocusUnderMouse(TWinControl* Control) {
-    if (Active() && Control->CanFocus()) Control->SetFocus();
 }

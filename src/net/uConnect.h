@@ -11,6 +11,7 @@
 // while the session is entered (a duplicate name, a shared address in a league game) close
 // the session, so that whoever opened it does not show the lobby.
 
+#include "net/NetChat.h"
 #include "net/NetMessageQueue.h"
 #include "net/NetPlay.h"
 #include "platform/ui/Button.h"
@@ -108,7 +109,6 @@ class TConnect : public TForm, public TNetLobbyEvents {
     void mnuOffUserPopup();
     void MenuOnClick(TMenuItem* Item);
     void Image2MouseUp(TMouseButton Button, int X, int Y);
-    void FocusUnderMouse(TWinControl* Control);
 
     // A duplicate name or a shared address: the notice, the chat line, and the session
     // closes with the lobby.
@@ -121,6 +121,8 @@ class TConnect : public TForm, public TNetLobbyEvents {
     // Hides the lobby, plays the game, shows the lobby again; true when the lobby goes on.
     bool PlayGame();
     void CloseAfterGame();
+
+    TFocusUnderMouse chatFocus_;
 };
 
 extern TConnect* Connect;

@@ -91,8 +91,8 @@ TMultiPlayer::TMultiPlayer(TComponent* AOwner) : TForm(AOwner) {
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
     SpeedButton1->OnClick = [this](TObject*) { BitBtn1Click(); };
     Edit1->OnKeyPress = [this](TObject*, char& Key) { Edit1KeyPress(Key); };
-    RichEditInWaitEOT->OnMouseMove = [this](TObject*, TShiftState, int, int) {
-        FocusUnderMouse(RichEditInWaitEOT);
+    RichEditInWaitEOT->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) {
+        chatFocus_.MouseMove(*RichEditInWaitEOT, X, Y);
     };
     SetChatView(TChatView::Waiting, RichEditInWaitEOT);
     Notebook1->SetPageIndex(ClientWait);
@@ -148,6 +148,7 @@ void TMultiPlayer::FormClose() {
 void TMultiPlayer::FormShow() {
     SecondsLabel()->SetCaption("");
     // While the others end their turns the player may chat; the log above is read-only.
+    chatFocus_.Shown();
     if (Notebook1->PageIndex() == ServerWait && Edit1->CanFocus()) SetActiveControl(Edit1);
 }
 
@@ -215,10 +216,6 @@ void TMultiPlayer::ShowMapClick() {
     if (Squares) NetScreens().PaintMap(*canvas, TRect{1, 1, 200, 200});
     MapImage->SetVisible(true);
     MapImage->Invalidate();
-}
-
-void TMultiPlayer::FocusUnderMouse(TWinControl* Control) {
-    if (Active() && Control->CanFocus()) Control->SetFocus();
 }
 
 void RunNetworkGame() {

@@ -7,6 +7,7 @@
 //
 // RunNetworkGame plays the network game through this window and the game's front end.
 
+#include "net/NetChat.h"
 #include "net/NetYear.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
@@ -61,10 +62,11 @@ class TMultiPlayer : public TForm, public TNetYearWindows {
     void BitBtn1Click();
     void Edit1KeyPress(char& Key);
     void ShowMapClick();
-    void FocusUnderMouse(TWinControl* Control);
     TLabel* SecondsLabel() const;
     // The wait list's entries in the list's order.
     std::vector<std::string> WaitEntries() const;
+
+    TFocusUnderMouse chatFocus_;
 };
 
 extern TMultiPlayer* MultiPlayer;

@@ -55,7 +55,9 @@ TEST_F(ConnectTest, TheCreatorIsTheServerAndSeesItsPlayersAndTheChat) {
     EXPECT_EQ(TurnLimit, 3);
     ASSERT_TRUE(Run([&] { return !Types(beta).empty(); }));
     EXPECT_EQ(Types(beta), (std::vector<uint32_t>{dx_Connect_TurnDelay}));
-    // The player's keys go to the chat input (its greeting selected), not to the chat's view.
+    // The player's keys go to the chat input (its greeting selected), not to the chat's view,
+    // even when the lobby appeared under the mouse standing over that view.
+    driver->MouseMove(Connect->RichEdit1, 30, 30);
     EXPECT_EQ(Connect->ActiveControl(), Connect->Edit1);
     driver->TypeText("Привет"_cp);
     driver->PressKey(VK_RETURN);

@@ -62,11 +62,16 @@ TEST_F(MultiPlayerTest, TheTurnWaitChecksThePlayersAsTheyEndAndStopsForThoseWhoL
         driver->AdvanceClock(5);
         EXPECT_TRUE(MultiPlayer->KitCheckListBox1->GetItemChecked(0));
         EXPECT_FALSE(MultiPlayer->KitCheckListBox1->GetItemChecked(1));
-        // The player's keys go to the chat input, not to the read-only log above it.
+        // The player's keys go to the chat input, not to the read-only log above it, even
+        // when the window appeared under the mouse standing over the log.
+        driver->MouseMove(MultiPlayer->RichEditInWaitEOT, 40, 40);
         EXPECT_EQ(MultiPlayer->ActiveControl(), MultiPlayer->Edit1);
         driver->TypeText("Жду"_cp);
         driver->PressKey(VK_RETURN);
         EXPECT_EQ(MultiPlayer->Edit1->Text(), "");
+        // The mouse moving over the log gives it the focus, for the wheel.
+        driver->MouseMove(MultiPlayer->RichEditInWaitEOT, 44, 40);
+        EXPECT_EQ(MultiPlayer->ActiveControl(), MultiPlayer->RichEditInWaitEOT);
         driver->AdvanceClock(1000);
         driver->SaveImage(MultiPlayer, testing_support::ImageFile("window_multiplayer_wait.png"));
         mGos[1].SquaresWon = TurnEndedMarker;
