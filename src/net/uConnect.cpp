@@ -421,6 +421,8 @@ void TConnect::WaitingNotice(const std::string& Text) {
 
 void TConnect::SpinEdit1Change() {
     TurnLimit = uint8_t(std::clamp(SpinEdit1->GetIntValue(), 0, 10));
+    // The client's page shows it too once this peer hands the server's part on.
+    TurnLength(TurnLimit);
     SendTurnDelay->Click();
 }
 

@@ -53,6 +53,8 @@ TEST_F(ConnectTest, TheCreatorIsTheServerAndSeesItsPlayersAndTheChat) {
     // The turn length went out when the lobby showed, and again for the newcomer, who has
     // no map to wait for yet.
     EXPECT_EQ(TurnLimit, 3);
+    // The client's page, shown once the server's part passes on, knows it as well.
+    EXPECT_EQ(Connect->Label3->Caption(), "3");
     ASSERT_TRUE(Run([&] { return !Types(beta).empty(); }));
     EXPECT_EQ(Types(beta), (std::vector<uint32_t>{dx_Connect_TurnDelay}));
     // The player's keys go to the chat input (its greeting selected), not to the chat's view,
