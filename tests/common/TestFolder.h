@@ -14,7 +14,8 @@
 //   through kRepo (RepoFiles.h). A test that wants a clean folder inside its process takes a
 //   TempDir (TempDir.h).
 // - A program that a test starts (a peer in tests/net/peer) calls SetExeDir(GetCurrentDir())
-//   first: it inherits the test's folder as its current folder and works there too.
+//   first: it inherits the test's folder as its current folder and works there too, or works
+//   in a folder that the test filled for it alone (FillDataFolder) when it writes its INI file.
 // - What is kept for people to look at, such as a window's image, goes to ImageFile(name):
 //   beside the test programs, under a name that no other test uses (the network game tests
 //   keep their peers' logs the same way, in a folder named after the test).
@@ -34,15 +35,20 @@
 
 namespace testing_support {
 
+// Puts a copy of the shipped data into the folder, with the INI file also under the name that
+// the program Program opens (its file name with the extension ".INI").
+inline void FillDataFolder(const std::filesystem::path& Folder, const std::string& Program) {
+    std::filesystem::copy(kRepo / "data", Folder, std::filesystem::copy_options::recursive);
+    const std::string ini = ChangeFileExt(ExtractFileName(Program), ".INI");
+    std::filesystem::copy_file(Folder / "tavrion.INI", Folder / Cp1251ToUtf8(ini));
+}
+
 // The test process's own folder, the current folder and ExeDir() while the object lives.
 class ProcessFolder {
   public:
     ProcessFolder() {
-        std::filesystem::copy(kRepo / "data", dir_.path(),
-                              std::filesystem::copy_options::recursive);
         // The game opens the INI file named after the running program.
-        const std::string ini = ChangeFileExt(ExtractFileName(ExeFileName()), ".INI");
-        std::filesystem::copy_file(dir_.path() / "tavrion.INI", dir_.path() / Cp1251ToUtf8(ini));
+        FillDataFolder(dir_.path(), ExeFileName());
         std::filesystem::current_path(dir_.path());
         SetExeDir(Utf8ToCp1251(dir_.path().string()));
     }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,7 +38,8 @@ class LeagueServer {
         std::vector<std::string> Players;
     };
 
-    LeagueServer();
+    // Listens on 127.0.0.1 at the port given, or at one the system picks.
+    explicit LeagueServer(uint16_t port = 0);
     ~LeagueServer();
     LeagueServer(const LeagueServer&) = delete;
     LeagueServer& operator=(const LeagueServer&) = delete;

@@ -3,15 +3,20 @@
 // year all peers must hold the same state; the server's part moves when the server's country
 // is destroyed or the server leaves; a client killed in the middle of a year leaves the others
 // to finish it; the server's abort and the turn limit end what they end; a saved network game
-// is loaded by the lobby and played on. Each process writes its log into the test's folder,
+// is loaded by the lobby and played on; a league game is registered, created and joined
+// through the title menu's league hall against a league server in the test, and its result
+// reaches the league. Each process writes its log into the test's folder,
 // network_game/<test>/<player>.log beside the test program.
 
+#include "LeagueServer.h"
 #include "PeerProcess.h"
 
+#include "common/TestFolder.h"
 #include "platform/session/SessionProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +49,7 @@ struct TLog {
     };
     std::vector<TSent> Sent; // what the server held as it sent the year's state
     std::string Saved;
+    std::string Guid; // the game's own, at its end
 
     const TTurn* Year(int y) const {
         for (const TTurn& t : Turns)
@@ -95,6 +101,7 @@ TLog ReadLog(const fs::path& file) {
             log.Turns.push_back(t);
         } else if (line.find(" game-over ") != std::string::npos) {
             log.GameOverYear = std::stoi(f.at("year"));
+            log.Guid = f.at("guid");
         } else if (line.find(" sent ") != std::string::npos) {
             log.Sent.push_back({std::stoi(f.at("year")), f.at("full"), Items(f.at("all"))});
         } else if (const size_t at = line.find(" saved "); at != std::string::npos) {
@@ -116,7 +123,8 @@ class NetworkGame : public ::testing::Test {
 
     void NewSession() { port = std::to_string(session_test::FreePorts(10)); }
 
-    // Starts a player: the first of a game creates the session, the others join it.
+    // Starts a player: the first of a game creates the session, the others join it. In a
+    // league game (leagueUrl set) each works in a folder of its own, in this process's.
     void Start(const std::string& name, std::vector<std::string> options) {
         std::vector<std::string> args = {
             NET_SEAT_PEER, "--name",
@@ -124,8 +132,15 @@ class NetworkGame : public ::testing::Test {
             port,          names.empty() ? "--create" : "--join",
             "--log",       (folder / (name + logSuffix + ".log")).string()};
         args.insert(args.end(), options.begin(), options.end());
+        fs::path own;
+        if (!leagueUrl.empty()) {
+            args.insert(args.end(), {"--league", leagueUrl});
+            own = fs::current_path() / name;
+            fs::create_directories(own);
+            testing_support::FillDataFolder(own, NET_SEAT_PEER);
+        }
         names.push_back(name);
-        peers.push_back(std::make_unique<TPeer>(args));
+        peers.push_back(std::make_unique<TPeer>(args, own.string()));
         // The creator first: the others look for its session.
         if (names.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
@@ -222,6 +237,7 @@ class NetworkGame : public ::testing::Test {
     }
 
     fs::path folder;
+    std::string leagueUrl;
     std::string logSuffix;
     std::string port;
     std::vector<std::string> names;
@@ -369,6 +385,58 @@ TEST_F(NetworkGame, ASavedNetworkGameIsLoadedByTheLobbyAndPlayedOn) {
     ExpectSameWholeState("LgAnna", {"LgBoris", "LgVera"}, 2);
     ExpectSameState(names, 2, 4);
     ExpectClientsCountries(names, 3, 4);
+}
+
+// Both players come through the title menu's internet game. In the league's hall each
+// registers; the first creates the game there, the second finds it in the hall's list and
+// joins it. They play; the second leaves in the second year, the first plays the third alone
+// and leaves, and his lobby reports the unfinished game to the league.
+TEST_F(NetworkGame, ALeagueGameIsCreatedAndJoinedInTheHallAndItsResultReachesTheLeague) {
+    testing_support::LeagueServer league(session_test::FreePort());
+    leagueUrl = league.Url();
+    Start("LeAnna", {"--players", "2", "--leave-at", "3"});
+    Start("LeBoris", {"--leave-at", "2"});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    ExpectSameWholeState("LeAnna", {"LeBoris"}, 1);
+    ExpectSameState(names, 1, 2);
+    ExpectClientsCountries(names, 2, 2);
+    EXPECT_EQ(logs["LeAnna"].Year(1)->Mode, 1);
+    EXPECT_EQ(logs["LeBoris"].Year(3), nullptr);
+    ASSERT_NE(logs["LeAnna"].Year(3), nullptr);
+    EXPECT_EQ(logs["LeAnna"].Year(3)->Mode, 1);
+
+    // The league knows both players, the game under its league number, and who entered it.
+    const std::vector<std::string> commands = league.Commands();
+    const auto sent = [&](const std::string& command) {
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+    };
+    std::string guid;
+    for (const std::string& c : commands)
+        if (c.rfind("gamecreate;Harness;", 0) == 0) guid = c.substr(19, 36);
+    ASSERT_EQ(guid.size(), 36u);
+    for (const std::string& c : std::vector<std::string>{
+             "playernew;LeAnna;pw", "playernew;LeBoris;pw", "playercheck;LeBoris;pw",
+             "gamecreate;Harness;" + guid + ";127.0.0.1;LeAnna;pw;Russian",
+             "gameupdate;" + guid + ";127.0.0.1;0;Russian", "gameuserupdate;" + guid + ";LeAnna;0",
+             "gameuserupdate;" + guid + ";LeBoris;0"})
+        EXPECT_TRUE(sent(c)) << c;
+
+    // One result, of the game both played (its own number): nobody won a game left
+    // unfinished, and the one who left is told apart.
+    const auto results = league.Results();
+    ASSERT_EQ(results.size(), 1u);
+    const std::vector<std::string>& r = results[0];
+    ASSERT_FALSE(logs["LeAnna"].Guid.empty());
+    EXPECT_EQ(logs["LeBoris"].Guid, logs["LeAnna"].Guid);
+    EXPECT_EQ(r[1], logs["LeAnna"].Guid);
+    std::map<std::string, std::vector<std::string>> players;
+    for (size_t i = 2; i + 4 <= r.size(); i += 4)
+        players[r[i]] = {r.begin() + long(i) + 1, r.begin() + long(i) + 4};
+    EXPECT_EQ(players.size(), 2u);
+    EXPECT_EQ(players["LeAnna"], (std::vector<std::string>{"0", "0", ""}));
+    EXPECT_EQ(players["LeBoris"], (std::vector<std::string>{"1", "0", ""}));
 }
 
 } // namespace

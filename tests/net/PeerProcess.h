@@ -1,6 +1,7 @@
 #pragma once
 // A child process of a test, its standard output and error collected; killed when the test
-// lets go of it before it has ended.
+// lets go of it before it has ended. It starts in the test's current folder, or in the
+// folder given.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,7 +20,7 @@ namespace net_test {
 
 class TPeer {
   public:
-    explicit TPeer(std::vector<std::string> args) {
+    explicit TPeer(std::vector<std::string> args, const std::string& folder = {}) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -27,6 +28,7 @@ class TPeer {
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_adddup2(&actions, out[1], 2);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());

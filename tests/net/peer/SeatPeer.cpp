@@ -14,6 +14,14 @@
 //     --abort-at Y      after the turn of year Y the player aborts the wait for the others
 //     --clock-speed N   the windows' clock runs N times faster than real time (default 10)
 //     --deadline S      the process ends itself after S seconds (default 90)
+//     --league URL      a league game: the league at URL becomes the one chosen in the INI
+//                       file, as the preferences store it, and the player comes through the
+//                       title menu's internet game. In the league's hall he chooses 127.0.0.1
+//                       as his address and registers (password "pw"); the creator then
+//                       creates the game "Harness", a joiner waits until the hall lists it
+//                       and joins it (holding Ctrl and Shift, as both share one address).
+//                       The process opens the INI file named after itself in its current
+//                       folder, which holds the game's data for it alone.
 //
 // A turn the script says nothing about is played by sowing all that can be sown and ending
 // it (Next). Once this peer's game is over the player leaves the lobby, and the process ends.
@@ -22,36 +30,51 @@
 //   turn year=Y rounds=R mode=M gos=C shared=H full=F own=MONEY:GRAIN
 //   sent year=Y full=F all=M:G,...  (the server, each time it has sent the year's state:
 //                                    the whole state and every country's money and grain)
-//   game-over year=Y mode=M full=F
+//   game-over year=Y mode=M full=F guid=G   (G: the game's own GUID, as the league gets it)
 //   saved FILE
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
 
+#include "game/UpreferenceModel.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
 #include "game/UstartCheck.h"
 #include "game/UstartNewGame.h"
 #include "game/UstartSave.h"
 #include "game/UstartYear.h"
+#include "net/FormInternetCreateGame.h"
+#include "net/FormInternetGames.h"
+#include "net/InternetUtil.h"
 #include "net/NetLobby.h"
 #include "net/NetMessageQueue.h"
 #include "net/NetScreens.h"
 #include "net/uConnect.h"
 #include "net/uMultiPlayer.h"
+#include "platform/media/FakeMidi.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Random.h"
+#include "platform/rtl/Text1251.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/Timer.h"
 #include "screens/Ugraph.h"
 #include "screens/Umain.h"
 #include "screens/UmainTurn.h"
 #include "screens/UnetScreens.h"
+#include "screens/Utavrion.h"
+#include "screens/tavrion.h"
 #include "screens/uDopInfo.h"
 #include "support/aLanguage.h"
 #include "support/aPictures.h"
+#include "widgets/KitCtrls.h"
+#include "widgets/KitGrids.h"
+#include "widgets/files/VCLUtilsFiles.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -62,6 +85,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -86,7 +110,12 @@ struct TScript {
     int AbortAt = 0;
     int ClockSpeed = 10;
     int Deadline = 90;
+    std::string League;
 };
+
+// The league game's name and every player's league password.
+constexpr char LeagueGameTitle[] = "Harness";
+constexpr char LeaguePasswordText[] = "pw";
 
 bool ReadArgs(int argc, char** argv, TScript& s) {
     std::map<std::string, std::string> values;
@@ -105,6 +134,7 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     s.Name = values["name"];
     s.Log = values["log"];
     s.Load = values["load"];
+    s.League = values["league"];
     s.Port = uint16_t(std::atoi(values["port"].c_str()));
     s.Handover = values["handover"] == "yes";
     number("players", s.Players);
@@ -213,13 +243,22 @@ class TSeat {
 
     // The lobby's part, run on every tick of the clock.
     void Step() {
+        LogMessageBoxes();
+        if (InternetGames && InternetGames->Visible()) HallStep();
+        if (Connect->Visible() && !inLobby_) {
+            inLobby_ = true;
+            // The lobby is open: its check of the players' addresses is over.
+            driver_.HoldKey(VK_CONTROL, false);
+            driver_.HoldKey(VK_SHIFT, false);
+        }
         if (NetGameRunning) inGame_ = true;
         if (inGame_ && !NetGameRunning) {
             inGame_ = false;
             gameOver_ = true;
             overAt_ = Clock::now();
             Log("game-over year=" + std::to_string(YearIndex) +
-                " mode=" + std::to_string(GameMode) + " full=" + std::to_string(FullChecksum()));
+                " mode=" + std::to_string(GameMode) + " full=" + std::to_string(FullChecksum()) +
+                " guid=" + GUIDToStr(GameGuid));
         }
         // Now and then what this peer is doing, for whoever reads a failure.
         if (++ticks_ % 1000 == 0)
@@ -300,8 +339,94 @@ class TSeat {
             });
     }
 
+    // The lobby has been shown.
+    bool InLobby() const { return inLobby_; }
+    // The hall is about to be shown (again): the address, name and password go in anew.
+    void EnterHall() {
+        signedIn_ = false;
+        hallDone_ = false;
+    }
+
   private:
     void Post(std::function<void()> action) { driver_.Backend().Post(std::move(action)); }
+
+    void LogMessageBoxes() {
+        const std::vector<std::string>& boxes = driver_.MessageBoxes();
+        for (; boxesLogged_ < boxes.size(); ++boxesLogged_)
+            Log("message box: " + Cp1251ToUtf8(boxes[boxesLogged_]));
+    }
+
+    // The league's hall, once its list is in: the address, name and password, registering
+    // once, then creating the game or joining it as soon as it is listed.
+    void HallStep() {
+        TInternetGames& hall = *InternetGames;
+        if (hallBusy_ || hallDone_ || !hall.Active() || hall.Refreshing() ||
+            hall.TimerUpdate->Enabled() || !hall.SpeedUpdate->Visible())
+            return;
+        if (!signedIn_) {
+            signedIn_ = true;
+            PostInHall([this, &hall] {
+                hall.SetActiveControl(hall.CBAddress);
+                driver_.PressKey(VK_HOME);
+                Log("address " + hall.CBAddress->Text());
+                Type(hall.EditName, s_.Name);
+                Type(hall.EditPassword, LeaguePasswordText);
+                if (registered_) return;
+                registered_ = true;
+                Log("registers");
+                driver_.AnswerMessageBox(mrYes);
+                driver_.Click(hall.SpeedPlayerNew);
+            });
+            return;
+        }
+        if (s_.Create) {
+            hallDone_ = true;
+            PostInHall([this, &hall] {
+                driver_.WhenModal("InternetCreateGame", [this](TForm*) {
+                    Type(InternetCreateGame->EditName, LeagueGameTitle);
+                    driver_.Click(InternetCreateGame->ButCreate);
+                });
+                Log("creates the game");
+                driver_.Click(hall.ButQuendal);
+            });
+            return;
+        }
+        const auto& games = hall.Games();
+        for (size_t i = 0; i < games.size(); ++i) {
+            if (games[i].Name != LeagueGameTitle) continue;
+            hallDone_ = true;
+            PostInHall([this, &hall, row = int(i) + 1] {
+                const TRect cell = hall.GridGameList->CellRect(1, row);
+                const int x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2;
+                driver_.MouseDown(hall.GridGameList, x, y);
+                driver_.MouseUp(hall.GridGameList, x, y);
+                driver_.HoldKey(VK_CONTROL, true);
+                driver_.HoldKey(VK_SHIFT, true);
+                Log("joins the game");
+                driver_.Click(hall.ButJoin);
+            });
+            return;
+        }
+        // Not listed yet: the hall asks the league again, now and then.
+        if (Clock::now() - refreshedAt_ < std::chrono::milliseconds(250)) return;
+        refreshedAt_ = Clock::now();
+        PostInHall([this, &hall] { driver_.Click(hall.SpeedUpdate); });
+    }
+
+    // One action in the hall at a time: the boxes it opens run the ticks meanwhile.
+    void PostInHall(std::function<void()> action) {
+        hallBusy_ = true;
+        Post([this, action = std::move(action)] {
+            action();
+            hallBusy_ = false;
+        });
+    }
+
+    void Type(TEdit* edit, const std::string& text) {
+        edit->SetText("");
+        GetParentForm(edit)->SetActiveControl(edit);
+        driver_.TypeText(text);
+    }
 
     void MakeMap() {
         Connect->KitSlider1->SetValue(s_.Countries);
@@ -350,14 +475,60 @@ class TSeat {
     bool leaving_ = false;
     int ticks_ = 0;
     Clock::time_point overAt_;
+    size_t boxesLogged_ = 0;
+    bool signedIn_ = false;
+    bool registered_ = false;
+    // This showing of the hall has been told what to do.
+    bool hallDone_ = false;
+    bool hallBusy_ = false;
+    bool inLobby_ = false;
+    Clock::time_point refreshedAt_;
 };
+
+// The windows a seat plays through: the lobby, the main window, the waiting window and theirs.
+void CreateSeatWindows() {
+    Language = new TLanguageFile(ExeDir() + "tavrion.INI");
+    PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
+    LoadTacticData(Language->ReadDataFileName());
+    InstallNetScreens();
+    DopInfo = new TDopInfo(Application);
+    DopInfo->AfterConstruction();
+    Main = new TMain(Application);
+    Main->AfterConstruction();
+    Graph = new TGraph(Application);
+    Graph->AfterConstruction();
+    MultiPlayer = new TMultiPlayer(Application);
+    MultiPlayer->AfterConstruction();
+    Connect = new TConnect(Application);
+    Connect->AfterConstruction();
+    SetGameFrontEnd(Main);
+}
+
+// All the game's windows as the program makes them, with the league at Url the one chosen in
+// the INI file (the preferences window reads it from there as it is created), and the title
+// window shown.
+void CreateProgramWindows(const std::string& Url) {
+    const std::string ini = ExeDir() + DefaultIniFileName();
+    TPreferenceModel preferences;
+    ReadPreferences(ini, preferences);
+    preferences.ComboBox2 = {Url};
+    preferences.ComboBox2Index = 0;
+    WritePreferences(ini, preferences);
+    SetMidiBackend(std::make_unique<TFakeMidiBackend>());
+    CreateGameWindows();
+    TitleForm->Show();
+}
+
+void SetSessionOptions(const TScript& s) {
+    TSessionOptions& options = Connect->NetPlay1->SessionOptions;
+    options.Port = s.Port;
+    options.PlayerPortFirst = uint16_t(s.Port + 1);
+    options.PlayerPortCount = 8;
+    options.SearchMs = 300;
+}
 
 void OpenSession(const TScript& s) {
     TNetPlay& net = *Connect->NetPlay1;
-    net.SessionOptions.Port = s.Port;
-    net.SessionOptions.PlayerPortFirst = uint16_t(s.Port + 1);
-    net.SessionOptions.PlayerPortCount = 8;
-    net.SessionOptions.SearchMs = 300;
     net.TCPIPSetting.Enabled = true;
     net.TCPIPSetting.HostName = "127.0.0.1";
     std::string provider;
@@ -374,6 +545,20 @@ void OpenSession(const TScript& s) {
             if (s.Create || Clock::now() > end) throw;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+    }
+}
+
+// The title menu's internet game, until its lobby has been shown and left. The game may be
+// listed a moment before its creator's session is open: a joiner who finds none tries again
+// from the menu, a few times.
+void PlayLeagueGame(const TScript& s, TSeat& seat, TTestDriver& driver) {
+    for (int attempt = 1;; ++attempt) {
+        seat.EnterHall();
+        driver.Click(TitleForm->KitSpeedButton2);
+        if (seat.InLobby()) return;
+        if (s.Create || attempt == 10) throw std::runtime_error("no lobby");
+        Log("no lobby, tries again");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 }
 
@@ -401,25 +586,15 @@ int main(int argc, char** argv) {
     RandSeed = uint32_t(getpid());
     // A peer works in the folder of the test that started it: its current folder.
     SetExeDir(GetCurrentDir());
-    Language = new TLanguageFile(ExeDir() + "tavrion.INI");
-    PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
-    LoadTacticData(Language->ReadDataFileName());
-    InstallNetScreens();
+    if (script.League.empty())
+        CreateSeatWindows();
+    else
+        CreateProgramWindows(script.League);
     TLoggingScreens screens(NetScreens());
     SetNetScreens(&screens);
-    DopInfo = new TDopInfo(Application);
-    DopInfo->AfterConstruction();
-    Main = new TMain(Application);
-    Main->AfterConstruction();
     // Its clock runs from the first turn on (before it, it has no country to show).
     Main->Timer1->SetEnabled(false);
-    Graph = new TGraph(Application);
-    Graph->AfterConstruction();
-    MultiPlayer = new TMultiPlayer(Application);
-    MultiPlayer->AfterConstruction();
-    Connect = new TConnect(Application);
-    Connect->AfterConstruction();
-    SetGameFrontEnd(Main);
+    SetSessionOptions(script);
     DiffLevel = 1;
 
     TSeat seat(script, driver);
@@ -456,9 +631,13 @@ int main(int argc, char** argv) {
 
     int code = 0;
     try {
-        OpenSession(script);
-        Log("session open, mode " + std::to_string(GameMode));
-        if (Connect->NetPlay1->Opened()) Connect->ShowModal();
+        if (script.League.empty()) {
+            OpenSession(script);
+            Log("session open, mode " + std::to_string(GameMode));
+            if (Connect->NetPlay1->Opened()) Connect->ShowModal();
+        } else {
+            PlayLeagueGame(script, seat, driver);
+        }
         Log("lobby closed");
     } catch (const std::exception& e) {
         Log(std::string("failed: ") + e.what());
