@@ -194,7 +194,8 @@ bool IsPlayerInGame(const std::string& Name, uint32_t Id) {
 
 bool CanBreakPlayer(const std::string& LowerName) {
     if (!(LeagueGame && GameMode == 1)) return true;
-    return QueryHttp(LeagueUrl, "canbreakplayer;" + GUIDToStr(GameGuid) + ";" + LowerName) == "1";
+    const std::string command = "canbreakplayer;" + GUIDToStr(LeagueGameGuid) + ";" + LowerName;
+    return QueryHttp(LeagueUrl, command) == "1";
 }
 
 std::vector<int> BreakablePlayers(const std::vector<TLobbyPlayer>& Players, uint32_t LocalId) {

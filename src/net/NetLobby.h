@@ -89,8 +89,8 @@ std::string LeagueGameEndCommand();
 
 // A live country is ruled by a player of this name and id.
 bool IsPlayerInGame(const std::string& Name, uint32_t Id);
-// The server of a league game asks the league whether the player may be disconnected;
-// anywhere else he may.
+// The server of a league game asks the league whether the player may be disconnected (about
+// the game by its league number, LeagueGameGuid); anywhere else he may.
 bool CanBreakPlayer(const std::string& LowerName);
 // The players of the disconnect menu: every other player whom CanBreakPlayer allows and who
 // plays no live country, as indexes into Players.

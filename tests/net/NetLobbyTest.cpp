@@ -2,9 +2,11 @@
 // of a loaded game, announcements, the league's result, the disconnect menu and the lobby's
 // messages over the in-process provider.
 
+#include "LeagueServer.h"
 #include "NetSessionFixture.h"
 
 #include "game/UstartCheck.h"
+#include "net/InternetUtil.h"
 #include "net/NetLobby.h"
 #include "net/NetYear.h"
 
@@ -154,6 +156,28 @@ TEST_F(NetSessionTest, TheDisconnectMenuOffersOtherPlayersWhoAreNotInTheGame) {
     EXPECT_EQ(BreakablePlayers(players, alpha), std::vector<int>{2});
     mGos[1].Alive = 0;
     EXPECT_EQ(BreakablePlayers(players, alpha), (std::vector<int>{1, 2}));
+}
+
+TEST_F(NetSessionTest, ALeagueServerAsksTheLeagueAboutItsGameWhomItMayDisconnect) {
+    testing_support::LeagueServer league;
+    LeagueUrl = league.Url();
+    const std::string guid = "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9";
+    league.AddPlayer("Alpha", "pw", 1500);
+    ASSERT_EQ(QueryHttp(LeagueUrl, "gamecreate;Battle;" + guid + ";127.0.0.1;Alpha;pw;Russian"),
+              "ok");
+    ASSERT_EQ(QueryHttp(LeagueUrl, "gameuserupdate;" + guid + ";Gamma;0"), "ok");
+    StartNetGame(3, 50);
+    ClearOwners();
+    // The league knows the game by its league number, not by the game's own.
+    LeagueGameGuid = StrToGUID(guid);
+    GameGuid = StringToGUID("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    LeagueGame = 1;
+    GameMode = 1;
+    const std::vector<TLobbyPlayer> players = {{alpha, "Alpha"}, {beta, "Beta"}, {77, "Gamma"}};
+    EXPECT_EQ(BreakablePlayers(players, alpha), std::vector<int>{2});
+    EXPECT_EQ(league.Commands().back(), "canbreakplayer;" + guid + ";gamma");
+    LeagueGame = 0;
+    LeagueUrl.clear();
 }
 
 TEST_F(NetSessionTest, ALeavingPlayersCountriesGoToTheComputer) {
