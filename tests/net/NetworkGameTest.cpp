@@ -136,6 +136,7 @@ class NetworkGame : public ::testing::Test {
         if (!leagueUrl.empty()) {
             args.insert(args.end(), {"--league", leagueUrl});
             own = fs::current_path() / name;
+            fs::remove_all(own);
             fs::create_directories(own);
             testing_support::FillDataFolder(own, NET_SEAT_PEER);
         }
