@@ -3,6 +3,8 @@
 #include "game/Ustart.h"
 #include "game/UstartNewGame.h"
 #include "game/UstartSave.h"
+#include "net/NetLobby.h"
+#include "net/NetPlay.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text1251.h"
 
@@ -27,6 +29,13 @@ int PlayerGosCount() {
     for (int a = 1; a <= GosCount; ++a)
         if (mGos[a].Alive && mGos[a].Owner != 0) ++n;
     return n;
+}
+
+int FindSessionPlayer(const std::string& Name) {
+    if (!GameSession) return -1;
+    for (int i = 0; i < GameSession->Players().Count(); ++i)
+        if (SameName(GameSession->Players().GetPlayer(i)->Name, Name)) return i;
+    return -1;
 }
 
 void BuildNeighbourFlags(uint8_t c) {

@@ -28,6 +28,9 @@ extern std::array<uint8_t, 21> NeighbourFlags;
 // Countries alive, and those alive with a human owner.
 int LiveGosCount();
 int PlayerGosCount();
+// The index of the first player of the game's session named Name, case aside; -1 when there
+// is none or no session.
+int FindSessionPlayer(const std::string& Name);
 
 // NeighbourFlags for country c.
 void BuildNeighbourFlags(uint8_t c);

@@ -12,6 +12,7 @@
 #include "platform/session/SessionProbe.h"
 #include "platform/ui/Keyboard.h"
 #include "screens/UmainChatModel.h"
+#include "screens/UmainTurn.h"
 
 namespace {
 
@@ -77,6 +78,14 @@ class ChatPage : public MainPages {
 
     std::unique_ptr<net_test::TNetProbe> probe;
 };
+
+TEST_F(ChatPage, ASessionPlayerIsFoundByNameWhateverItsCase) {
+    EXPECT_EQ(FindSessionPlayer("Alpha"), 0);
+    EXPECT_EQ(FindSessionPlayer("aLPHA"), 0);
+    EXPECT_EQ(FindSessionPlayer("Alph"), -1);
+    GameSession = nullptr;
+    EXPECT_EQ(FindSessionPlayer("Alpha"), -1);
+}
 
 TEST_F(ChatPage, ALocalGameHasNoChatPage) {
     Turn([&] {
