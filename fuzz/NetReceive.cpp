@@ -3,41 +3,34 @@
 // byte picks the filter, the sender (a player of the session or a stranger) and whether a
 // game runs; the rest is a run of messages, each after a u16 length (0xFFFF: the rest of the
 // input). Every input starts from the same game, and whatever is applied must leave it
-// within its bounds.
+// within its bounds: a full state that the checks of a loaded game pass, a player's view
+// that those of a viewed game pass, a client's country that those of its country pass.
 
 #include "game/Ustart.h"
+#include "game/UstartCheck.h"
 #include "game/UstartNewGame.h"
+#include "game/UstartSave.h"
 #include "game/aTavrionClasses.h"
 #include "net/NetMessageQueue.h"
 #include "net/NetPlay.h"
 #include "platform/rtl/Random.h"
 #include "support/aCompress.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
 struct TGame {
-    TIndexArray<TGosRec, 1, MaxGos> Gos = mGos;
-    TIndexArray<TTavrionRec, 1, TavrionSlots> Tavrion = mTavrion;
-    TIndexArray<TIndexArray<TStatRec, 1, MaxYears>, 1, MaxGos> Stat = mStat;
-    TSquares Map = *Squares;
-    uint8_t Count = GosCount, Size = MapSize, Year = YearIndex, Current = CurrentGos;
-    std::string Log = GameLog;
+    TSavedState State;
+    uint8_t Current = CurrentGos;
 
     void Restore() const {
-        mGos = Gos;
-        mTavrion = Tavrion;
-        mStat = Stat;
-        Squares = std::make_unique<TSquares>(Map);
-        GosCount = Count;
-        MapSize = Size;
-        YearIndex = Year;
+        State.Restore();
         CurrentGos = Current;
-        GameLog = Log;
-        MessageQueue.Clear();
         GameMode = 2;
         TurnLimit = 0;
         GameClosed = AcceptFullInf = AcceptHalfInf = 0;
@@ -50,6 +43,46 @@ uint32_t Self = 0;
 
 uint16_t U16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
+}
+
+// The message as the queue holds it: unpacked when it came in the envelope.
+std::vector<uint8_t> Unpacked(const uint8_t* data, size_t size) {
+    if (NetMessageTypeOf(data, size) != uint32_t(CompressedMessageMarker))
+        return {data, data + size};
+    void* buffer = nullptr;
+    int32_t length = 0;
+    DecompressMessage(data, int32_t(size), buffer, length);
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    std::vector<uint8_t> out(p, p + (buffer ? length : 0));
+    FreeMessageBuffer(buffer);
+    return out;
+}
+
+// Country c's record and commanders, what a client's record replaces.
+struct TCountry {
+    TGosRec Gos;
+    std::array<TTavrionRec, 10> Tavrion;
+    explicit TCountry(int c) : Gos(mGos[c]) {
+        for (int k = 1; k <= 10; ++k)
+            Tavrion[size_t(k - 1)] = mTavrion[TavrionSlot(k, c)];
+    }
+    bool operator==(const TCountry&) const = default;
+};
+
+// Runs deliver, which dispatches at most the one message, and checks the state it let in.
+template <typename TDeliver>
+void DeliverChecked(const std::vector<uint8_t>& message, TDeliver deliver) {
+    AcceptFullInf = AcceptHalfInf = 0;
+    const bool client =
+        NetMessageTypeOf(message.data(), message.size()) == uint32_t(dx_Game_SendClientInf) &&
+        message.size() > 4 && message[4] >= 1 && message[4] <= MaxGos;
+    const uint8_t c = client ? message[4] : 0;
+    std::optional<TCountry> before;
+    if (c != 0) before.emplace(c);
+    deliver();
+    if (AcceptFullInf && !UnsoundLoadedState().empty()) std::abort();
+    if (AcceptHalfInf && !UnsoundViewedState(CurrentGos).empty()) std::abort();
+    if (before && !(*before == TCountry(c)) && !UnsoundCountry(c).empty()) std::abort();
 }
 
 } // namespace
@@ -98,9 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             n = length == 0xFFFF ? n - 2 : std::min<size_t>(length, n - 2);
             pos += 2;
         }
-        ReceiveNetMessage(sender, data + pos, n);
+        // The sender is the same throughout: once one message waits outside the filter,
+        // all that follow wait behind it, so a message is dispatched now or not at all.
+        DeliverChecked(Unpacked(data + pos, n), [&] { ReceiveNetMessage(sender, data + pos, n); });
         pos += n;
     }
+    // What waits is dispatched one at a time, as the filter that admits everything would.
+    while (const auto item = PopNetMessage())
+        DeliverChecked(item->Data, [&] { DispatchNetMessage(*item); });
     SetNetMessageFilter(FilterAll);
     if (NetMessageCount() != 0 || GosCount > MaxGos || MapSize > 100 || YearIndex > MaxYears ||
         (Squares && Squares->Width() != MapSize))

@@ -21,44 +21,48 @@ constexpr uint32_t clBlue = 0xFF0000;
 const std::string kDefault3200 = "В связи с изменением границы, Ваш таврион %s остался не у дел, "
                                  "и был с почётом отправлен на заслуженный отдых"_cp;
 
-// Soldiers: every negative count is told; the first country whose total disagrees is a
-// fault and ends the step.
-bool SoldiersAgree(const std::string& caption, std::vector<std::string>& reports) {
-    for (int a = 1; a <= GosCount; ++a) {
-        const TGosRec& g = mGos[a];
-        int64_t posted = 0;
-        for (int b = 1; b <= GosCount; ++b)
-            for (int t = 1; t <= TroopTypeCount; ++t) {
-                const int32_t n = g.Front[b].Troops[t];
-                if (n < 0)
-                    reports.push_back("У гос-ва "_cp + g.Name +
-                                      " количество солдат на границе с "_cp + mGos[b].Name +
-                                      "отрицательное"_cp);
-                posted += n;
-            }
-        if (g.Soldiers != g.FreeSoldiers + posted) {
-            reports.push_back(caption + " " + g.Name + " количество солдат не сходится"_cp +
-                              IntToStr(g.Soldiers) + " " + IntToStr(g.FreeSoldiers + posted) + " " +
-                              IntToStr(posted));
-            return false;
+// Country a's soldiers: every negative count on its fronts is told; false when its total
+// disagrees with what is free and posted.
+bool SoldiersAgree(int a, const std::string& caption, std::vector<std::string>& reports) {
+    const TGosRec& g = mGos[a];
+    int64_t posted = 0;
+    for (int b = 1; b <= GosCount; ++b)
+        for (int t = 1; t <= TroopTypeCount; ++t) {
+            const int32_t n = g.Front[b].Troops[t];
+            if (n < 0)
+                reports.push_back("У гос-ва "_cp + g.Name + " количество солдат на границе с "_cp +
+                                  mGos[b].Name + "отрицательное"_cp);
+            posted += n;
         }
-    }
-    return true;
+    if (g.Soldiers == g.FreeSoldiers + posted) return true;
+    reports.push_back(caption + " " + g.Name + " количество солдат не сходится"_cp +
+                      IntToStr(g.Soldiers) + " " + IntToStr(g.FreeSoldiers + posted) + " " +
+                      IntToStr(posted));
+    return false;
 }
 
-bool PostingsAgree(const std::string& caption, std::vector<std::string>& reports) {
+void PeopleNotNegative(int a, std::vector<std::string>& reports) {
+    const TGosRec& g = mGos[a];
+    if (g.Peasants < 0)
+        reports.push_back("У гос-ва "_cp + g.Name + " количество крестьян отрицательное"_cp);
+    if (g.FreeScientists < 0)
+        reports.push_back("У гос-ва "_cp + g.Name +
+                          " количество свободных ученых отрицательное"_cp);
+}
+
+// Every commander posted on one of country a's fronts holds that front.
+bool PostingsAgree(int a, const std::string& caption, std::vector<std::string>& reports) {
     bool agree = true;
-    for (int a = 1; a <= GosCount; ++a)
-        for (int b = 1; b <= GosCount; ++b) {
-            const TFrontRec& front = mGos[a].Front[b];
-            if (front.Tavrion == 0 || (front.Border == 0 && b != a)) continue;
-            if (mTavrion[front.Tavrion].Front == b) continue;
-            reports.push_back(caption + " " + "У гос-ва "_cp + mGos[a].Name + " на границе с"_cp +
-                              mGos[b].Name +
-                              " таврион стоит, а у тавриона инф. о границе не хватает !"_cp +
-                              " фронт номер "_cp + IntToStr(mTavrion[front.Tavrion].Front));
-            agree = false;
-        }
+    for (int b = 1; b <= GosCount; ++b) {
+        const TFrontRec& front = mGos[a].Front[b];
+        if (front.Tavrion == 0 || (front.Border == 0 && b != a)) continue;
+        if (mTavrion[front.Tavrion].Front == b) continue;
+        reports.push_back(caption + " " + "У гос-ва "_cp + mGos[a].Name + " на границе с"_cp +
+                          mGos[b].Name +
+                          " таврион стоит, а у тавриона инф. о границе не хватает !"_cp +
+                          " фронт номер "_cp + IntToStr(mTavrion[front.Tavrion].Front));
+        agree = false;
+    }
     return agree;
 }
 
@@ -66,17 +70,13 @@ bool PostingsAgree(const std::string& caption, std::vector<std::string>& reports
 
 TStateFindings FindStateFaults(const std::string& caption) {
     TStateFindings found;
-    found.Fault = !SoldiersAgree(caption, found.Reports);
-    for (int a = 1; a <= GosCount; ++a) {
-        const TGosRec& g = mGos[a];
-        if (g.Peasants < 0)
-            found.Reports.push_back("У гос-ва "_cp + g.Name +
-                                    " количество крестьян отрицательное"_cp);
-        if (g.FreeScientists < 0)
-            found.Reports.push_back("У гос-ва "_cp + g.Name +
-                                    " количество свободных ученых отрицательное"_cp);
-    }
-    if (!PostingsAgree(caption, found.Reports)) found.Fault = true;
+    // The first country whose soldiers do not add up ends their count.
+    for (int a = 1; a <= GosCount && !found.Fault; ++a)
+        found.Fault = !SoldiersAgree(a, caption, found.Reports);
+    for (int a = 1; a <= GosCount; ++a)
+        PeopleNotNegative(a, found.Reports);
+    for (int a = 1; a <= GosCount; ++a)
+        if (!PostingsAgree(a, caption, found.Reports)) found.Fault = true;
     return found;
 }
 
@@ -189,15 +189,41 @@ std::string CommanderOutOfRange(int z) {
     return {};
 }
 
-} // namespace
-
-std::string UnsoundLoadedState() {
-    const TStateFindings found = FindStateFaults("");
-    if (!found.Reports.empty()) return "state check: " + found.Reports.front();
+// What every record's fields allow, the state check apart.
+std::string RecordsOutOfRange() {
     if (!std::isfinite(ScienceCostStep)) return "science cost step";
     for (int a = 1; a <= GosCount; ++a)
         if (std::string fault = CountryOutOfRange(a); !fault.empty()) return fault;
     for (int z = 1; z <= TavrionSlots; ++z)
         if (std::string fault = CommanderOutOfRange(z); !fault.empty()) return fault;
     return {};
+}
+
+std::string StateCheckFinding(const std::vector<std::string>& reports) {
+    return reports.empty() ? std::string() : "state check: " + reports.front();
+}
+
+} // namespace
+
+std::string UnsoundLoadedState() {
+    if (std::string fault = StateCheckFinding(FindStateFaults("").Reports); !fault.empty())
+        return fault;
+    return RecordsOutOfRange();
+}
+
+std::string UnsoundCountry(int a) {
+    std::vector<std::string> reports;
+    SoldiersAgree(a, "", reports);
+    PeopleNotNegative(a, reports);
+    PostingsAgree(a, "", reports);
+    if (std::string fault = StateCheckFinding(reports); !fault.empty()) return fault;
+    if (std::string fault = CountryOutOfRange(a); !fault.empty()) return fault;
+    for (int z = a; z < TavrionSlots; z += MaxGos)
+        if (std::string fault = CommanderOutOfRange(z); !fault.empty()) return fault;
+    return {};
+}
+
+std::string UnsoundViewedState(int own) {
+    if (std::string fault = UnsoundCountry(own); !fault.empty()) return fault;
+    return RecordsOutOfRange();
 }

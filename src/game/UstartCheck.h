@@ -35,3 +35,15 @@ void CheckFronts();
 // science effects, statistics of the years played within the map). Returns the first
 // thing wrong, or an empty text.
 std::string UnsoundLoadedState();
+
+// Country a's share of that, for a country's record that arrives alone (a network player's
+// country after its turn): the state check finds nothing about a (its soldiers add up, its
+// people are not negative, the commanders on its fronts hold them), and its record and its
+// ten commanders hold what their fields allow. a is 1..GosCount.
+std::string UnsoundCountry(int a);
+
+// A network client's game once the server's view of the year is in. Only the own country
+// came whole; of the others only their people did, so their soldiers need not add up with
+// troops from an earlier year. The own country as UnsoundCountry, and every record within
+// its ranges as for a load.
+std::string UnsoundViewedState(int own);

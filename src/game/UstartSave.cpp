@@ -81,56 +81,6 @@ void Scramble(std::vector<uint8_t>& bytes) {
         b ^= SaveScrambleKey;
 }
 
-// Everything a load replaces, kept so that a refused load can put the game back.
-struct TSavedState {
-    TIndexArray<TGosRec, 1, MaxGos> Gos = mGos;
-    TIndexArray<TTavrionRec, 1, TavrionSlots> Tavrion = mTavrion;
-    TIndexArray<TIndexArray<TStatRec, 1, MaxYears>, 1, MaxGos> Stat = mStat;
-    std::optional<TSquares> Map = Squares ? std::optional<TSquares>(*Squares) : std::nullopt;
-    std::string Log = GameLog;
-    TGUID Guid = GameGuid;
-    uint8_t InLeague = GameInLeague, InPlay = GosInPlay, Count = GosCount;
-    uint8_t Humans = HumanPlayers, Resume = ResumePlayer, Size = MapSize, Year = YearIndex;
-    uint8_t Diff = DiffLevel;
-    uint16_t Saves = SaveCount;
-    float CostStep = ScienceCostStep;
-    std::vector<TMesRec> Messages = CopyMessages();
-
-    static std::vector<TMesRec> CopyMessages() {
-        std::vector<TMesRec> list;
-        for (int i = 0; i < MessageQueue.Count(); ++i)
-            list.push_back(MessageQueue[i]);
-        return list;
-    }
-
-    void Restore() const {
-        mGos = Gos;
-        mTavrion = Tavrion;
-        mStat = Stat;
-        if (Map && Squares)
-            *Squares = *Map;
-        else if (Map)
-            Squares = std::make_unique<TSquares>(*Map);
-        else
-            Squares.reset();
-        GameLog = Log;
-        GameGuid = Guid;
-        GameInLeague = InLeague;
-        GosInPlay = InPlay;
-        GosCount = Count;
-        HumanPlayers = Humans;
-        ResumePlayer = Resume;
-        MapSize = Size;
-        YearIndex = Year;
-        DiffLevel = Diff;
-        SaveCount = Saves;
-        ScienceCostStep = CostStep;
-        MessageQueue.Clear();
-        for (const TMesRec& m : Messages)
-            AddMessage(m.Kind, m.Gos, m.Color, m.Text);
-    }
-};
-
 // Reads the body into the globals; false when a length, count or index does not fit.
 bool DecodeSaveBody(std::span<const uint8_t> body, int64_t& storedChecksum) {
     if (body.size() < SaveBodyFixedSize) return false;
@@ -162,9 +112,9 @@ bool DecodeSaveBody(std::span<const uint8_t> body, int64_t& storedChecksum) {
     MessageQueue.Clear();
     for (uint32_t i = 0; i < count; ++i) {
         TMesRec m;
-        if (!DecodeMesRec(&body[SaveBodyFixedSize + i * MesRecSize], m)) return false;
-        // A message to a player or a battle report, for a country of the game.
-        if (m.Kind < 1 || m.Kind > 2 || m.Gos < 1 || m.Gos > GosCount) return false;
+        if (!DecodeMesRec(&body[SaveBodyFixedSize + i * MesRecSize], m) ||
+            !MessageFits(m, GosCount))
+            return false;
         AddMessage(m.Kind, m.Gos, m.Color, m.Text);
     }
     return true;
@@ -263,6 +213,43 @@ bool ReadSaveFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
 }
 
 } // namespace
+
+TSavedState::TSavedState()
+    : Gos(mGos), Tavrion(mTavrion), Stat(mStat),
+      Map(Squares ? std::optional<TSquares>(*Squares) : std::nullopt), Log(GameLog), Guid(GameGuid),
+      InLeague(GameInLeague), InPlay(GosInPlay), Count(GosCount), Humans(HumanPlayers),
+      Resume(ResumePlayer), Size(MapSize), Year(YearIndex), Diff(DiffLevel), Saves(SaveCount),
+      CostStep(ScienceCostStep) {
+    for (int i = 0; i < MessageQueue.Count(); ++i)
+        Messages.push_back(MessageQueue[i]);
+}
+
+void TSavedState::Restore() const {
+    mGos = Gos;
+    mTavrion = Tavrion;
+    mStat = Stat;
+    if (Map && Squares)
+        *Squares = *Map;
+    else if (Map)
+        Squares = std::make_unique<TSquares>(*Map);
+    else
+        Squares.reset();
+    GameLog = Log;
+    GameGuid = Guid;
+    GameInLeague = InLeague;
+    GosInPlay = InPlay;
+    GosCount = Count;
+    HumanPlayers = Humans;
+    ResumePlayer = Resume;
+    MapSize = Size;
+    YearIndex = Year;
+    DiffLevel = Diff;
+    SaveCount = Saves;
+    ScienceCostStep = CostStep;
+    MessageQueue.Clear();
+    for (const TMesRec& m : Messages)
+        AddMessage(m.Kind, m.Gos, m.Color, m.Text);
+}
 
 int64_t ScienceChecksum(uint8_t a) {
     int64_t sum = 0;

@@ -34,6 +34,26 @@ constexpr size_t MaxSaveBodySize = SaveBodyFixedSize + MaxSaveMessages * MesRecS
 constexpr size_t MaxSaveFileSize =
     SaveHeaderSize + 8 + MaxSaveBodySize + 3 * (MaxSaveBodySize / 32768 + 1);
 
+// Everything a loaded game or a state received from a network peer replaces, taken when
+// constructed, so that a refused one can put the running game back whole with Restore.
+class TSavedState {
+  public:
+    TSavedState();
+    void Restore() const;
+
+  private:
+    TIndexArray<TGosRec, 1, MaxGos> Gos;
+    TIndexArray<TTavrionRec, 1, TavrionSlots> Tavrion;
+    TIndexArray<TIndexArray<TStatRec, 1, MaxYears>, 1, MaxGos> Stat;
+    std::optional<TSquares> Map;
+    std::string Log;
+    TGUID Guid;
+    uint8_t InLeague, InPlay, Count, Humans, Resume, Size, Year, Diff;
+    uint16_t Saves;
+    float CostStep;
+    std::vector<TMesRec> Messages;
+};
+
 // The sum over country a's six science branches.
 int64_t ScienceChecksum(uint8_t a);
 // The sum over the whole state that a saved game stores and a load compares.

@@ -4,6 +4,10 @@
 
 TMesList MessageQueue;
 
+bool MessageFits(const TMesRec& m, uint8_t count) {
+    return m.Kind >= 1 && m.Kind <= 2 && m.Gos >= 1 && m.Gos <= count;
+}
+
 void AddMessage(uint8_t kind, uint8_t country, uint32_t colour, const std::string& text) {
     auto item = std::make_unique<TMesRec>();
     item->Kind = kind;

@@ -23,6 +23,10 @@ class TMesList {
 // The one message list of the program, walked by index 0..Count-1.
 extern TMesList MessageQueue;
 
+// A message to a country's player (kind 1) or a battle report (kind 2), for a country
+// 1..count: the only messages a game makes, and those a saved game or a peer may bring.
+bool MessageFits(const TMesRec& m, uint8_t count);
+
 // Appends a message of the given kind for the country, its text cut to 255 characters.
 void AddMessage(uint8_t kind, uint8_t country, uint32_t colour, const std::string& text);
 

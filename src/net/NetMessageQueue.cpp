@@ -1,5 +1,7 @@
 #include "net/NetMessageQueue.h"
 
+#include "game/UstartCheck.h"
+#include "game/UstartSave.h"
 #include "game/aTavrionClasses.h"
 #include "net/NetChat.h"
 #include "net/NetPlay.h"
@@ -62,9 +64,12 @@ void ApplyMap(const uint8_t* data, size_t size, bool waiting) {
     if (Squares) Squares->RememberOwners();
 }
 
+// A state is applied over a copy of what it replaces and kept only when the game it makes is
+// sound; otherwise the copy goes back and the message counts as never received.
 void ApplyFullState(const uint8_t* data, size_t size) {
     auto s = std::make_unique<TFullState>();
     if (!DecodeFullState(data, size, *s)) return;
+    const auto live = std::make_unique<const TSavedState>();
     if (!DecodeMapGrid(s->Grid.data(), s->Size, s->Count)) return;
     mStat = s->Stat;
     ScienceCostStep = s->CostStep;
@@ -79,6 +84,10 @@ void ApplyFullState(const uint8_t* data, size_t size) {
     Squares->RememberOwners();
     GameLog = s->Log;
     RefillMessages(s->Messages);
+    if (!UnsoundLoadedState().empty()) {
+        live->Restore();
+        return;
+    }
     TurnLimit = s->TurnLimit;
     ServerPlayerId = s->ServerId;
     AcceptFullInf = 1;
@@ -90,10 +99,10 @@ void ApplyFullState(const uint8_t* data, size_t size) {
 void ApplyPlayerView(const uint8_t* data, size_t size, uint32_t sender) {
     auto v = std::make_unique<TPlayerView>();
     if (!DecodePlayerView(data, size, *v)) return;
+    const auto live = std::make_unique<const TSavedState>();
     if (!DecodeMapGrid(v->Grid.data(), MapSize, GosCount)) return;
     YearIndex = v->Year;
     mGos[CurrentGos] = v->Gos;
-    ServerPlayerId = sender;
     for (int b = 1; b <= GosCount; ++b) {
         mStat[b][YearIndex - 1] = v->LastYear[b];
         mGos[b].Alive = v->People[b].Alive;
@@ -105,6 +114,11 @@ void ApplyPlayerView(const uint8_t* data, size_t size, uint32_t sender) {
     RefillMessages(v->Messages);
     for (int k = 1; k <= 10; ++k)
         mTavrion[TavrionSlot(k, CurrentGos)] = v->Tavrion[size_t(k - 1)];
+    if (!UnsoundViewedState(CurrentGos).empty()) {
+        live->Restore();
+        return;
+    }
+    ServerPlayerId = sender;
     AcceptHalfInf = 1;
 }
 
@@ -112,9 +126,11 @@ void ApplyPlayerView(const uint8_t* data, size_t size, uint32_t sender) {
 void ApplyClientState(const uint8_t* data, size_t size, uint32_t sender) {
     TClientState s;
     if (!DecodeClientState(data, size, s) || mGos[s.Gos].Owner != sender) return;
+    const auto live = std::make_unique<const TSavedState>();
     mGos[s.Gos] = s.Record;
     for (int k = 1; k <= 10; ++k)
         mTavrion[TavrionSlot(k, s.Gos)] = s.Tavrion[size_t(k - 1)];
+    if (!UnsoundCountry(s.Gos).empty()) live->Restore();
 }
 
 void EndOfTurn(uint32_t sender) {

@@ -10,9 +10,12 @@
 // dropped.
 //
 // DispatchNetMessage applies one message: the game's state, the flags below and the chat
-// change here; what the lobby shows (ready marks, the map, the turn length, the server's
-// controls, the notice for players without a country) goes to the lobby registered with
-// SetNetLobby. All of it runs on the window thread.
+// change here. A full state or a player's view replaces the game only when the game it makes
+// passes the checks a loaded game passes (game/UstartCheck.h), a client's country only when
+// that country and its commanders do; a state that fails leaves the game as it was and sets
+// no flag, as if it had never come; what the lobby shows (ready marks, the map, the turn length,
+// the server's controls, the notice for players without a country) goes to the lobby registered
+// with SetNetLobby. All of it runs on the window thread.
 
 #include "net/NetMessages.h"
 

@@ -105,8 +105,8 @@ bool SideFits(uint8_t side) {
     return side >= MinNetMapSize && side <= MaxNetMapSize;
 }
 
-// The u16 count of message records at countAt and the records from `at` on, each of a
-// country 1..count; false when they do not fit the message.
+// The u16 count of message records at countAt and the records from `at` on, each a message
+// a game makes for a country 1..count; false when they do not fit the message.
 bool GetMessages(std::span<const uint8_t> b, size_t countAt, size_t at, size_t fixedSize,
                  uint8_t count, std::vector<TMesRec>& list) {
     const size_t k = GetU16(b, countAt);
@@ -114,7 +114,7 @@ bool GetMessages(std::span<const uint8_t> b, size_t countAt, size_t at, size_t f
     list.resize(k);
     for (size_t i = 0; i < k; ++i) {
         TMesRec& r = list[i];
-        if (!DecodeMesRec(&b[at + i * MesRecSize], r) || r.Gos < 1 || r.Gos > count) return false;
+        if (!DecodeMesRec(&b[at + i * MesRecSize], r) || !MessageFits(r, count)) return false;
     }
     return true;
 }

@@ -107,7 +107,7 @@ struct TFullState {
 std::vector<uint8_t> EncodeFullState(uint32_t serverId);
 // Refuses, besides records out of range: a year outside 1..120, a count outside 2..20,
 // more countries in play than the count, a side outside 50..100, a square or a message
-// of a country above the count.
+// of a country above the count, a message of no kind the game makes (MessageFits).
 bool DecodeFullState(const uint8_t* data, size_t size, TFullState& s);
 
 // Type 11, what one player needs for the next year, built for country c: last year's
@@ -132,7 +132,8 @@ struct TPlayerView {
 };
 std::vector<uint8_t> EncodePlayerView(uint8_t c);
 // Refuses, besides records out of range: a game without a valid own country, a year outside
-// 2..120, a square or message of a country above GosCount.
+// 2..120, a square or message of a country above GosCount, a message of no kind the game
+// makes.
 bool DecodePlayerView(const uint8_t* data, size_t size, TPlayerView& v);
 
 // Type 12, country c as its player left it: its ten commanders and its record.

@@ -165,6 +165,53 @@ TEST_F(StateCheck, ACommanderWhoseFrontNamesAnotherIsAFault) {
     }
 }
 
+// A country's record that arrives alone answers for itself and its commanders; a network
+// client's game answers for its own country whole and for every record's ranges, since the
+// others' troops it holds are older than their people.
+TEST_F(StateCheck, ACountryAloneAndAViewedGameAnswerForWhatTheyHoldWhole) {
+    ASSERT_EQ(UnsoundCountry(2), "");
+    mGos[3].Soldiers += 5;
+    EXPECT_NE(UnsoundLoadedState(), "");
+    EXPECT_NE(UnsoundCountry(3), "");
+    EXPECT_EQ(UnsoundCountry(2), "");
+    EXPECT_EQ(UnsoundViewedState(2), "");
+    EXPECT_NE(UnsoundViewedState(3), "");
+
+    struct {
+        const char* what;
+        void (*damage)();
+    } ofCountry2[] = {
+        {"negative peasants", [] { mGos[2].Peasants = -1; }},
+        {"a posting its commander does not know",
+         [] {
+             mTavrion[2].Owner = 2;
+             mTavrion[2].Front = 0;
+             mGos[2].Front[2].Tavrion = 2;
+         }},
+        {"its commander in another country's slot", [] { mTavrion[22].Owner = 3; }},
+        {"its commander on a front of no country",
+         [] {
+             mTavrion[2].Owner = 2;
+             mTavrion[2].Front = 5;
+             mGos[2].Front[5].Tavrion = 2;
+         }},
+    };
+    for (const auto& c : ofCountry2) {
+        const auto gos = mGos;
+        const auto tavrion = mTavrion;
+        c.damage();
+        EXPECT_NE(UnsoundCountry(2), "") << c.what;
+        EXPECT_NE(UnsoundViewedState(2), "") << c.what;
+        EXPECT_EQ(UnsoundCountry(1), "") << c.what;
+        mGos = gos;
+        mTavrion = tavrion;
+    }
+    // Another country's record out of its ranges.
+    mGos[4].Alive = 2;
+    EXPECT_EQ(UnsoundCountry(2), "");
+    EXPECT_NE(UnsoundViewedState(2), "");
+}
+
 TEST_F(StateCheck, ANetworkClientChecksNothing) {
     mGos[2].Soldiers = 31;
     GameMode = 2;

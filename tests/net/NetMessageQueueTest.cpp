@@ -1,12 +1,34 @@
 #include "NetSessionFixture.h"
 
+#include "game/UstartSave.h"
 #include "support/aCompress.h"
+
+#include <cmath>
+#include <functional>
 
 using namespace net_test;
 
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// The running game and what this peer knows of the network game, as bytes.
+std::vector<uint8_t> GameState() {
+    std::vector<uint8_t> b(GosArraySize + TavrionArraySize + StatArraySize + MapGridSize);
+    EncodeGosArray(b.data());
+    EncodeTavrionArray(b.data() + GosArraySize);
+    EncodeStatArray(b.data() + GosArraySize + TavrionArraySize);
+    EncodeMapGrid(b.data() + GosArraySize + TavrionArraySize + StatArraySize);
+    b.insert(b.end(), {GosCount, GosInPlay, MapSize, YearIndex, GameMode, TurnLimit, AcceptFullInf,
+                       AcceptHalfInf, GameClosed});
+    const auto* step = reinterpret_cast<const uint8_t*>(&ScienceCostStep);
+    b.insert(b.end(), step, step + sizeof ScienceCostStep);
+    const auto* server = reinterpret_cast<const uint8_t*>(&ServerPlayerId);
+    b.insert(b.end(), server, server + sizeof ServerPlayerId);
+    b.insert(b.end(), GameLog.begin(), GameLog.end());
+    b.push_back(uint8_t(MessageQueue.Count()));
+    return b;
+}
 
 TEST_F(NetSessionTest, AnEmptyQueueAnswers255) {
     EXPECT_EQ(PeekNetMessageType(), 255u);
@@ -217,6 +239,7 @@ TEST_F(NetSessionTest, MalformedMessagesChangeNothing) {
         With8(full, 90657, 21),
         With16(full, 91180, 60),
         With8(full, 91184 + 1, 0),
+        With8(full, 91184, 3),
         With8(view, 12344, 1),
         With8(view, 734 + 103, 6),
         With16(view, 12858, 9),
@@ -225,25 +248,113 @@ TEST_F(NetSessionTest, MalformedMessagesChangeNothing) {
         Cut(client, 100),
         Cut(notice, notice.size() - 1),
     };
-    const auto state = [] {
-        std::vector<uint8_t> b(GosArraySize + TavrionArraySize + StatArraySize + MapGridSize);
-        EncodeGosArray(b.data());
-        EncodeTavrionArray(b.data() + GosArraySize);
-        EncodeStatArray(b.data() + GosArraySize + TavrionArraySize);
-        EncodeMapGrid(b.data() + GosArraySize + TavrionArraySize + StatArraySize);
-        b.insert(b.end(), {GosCount, MapSize, YearIndex, GameMode, TurnLimit, AcceptFullInf,
-                           AcceptHalfInf, GameClosed, uint8_t(ServerPlayerId)});
-        b.insert(b.end(), GameLog.begin(), GameLog.end());
-        b.push_back(uint8_t(MessageQueue.Count()));
-        return b;
-    };
-    const auto before = state();
+    const auto before = GameState();
     for (const auto& m : messages)
         FromBeta(m);
-    EXPECT_TRUE(state() == before);
+    EXPECT_TRUE(GameState() == before);
     EXPECT_EQ(lobby.Calls, Strings{});
     EXPECT_EQ(Lines(), Strings{});
     EXPECT_EQ(NetMessageCount(), 0u);
+}
+
+// A peer's state replaces the game only when the game it makes passes the checks a loaded game
+// passes. Each damage below is well framed (the decoders let it through); the message carrying
+// it leaves the game as it was and is not counted as received, while the same message
+// without it is applied.
+TEST_F(NetSessionTest, UnsoundStatesAreRefusedAndTheGameIsUntouched) {
+    SeatPlayers();
+    enum TKind : unsigned { Full = 1, View = 2, Client = 4, All = 7 };
+    // A full state and a view for Alpha's country 2, Beta's record of its country 3.
+    const auto country = [](TKind kind) { return kind == Client ? 3 : 2; };
+    const auto encode = [&](TKind kind) {
+        return kind == Full   ? EncodeFullState(beta)
+               : kind == View ? EncodePlayerView(2)
+                              : EncodeClientState(3);
+    };
+    const auto decodes = [](TKind kind, const std::vector<uint8_t>& m) {
+        if (kind == Full)
+            return DecodeFullState(m.data(), m.size(), *std::make_unique<TFullState>());
+        if (kind == View)
+            return DecodePlayerView(m.data(), m.size(), *std::make_unique<TPlayerView>());
+        TClientState s;
+        return DecodeClientState(m.data(), m.size(), s);
+    };
+    // The message of that kind sent from the game as changed, the game then put back.
+    const auto sentWith = [&](TKind kind, const std::function<void(int)>& change) {
+        const TSavedState live;
+        change(country(kind));
+        auto m = encode(kind);
+        live.Restore();
+        return m;
+    };
+    const struct {
+        const char* what;
+        unsigned carriedBy;
+        void (*damage)(int c);
+    } cases[] = {
+        {"a commander on a front that does not exist", All,
+         [](int c) {
+             mTavrion[c].Owner = uint8_t(c);
+             mTavrion[c].Front = 7;
+             mGos[c].Front[7].Tavrion = uint8_t(c);
+         }},
+        {"a commander owned by no country of the game", All,
+         [](int c) { mTavrion[c + MaxGos].Owner = 6; }},
+        {"a front held by the candidate from the people", All,
+         [](int c) { mGos[c].Front[c].Tavrion = TavrionSlots; }},
+        {"soldiers that do not add up", All, [](int c) { ++mGos[c].Soldiers; }},
+        {"negative troops that add up", All,
+         [](int c) {
+             TFrontRec& home = mGos[c].Front[c];
+             const int32_t n = home.Troops[1] + 1;
+             home.Troops[1] -= n;
+             home.Troops[2] += n;
+         }},
+        {"negative peasants", All, [](int c) { mGos[c].Peasants = -1; }},
+        {"an unknown alive flag", All, [](int c) { mGos[c].Alive = 2; }},
+        {"a relation above 100", All, [](int c) { mGos[c].Relation[1] = 101; }},
+        {"a computer-player type of no kind", All, [](int c) { mGos[c].AiType = 4; }},
+        {"a science effect that is no number", All,
+         [](int c) { mGos[c].Science[Mil].Effect = NAN; }},
+        {"a commander's skill above 100", All, [](int c) { mTavrion[c].Skill = 101; }},
+        {"a commander's order of no kind", All, [](int c) { mTavrion[c].Order = 4; }},
+        {"another country's negative soldiers", Full | View,
+         [](int c) { mGos[c + 1].Soldiers = -1; }},
+        {"last year's statistic beyond the map", Full | View,
+         [](int c) { mStat[c][YearIndex - 1].Square = 2501; }},
+        {"a science cost step that is no number", Full, [](int) { ScienceCostStep = NAN; }},
+    };
+    for (const auto& c : cases)
+        for (const TKind kind : {Full, View, Client}) {
+            if ((c.carriedBy & kind) == 0) continue;
+            const auto m = sentWith(kind, c.damage);
+            ASSERT_TRUE(decodes(kind, m)) << c.what << ", kind " << kind;
+            const auto before = GameState();
+            const TSavedState live;
+            FromBeta(m);
+            EXPECT_TRUE(GameState() == before) << c.what << ", kind " << kind;
+            // Each case on its own, whatever the last one did.
+            live.Restore();
+            AcceptFullInf = AcceptHalfInf = 0;
+            ServerPlayerId = 0;
+        }
+    EXPECT_EQ(NetMessageCount(), 0u);
+
+    // Sound, each is applied. A view brings the other countries' people of this year, which
+    // need not add up with the troops this peer holds from an earlier year.
+    FromBeta(sentWith(Full, [](int c) { mGos[c].Money = 4321; }));
+    EXPECT_EQ(AcceptFullInf, 1);
+    EXPECT_EQ(mGos[2].Money, 4321);
+    FromBeta(sentWith(Client, [](int c) { mGos[c].Money = 6543; }));
+    EXPECT_EQ(mGos[3].Money, 6543);
+    const int32_t soldiers = mGos[3].Soldiers;
+    FromBeta(sentWith(View, [](int c) {
+        mGos[c].Money = 5432;
+        mGos[c + 1].Soldiers += 50;
+    }));
+    EXPECT_EQ(AcceptHalfInf, 1);
+    EXPECT_EQ(mGos[2].Money, 5432);
+    EXPECT_EQ(mGos[3].Soldiers, soldiers + 50);
 }
 
 } // namespace
