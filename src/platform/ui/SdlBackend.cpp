@@ -274,6 +274,9 @@ void TSdlBackend::ShowForm(TForm* Form) {
         modals_.push_back(Form);
     }
     SDL_ShowWindow(w->window);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(w->window, &top, &left, &bottom, &right);
+    w->awaitingPlacement = top == 0 && left == 0 && bottom == 0 && right == 0;
     Present(Form);
 }
 
@@ -288,8 +291,12 @@ TSdlBackend::Window* TSdlBackend::ModalParent(TForm* Form) {
 }
 
 void TSdlBackend::RaiseModalForms() {
-    for (TForm* f : modals_)
-        if (Window* w = WindowOf(f)) SDL_RaiseWindow(w->window);
+    for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+        Window* w = WindowOf(*it);
+        if (!w || !(*it)->Visible() || !(*it)->Enabled()) continue;
+        SDL_RaiseWindow(w->window);
+        return;
+    }
 }
 
 void TSdlBackend::HideForm(TForm* Form) {
@@ -505,6 +512,17 @@ void TSdlBackend::Handle(const SDL_Event& E) {
             Application->MouseLeaveEvent();
             break;
         case SDL_WINDOWEVENT_MOVED: {
+            // A hidden window is moved by nobody but the window manager letting it go.
+            if (!form->Visible()) break;
+            Window* w = WindowOf(form);
+            if (w && w->awaitingPlacement) {
+                // The frame now has its size: the client goes where the form is.
+                w->awaitingPlacement = false;
+                const TPoint origin = form->ClientOrigin();
+                if (E.window.data1 != origin.X * scale_ || E.window.data2 != origin.Y * scale_)
+                    SDL_SetWindowPosition(w->window, origin.X * scale_, origin.Y * scale_);
+                break;
+            }
             // The user moved the window: the form follows, frame included.
             const TRect n = form->NonClientInsets();
             form->SetBounds(E.window.data1 / scale_ - n.Left, E.window.data2 / scale_ - n.Top,

@@ -65,6 +65,9 @@ class TSdlBackend : public TBackend {
         // Made modal for another window; the hint cannot be taken back, so the window goes
         // when the form hides and a later showing gets a fresh one.
         bool modalFor = false;
+        // Shown before the window manager told the size of its frame: the first move it
+        // reports is where it put the frame, not a move by the user.
+        bool awaitingPlacement = false;
     };
 
     Window* WindowOf(TForm* Form);
@@ -74,6 +77,8 @@ class TSdlBackend : public TBackend {
     // The window a modal form opens over: the modal form below it, else the active form,
     // else the main form (visible ones with a window only).
     Window* ModalParent(TForm* Form);
+    // Brings the innermost modal form to the front; raising the ones it disables too would
+    // hand the focus back to them, and a window manager hands it on, without end.
     void RaiseModalForms();
     void Handle(const SDL_Event& E);
     // The SDL cursor of a cursor picture, made once per picture.

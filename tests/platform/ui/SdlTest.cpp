@@ -226,6 +226,77 @@ TEST_F(SdlTest, AClickOnADisabledWindowLeavesTheModalWindowInFront) {
     EXPECT_EQ(XTransientFor(WindowOf(dialog)), nullptr);
 }
 
+void PushWindowEvent(SDL_Window* Window, uint8_t Event, int Data1 = 0, int Data2 = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(Window);
+    e.window.event = Event;
+    e.window.data1 = Data1;
+    e.window.data2 = Data2;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(SdlTest, TheFocusOnADisabledWindowGoesToTheInnermostModalWindowOnly) {
+    TForm* main = MakeForm("Main");
+    TForm* outer = MakeForm("Outer");
+    TForm* inner = MakeForm("Inner");
+    outer->SetClientSize(300, 200);
+    inner->SetClientSize(200, 100);
+    main->Show();
+
+    Application->OnModalBegin = [&](TForm* Form) {
+        if (Form == outer) {
+            EXPECT_EQ(inner->ShowModal(), mrOk);
+            outer->SetModalResult(mrOk);
+            return;
+        }
+        SDL_Window* back = WindowOf(main);
+        SDL_Window* middle = WindowOf(outer);
+        SDL_Window* front = WindowOf(inner);
+        ASSERT_TRUE(back && middle && front);
+        // The window manager gives the focus to the main window, which the two modal windows
+        // disable. Raising the outer one as well would give it the focus, which a window
+        // manager hands back to the main window, and so on without end.
+        SDL_RaiseWindow(back);
+        PushWindowEvent(back, SDL_WINDOWEVENT_FOCUS_GAINED);
+        Application->ProcessMessages();
+        EXPECT_GT(XStackingIndex(front), XStackingIndex(back));
+        EXPECT_LT(XStackingIndex(middle), XStackingIndex(back));
+        inner->SetModalResult(mrOk);
+    };
+    EXPECT_EQ(outer->ShowModal(), mrOk);
+    Application->OnModalBegin = nullptr;
+}
+
+TEST_F(SdlTest, TheWindowManagersFramePlacementIsNoMoveOfTheForm) {
+    TForm* form = MakeForm("Form");
+    form->SetBounds(100, 80, 300, 200);
+    form->Show();
+    SDL_Window* window = WindowOf(form);
+    ASSERT_NE(window, nullptr);
+    const TPoint origin = form->ClientOrigin();
+
+    // A window manager that put the frame where the window was asked to be reports the
+    // client lower down: the window goes back where the form is, which stays.
+    PushWindowEvent(window, SDL_WINDOWEVENT_MOVED, origin.X + 1, origin.Y + 20);
+    Application->ProcessMessages();
+    EXPECT_EQ(Point(form->Left(), form->Top()), Point(100, 80));
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    EXPECT_EQ(Point(x, y), origin);
+
+    // Later moves are the user's: the form follows.
+    PushWindowEvent(window, SDL_WINDOWEVENT_MOVED, origin.X + 50, origin.Y + 40);
+    Application->ProcessMessages();
+    EXPECT_EQ(Point(form->Left(), form->Top()), Point(150, 120));
+
+    // A hidden window moved by the window manager letting it go leaves the form where it is.
+    form->Hide();
+    PushWindowEvent(window, SDL_WINDOWEVENT_MOVED, 0, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(Point(form->Left(), form->Top()), Point(150, 120));
+}
+
 TEST_F(SdlTest, CursorPicturesQueuedPressesToolTipsAndAnUpdateAtOnce) {
     TForm* form = MakeForm("Form");
     form->SetColor(clRed);
