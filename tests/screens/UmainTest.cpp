@@ -80,6 +80,8 @@ TEST_F(MainWindow, TheTurnStartsOnTheFirstPageWithNextOff) {
         EXPECT_EQ(Main->StatusBar1->Panels()[2]->Text(), G().RulerName);
         EXPECT_EQ(Main->StatusBar1->Panels()[3]->Text(), std::to_string(G().Money) + " $");
         EXPECT_EQ(Main->StatusBar1->Panels()[7]->Text(), "0:01");
+        // The clock has what the seven panels before it leave of the window's width.
+        EXPECT_EQ(Main->StatusBar1->PanelRect(7), Rect(602, 2, 640, Main->StatusBar1->Height()));
         Page(PageEconomy);
         EXPECT_EQ(Caption("Label20"), std::to_string(G().Pop()));
         EXPECT_FALSE(Main->BitBtn1->Enabled());

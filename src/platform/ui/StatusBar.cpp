@@ -92,11 +92,14 @@ void TStatusBar::SetSizeGrip(bool Value) {
 
 TRect TStatusBar::PanelRect(int Index) const {
     const int right = Width() - (sizeGrip_ ? GripSize : 0);
-    int x = 0;
+    // The widths place the panels' right edges, as the system's status bar does: the gap
+    // between two panels comes out of the later one, and the last one ends at the edge.
+    int edge = 0;
     for (int i = 0; i < Index; ++i)
-        x += panels_.Items(i)->Width() + PanelGap;
+        edge += panels_.Items(i)->Width();
+    const int x = Index > 0 ? edge + PanelGap : 0;
     const bool last = Index == panels_.Count() - 1;
-    const int end = last ? std::max(x, right) : x + panels_.Items(Index)->Width();
+    const int end = last ? std::max(x, right) : std::max(x, edge + panels_.Items(Index)->Width());
     return Rect(x, 2, end, Height());
 }
 

@@ -136,7 +136,11 @@ TEST(StatusBarTest, PanelsSitSideBySideWithTheirText) {
     form->Show();
     EXPECT_EQ(bar->Top() + bar->Height(), form->ClientHeight());
     EXPECT_EQ(bar->Width(), form->ClientWidth());
-    EXPECT_EQ(bar->PanelRect(1), Rect(62, 2, 172, bar->Height()));
+    // A panel ends where its width and those before it add up to; the gap between two
+    // panels is the later one's.
+    EXPECT_EQ(bar->PanelRect(0), Rect(0, 2, 60, bar->Height()));
+    EXPECT_EQ(bar->PanelRect(1), Rect(62, 2, 170, bar->Height()));
+    EXPECT_EQ(bar->PanelRect(2).Left, 172);
     EXPECT_EQ(bar->PanelRect(2).Right, bar->Width() - 16);
     EXPECT_THROW(bar->Panels()[3], EListError);
     form->UpdateWindow();
