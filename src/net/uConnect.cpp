@@ -82,6 +82,7 @@ void TurnMinutes(TKitSpinEdit& S) {
 }
 
 void CountrySlider(TKitSlider& S) {
+    S.SetIncrement(5);
     S.SetMinValue(2);
     S.SetMaxValue(20);
     S.SetValue(20);

@@ -53,12 +53,14 @@ void RightValue(TLabel& Label) {
 }
 
 void CountSlider(TKitSlider& Slider) {
+    Slider.SetIncrement(1);
     Slider.SetMinValue(MinCountries);
     Slider.SetMaxValue(MaxCountries);
     Slider.SetValue(MaxCountries);
 }
 
 void MapSlider(TKitSlider& Slider) {
+    Slider.SetIncrement(1);
     Slider.SetMinValue(MinMapSize);
     Slider.SetMaxValue(MaxMapSize);
     Slider.SetValue(MaxMapSize);

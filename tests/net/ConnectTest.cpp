@@ -67,6 +67,13 @@ TEST_F(ConnectTest, TheCreatorIsTheServerAndSeesItsPlayersAndTheChat) {
     ASSERT_FALSE(ChatTexts(beta).empty());
     EXPECT_EQ(ChatTexts(beta).back(), "Привет"_cp);
     driver->SaveImage(Connect, testing_support::ImageFile("window_connect_players.png"));
+
+    // The country count steps by five.
+    Connect->KitSlider1->SetFocus();
+    driver->PressKey(VK_LEFT);
+    EXPECT_EQ(Connect->KitSlider1->Value(), 15);
+    driver->PressKey(VK_END);
+    EXPECT_EQ(Connect->KitSlider1->Value(), 20);
 }
 
 TEST_F(ConnectTest, ANewMapGoesToEveryPlayerAndAsksForTheirMarks) {

@@ -132,6 +132,16 @@ TEST_F(GameWindows, SettingsOfTheNewGameWindow) {
     // Any change of the settings asks for a new map.
     Start->KitSlider2->SetValue(60);
     EXPECT_FALSE(Start->KitSpeedButton2->Visible());
+
+    // The keys step both settings one by one, so that any count and size can be chosen.
+    Start->Show();
+    Start->KitSlider1->SetFocus();
+    driver->PressKey(VK_RIGHT);
+    EXPECT_EQ(Start->LabelGosValue->Caption(), "5");
+    Start->KitSlider2->SetFocus();
+    driver->PressKey(VK_LEFT);
+    EXPECT_EQ(Start->LabelMapValue->Caption(), "59");
+    Start->Hide();
 }
 
 TEST_F(GameWindows, ANewHotSeatGameFromTheTitleMenu) {
