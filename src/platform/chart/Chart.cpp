@@ -42,8 +42,9 @@ TSize RotatedExtent(TSize Size, int Angle) {
 }
 
 // Writes the text turned by Angle degrees counter-clockwise, its turned extent centred on
-// X with its top at Y. The text is drawn upright on a scratch bitmap and its dark pixels
-// carried over one by one.
+// X with its top at Y. The text is drawn upright on a scratch bitmap; each turned pixel
+// takes the ink in the measure of the upright text's darkness under it, read between the
+// four nearest pixels, so that thin strokes and the glyphs' smoothed edges survive a turn.
 void RotatedText(TCanvas& C, int X, int Y, const std::string& Text, int Angle) {
     const TSize size = C.TextExtent(Text);
     if (Angle == 0) {
@@ -56,22 +57,36 @@ void RotatedText(TCanvas& C, int X, int Y, const std::string& Text, int Angle) {
     upright.Canvas()->Font.SetColor(clBlack);
     upright.Canvas()->Brush.SetStyle(bsClear);
     upright.Canvas()->TextOut(0, 0, Text);
+    const auto darkness = [&](int sx, int sy) -> double {
+        if (sx < 0 || sy < 0 || sx >= size.cx || sy >= size.cy) return 0;
+        const uint32_t p = upright.ScanLine(sy)[sx];
+        return 1.0 - ((GetRValue(p) * 77 + GetGValue(p) * 150 + GetBValue(p) * 29) >> 8) / 255.0;
+    };
     const TSize out = RotatedExtent(size, Angle);
     const double a = Angle * std::numbers::pi / 180;
     const double c = std::cos(a), s = std::sin(a);
     const double cx = size.cx / 2.0, cy = size.cy / 2.0, ox = out.cx / 2.0, oy = out.cy / 2.0;
-    const TColor ink = C.Font.Color();
+    const TColor ink = ColorToRGB(C.Font.Color());
     const int left = X - out.cx / 2;
     for (int y = 0; y < out.cy; ++y)
         for (int x = 0; x < out.cx; ++x) {
             // Screen y grows downwards, so a counter-clockwise turn maps back like this.
             const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
-            const int sx = int(std::floor(cx + dx * c - dy * s));
-            const int sy = int(std::floor(cy + dx * s + dy * c));
-            if (sx < 0 || sy < 0 || sx >= size.cx || sy >= size.cy) continue;
-            const uint32_t p = upright.ScanLine(sy)[sx];
-            const int level = (GetRValue(p) * 77 + GetGValue(p) * 150 + GetBValue(p) * 29) >> 8;
-            if (level < 128) C.SetPixels(left + x, Y + y, ink);
+            const double fx = cx + dx * c - dy * s - 0.5, fy = cy + dx * s + dy * c - 0.5;
+            const int sx = int(std::floor(fx)), sy = int(std::floor(fy));
+            const double wx = fx - sx, wy = fy - sy;
+            const double cover =
+                (darkness(sx, sy) * (1 - wx) + darkness(sx + 1, sy) * wx) * (1 - wy) +
+                (darkness(sx, sy + 1) * (1 - wx) + darkness(sx + 1, sy + 1) * wx) * wy;
+            if (cover < 0.05) continue;
+            const TColor under = ColorToRGB(C.Pixels(left + x, Y + y));
+            const auto mix = [&](uint8_t from, uint8_t to) {
+                return uint8_t(std::lround(from + (to - from) * std::min(cover * 1.25, 1.0)));
+            };
+            C.SetPixels(left + x, Y + y,
+                        RGB(mix(GetRValue(under), GetRValue(ink)),
+                            mix(GetGValue(under), GetGValue(ink)),
+                            mix(GetBValue(under), GetBValue(ink))));
         }
 }
 

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -214,6 +216,39 @@ TEST_F(ChartFixture, AxesOffAndTurnedLabels) {
     // Only the line: nothing black is drawn without axes.
     EXPECT_EQ(Count(*image, clBlack, TRect{0, 0, 640, 374}), 0);
     EXPECT_GT(Count(*image, clRed, bare), 100);
+}
+
+TEST_F(ChartFixture, TurnedLabelsKeepTheShapeOfUprightOnes) {
+    AddSeries("Red", clRed, {0, 100, 50, 75, 20, 60, 90, 10, 40, 30, 80});
+    // The darkness of each pixel of the strip under the plot, where the bottom labels are.
+    const auto ink = [&] {
+        auto image = chart->CreateBitmap();
+        const TRect plot = chart->ChartRect();
+        std::vector<double> dark;
+        for (int y = plot.Bottom + 3; y < plot.Bottom + 20; ++y)
+            for (int x = 20; x < 620; ++x) {
+                const uint32_t p = image->ScanLine(y)[x];
+                dark.push_back(255 - (GetRValue(p) * 77 + GetGValue(p) * 150 + GetBValue(p) * 29) /
+                                         256.0);
+            }
+        return dark;
+    };
+    const std::vector<double> turned = ink();
+    chart->BottomAxis().SetLabelsAngle(0);
+    const std::vector<double> upright = ink();
+    ASSERT_EQ(turned.size(), upright.size());
+    // Turned by 5 degrees about their middles the labels move by less than a pixel, so they
+    // cover nearly the same pixels as upright ones, strokes and smoothed edges alike.
+    double st = 0, su = 0, stt = 0, suu = 0, stu = 0;
+    const double n = double(turned.size());
+    for (size_t i = 0; i < turned.size(); ++i) {
+        st += turned[i], su += upright[i];
+        stt += turned[i] * turned[i], suu += upright[i] * upright[i];
+        stu += turned[i] * upright[i];
+    }
+    const double correlation =
+        (stu - st * su / n) / std::sqrt((stt - st * st / n) * (suu - su * su / n));
+    EXPECT_GT(correlation, 0.8);
 }
 
 TEST(ChartAxis, LabelStepsAndTexts) {
