@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 
 #include <SDL.h>
@@ -566,7 +567,13 @@ void TSdlBackend::Handle(const SDL_Event& E) {
     case SDL_KEYUP: {
         TForm* form = FormOfWindow(E.key.windowID);
         const uint16_t key = VirtualKey(E.key.keysym.sym);
-        if (!form || !key) return;
+        if (!key) return;
+        if (!form) {
+            // The release of a key held while its window went (a turn ended under Ctrl and
+            // Shift, say): the key is up all the same.
+            if (E.type == SDL_KEYUP) SetKeyDown(key, false);
+            return;
+        }
         const TShiftState shift = ShiftOf(E.key.keysym.mod);
         if (E.type == SDL_KEYUP) {
             Application->KeyUpEvent(form, key, shift);

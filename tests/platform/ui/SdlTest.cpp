@@ -9,6 +9,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/HintWindow.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SdlBackend.h"
 
@@ -295,6 +296,30 @@ TEST_F(SdlTest, TheWindowManagersFramePlacementIsNoMoveOfTheForm) {
     PushWindowEvent(window, SDL_WINDOWEVENT_MOVED, 0, 0);
     Application->ProcessMessages();
     EXPECT_EQ(Point(form->Left(), form->Top()), Point(150, 120));
+}
+
+TEST_F(SdlTest, AKeyReleasedAfterItsWindowWentIsUp) {
+    TForm* form = MakeForm("Form");
+    form->Show();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = sdl->WindowId(form);
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_LCTRL;
+    e.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+    SDL_PushEvent(&e);
+    Application->ProcessMessages();
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+
+    // SDL lets go of the keys held when the window that had them goes, naming that window.
+    const uint32_t gone = sdl->WindowId(form);
+    delete form;
+    e.type = SDL_KEYUP;
+    e.key.windowID = gone;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    Application->ProcessMessages();
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
 TEST_F(SdlTest, CursorPicturesQueuedPressesToolTipsAndAnUpdateAtOnce) {
