@@ -343,7 +343,11 @@ void TMain::BitBtn1Click() {
 }
 
 void TMain::BitBtn3Click() {
-    if (KeyHeld(VK_CONTROL) && KeyHeld(VK_SHIFT)) AutoPass = !AutoPass;
+    // One hold of Ctrl and Shift switches the computer's play once: the next turn's first
+    // tick, which comes at once, finds them still held and must not switch it back.
+    const bool held = KeyHeld(VK_CONTROL) && KeyHeld(VK_SHIFT);
+    if (held && !PassKeysHeld) AutoPass = !AutoPass;
+    PassKeysHeld = held;
     Autosave();
     CloseReason = ClosePass;
 }

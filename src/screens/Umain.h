@@ -332,9 +332,10 @@ class TMain : public TForm, public TGameFrontEnd {
     void BuyTavrionClick();
     void SpeedButton5Click();
     int RememberedPage = PageInfo;
-    bool TurnStarted = false; // the turn start ran for this showing
-    bool ClosingTurn = false; // a tick already ended the turn
-    bool Refreshing = false;  // a refresh sets the controls: their change events wait
+    bool TurnStarted = false;  // the turn start ran for this showing
+    bool ClosingTurn = false;  // a tick already ended the turn
+    bool PassKeysHeld = false; // Ctrl and Shift were held at the last Pass
+    bool Refreshing = false;   // a refresh sets the controls: their change events wait
 };
 
 // The window, created once at start-up.

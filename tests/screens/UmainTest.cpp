@@ -92,6 +92,27 @@ TEST_F(MainWindow, TheTurnStartsOnTheFirstPageWithNextOff) {
     EXPECT_EQ(NewTurn, 0);
 }
 
+TEST_F(MainWindow, OneHoldOfCtrlAndShiftSwitchesTheComputersPlayOnce) {
+    driver.HoldKey(VK_CONTROL, true);
+    driver.HoldKey(VK_SHIFT, true);
+    EXPECT_EQ(Turn([&] { driver.Click("Main.BitBtn3"); }), TurnPass);
+    EXPECT_TRUE(AutoPass);
+    // The next turn's first tick passes at once, while the player still holds the keys.
+    EXPECT_EQ(Main->PlayTurn(), TurnPass);
+    EXPECT_TRUE(AutoPass);
+    driver.HoldKey(VK_CONTROL, false);
+    driver.HoldKey(VK_SHIFT, false);
+    EXPECT_EQ(Main->PlayTurn(), TurnPass);
+    EXPECT_TRUE(AutoPass);
+    // Held again, they switch it off at the next tick.
+    driver.HoldKey(VK_CONTROL, true);
+    driver.HoldKey(VK_SHIFT, true);
+    EXPECT_EQ(Main->PlayTurn(), TurnPass);
+    EXPECT_FALSE(AutoPass);
+    driver.HoldKey(VK_CONTROL, false);
+    driver.HoldKey(VK_SHIFT, false);
+}
+
 TEST_F(MainWindow, SowingEnablesNextAndNextEndsTheTurn) {
     const int r = Turn([&] {
         Page(PageEconomy);
