@@ -91,6 +91,17 @@ TShiftState ShiftOf(uint16_t Mod) {
     return s;
 }
 
+// Whether SDL knows the size of the window manager's frame around the window.
+bool FrameKnown(SDL_Window* Window, TPoint* TopLeft = nullptr) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(Window, &top, &left, &bottom, &right);
+    if (TopLeft) *TopLeft = TPoint{left, top};
+    return top != 0 || left != 0 || bottom != 0 || right != 0;
+}
+
+// How long a window shown before its frame's size was known waits for that size.
+constexpr uint32_t PlacementWaitMs = 1000;
+
 TShiftState MouseShift() {
     TShiftState s = ShiftOf(uint16_t(SDL_GetModState()));
     const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
@@ -274,10 +285,19 @@ void TSdlBackend::ShowForm(TForm* Form) {
         modals_.erase(std::remove(modals_.begin(), modals_.end(), Form), modals_.end());
         modals_.push_back(Form);
     }
+    TPoint frame;
+    if (FrameKnown(w->window, &frame)) {
+        frame_ = frame;
+    } else if (Form->BorderStyle() != bsNone && (frame_.X != 0 || frame_.Y != 0)) {
+        // The window manager puts the frame where the window is asked to be; with the frame
+        // of the windows before, the window shows where its form is from the start, also
+        // when it is hidden again before any event is handled.
+        const TPoint origin = Form->ClientOrigin();
+        SDL_SetWindowPosition(w->window, origin.X * scale_ - frame_.X,
+                              origin.Y * scale_ - frame_.Y);
+    }
     SDL_ShowWindow(w->window);
-    int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(w->window, &top, &left, &bottom, &right);
-    w->awaitingPlacement = top == 0 && left == 0 && bottom == 0 && right == 0;
+    w->awaitingPlacementSince = FrameKnown(w->window) ? 0 : std::max<uint32_t>(SDL_GetTicks(), 1);
     Present(Form);
 }
 
@@ -468,7 +488,31 @@ bool TSdlBackend::QueuedMousePress(TQueuedMousePress& Press, bool Remove) {
     return false;
 }
 
+void TSdlBackend::SettlePlacements() {
+    for (auto& [form, w] : windows_) {
+        if (!w.awaitingPlacementSince) continue;
+        if (FrameKnown(w.window, &frame_)) {
+            // The moves still queued are the window manager's first placement.
+            uint32_t id = SDL_GetWindowID(w.window);
+            SDL_FilterEvents(
+                [](void* Id, SDL_Event* E) {
+                    return int(E->type != SDL_WINDOWEVENT ||
+                               E->window.event != SDL_WINDOWEVENT_MOVED ||
+                               E->window.windowID != *static_cast<uint32_t*>(Id));
+                },
+                &id);
+            const TPoint origin = form->ClientOrigin();
+            SDL_SetWindowPosition(w.window, origin.X * scale_, origin.Y * scale_);
+        } else if (SDL_GetTicks() - w.awaitingPlacementSince < PlacementWaitMs) {
+            continue;
+        }
+        w.awaitingPlacementSince = 0;
+    }
+}
+
 bool TSdlBackend::DispatchEvent() {
+    SDL_PumpEvents();
+    SettlePlacements();
     SDL_Event e;
     if (!SDL_PollEvent(&e)) return false;
     Handle(e);
@@ -476,6 +520,10 @@ bool TSdlBackend::DispatchEvent() {
 }
 
 void TSdlBackend::WaitForEvents(int TimeoutMs) {
+    // A window waiting for its frame's size is looked at again soon: learning that size
+    // makes no event.
+    for (const auto& [form, w] : windows_)
+        if (w.awaitingPlacementSince) TimeoutMs = TimeoutMs < 0 ? 50 : std::min(TimeoutMs, 50);
     if (TimeoutMs < 0)
         SDL_WaitEvent(nullptr);
     else
@@ -515,15 +563,7 @@ void TSdlBackend::Handle(const SDL_Event& E) {
         case SDL_WINDOWEVENT_MOVED: {
             // A hidden window is moved by nobody but the window manager letting it go.
             if (!form->Visible()) break;
-            Window* w = WindowOf(form);
-            if (w && w->awaitingPlacement) {
-                // The frame now has its size: the client goes where the form is.
-                w->awaitingPlacement = false;
-                const TPoint origin = form->ClientOrigin();
-                if (E.window.data1 != origin.X * scale_ || E.window.data2 != origin.Y * scale_)
-                    SDL_SetWindowPosition(w->window, origin.X * scale_, origin.Y * scale_);
-                break;
-            }
+            if (Window* w = WindowOf(form); w && w->awaitingPlacementSince) break;
             // The user moved the window: the form follows, frame included.
             const TRect n = form->NonClientInsets();
             form->SetBounds(E.window.data1 / scale_ - n.Left, E.window.data2 / scale_ - n.Top,

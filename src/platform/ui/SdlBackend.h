@@ -65,9 +65,10 @@ class TSdlBackend : public TBackend {
         // Made modal for another window; the hint cannot be taken back, so the window goes
         // when the form hides and a later showing gets a fresh one.
         bool modalFor = false;
-        // Shown before the window manager told the size of its frame: the first move it
-        // reports is where it put the frame, not a move by the user.
-        bool awaitingPlacement = false;
+        // When the window was shown before the window manager told the size of its frame
+        // (0: it was not): until SDL knows that size, a move is the window manager placing
+        // the frame where the window was asked to be, not a move by the user.
+        uint32_t awaitingPlacementSince = 0;
     };
 
     Window* WindowOf(TForm* Form);
@@ -80,6 +81,9 @@ class TSdlBackend : public TBackend {
     // Brings the innermost modal form to the front; raising the ones it disables too would
     // hand the focus back to them, and a window manager hands it on, without end.
     void RaiseModalForms();
+    // Puts the windows shown before their frame's size was known where their forms are,
+    // once SDL knows that size (or gives up waiting for it).
+    void SettlePlacements();
     void Handle(const SDL_Event& E);
     // The SDL cursor of a cursor picture, made once per picture.
     SDL_Cursor* PictureCursor(TCursor Cursor, const std::shared_ptr<const TCursorImage>& Image);
@@ -89,6 +93,8 @@ class TSdlBackend : public TBackend {
     uint32_t wakeEvent_ = 0;
     bool textSuppressed_ = false;
     std::map<TForm*, Window> windows_;
+    // The left and top of the window manager's frame, as SDL last told them.
+    TPoint frame_{};
     // Modal forms shown, in the order they were opened.
     std::vector<TForm*> modals_;
     std::map<TCursor, SDL_Cursor*> cursors_;

@@ -277,8 +277,8 @@ TEST_F(SdlTest, TheWindowManagersFramePlacementIsNoMoveOfTheForm) {
     ASSERT_NE(window, nullptr);
     const TPoint origin = form->ClientOrigin();
 
-    // A window manager that put the frame where the window was asked to be reports the
-    // client lower down: the window goes back where the form is, which stays.
+    // A window manager that put the frame where the window was asked to be, before SDL knew
+    // the frame's size, reports the client lower down: the form stays.
     PushWindowEvent(window, SDL_WINDOWEVENT_MOVED, origin.X + 1, origin.Y + 20);
     Application->ProcessMessages();
     EXPECT_EQ(Point(form->Left(), form->Top()), Point(100, 80));
@@ -286,7 +286,9 @@ TEST_F(SdlTest, TheWindowManagersFramePlacementIsNoMoveOfTheForm) {
     SDL_GetWindowPosition(window, &x, &y);
     EXPECT_EQ(Point(x, y), origin);
 
-    // Later moves are the user's: the form follows.
+    // Without a frame's size to wait for, later moves are the user's: the form follows.
+    SDL_Delay(1100);
+    Application->ProcessMessages();
     PushWindowEvent(window, SDL_WINDOWEVENT_MOVED, origin.X + 50, origin.Y + 40);
     Application->ProcessMessages();
     EXPECT_EQ(Point(form->Left(), form->Top()), Point(150, 120));
