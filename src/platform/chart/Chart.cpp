@@ -301,6 +301,13 @@ TChart::Layout TChart::MakeLayout(TCanvas& C, const TRect& R) {
             widest = std::max(widest, C.TextWidth(TChartAxis::LabelText(v, L.YStep)));
         if (leftAxis_.Visible()) plot.Left += widest + kTick + 4;
     }
+    if (axisVisible_ && bottomAxis_.Visible()) {
+        // The last label stands centred on the plot's right edge: its right half, with room
+        // for the little that a turn adds, stays on the chart.
+        C.Font.Assign(bottomAxis_.LabelsFont());
+        const int half = C.TextWidth(TChartAxis::LabelText(L.XMax, L.XStep)) / 2 + 3;
+        plot.Right -= std::max(0, half - (R.Right - plot.Right));
+    }
     if (view3D_) {
         L.Depth = std::min(plot.Width(), plot.Height()) * chart3DPercent_ / 100;
         L.Depth = std::min(L.Depth, std::min(plot.Width(), plot.Height()) / 3);

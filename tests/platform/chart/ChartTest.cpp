@@ -251,6 +251,20 @@ TEST_F(ChartFixture, TurnedLabelsKeepTheShapeOfUprightOnes) {
     EXPECT_GT(correlation, 0.8);
 }
 
+TEST_F(ChartFixture, TheLastBottomLabelStaysOnTheChart) {
+    // A game of 120 years: the label 120 stands on the plot's right edge.
+    auto* s = AddSeries("Red", clRed, {});
+    for (int year = 0; year <= 120; ++year)
+        s->Add(year % 7);
+    const TRect plot = chart->ChartRect();
+    auto image = chart->CreateBitmap();
+    int edgeInk = 0;
+    for (int y = plot.Bottom + 2; y < image->Height(); ++y)
+        for (int x = image->Width() - 2; x < image->Width(); ++x)
+            edgeInk += (image->ScanLine(y)[x] & 0xFFFFFF) != ColorToRGB(clWhite);
+    EXPECT_EQ(edgeInk, 0);
+}
+
 TEST(ChartAxis, LabelStepsAndTexts) {
     TChartAxis axis(nullptr);
     axis.SetLabelsSeparation(20);
