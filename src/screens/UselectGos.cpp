@@ -78,7 +78,7 @@ const TFormLayout SelectGosLayout = {"SelectGos", 640, 480, {3000, "Выбор �
     // name              kind                                 parent bounds                      caption                                           style
     {"Image2",           Field<&TSelectGos::Image2>,          "",    Bounds(0, 0, 640, 480),     {},                                               Style<Backdrop>},
     {"Image1",           Field<&TSelectGos::Image1>,          "",    Bounds(7, 15, 400, 400),    {},                                               Style<MapImage>},
-    {"KitLabel2",        Field<&TSelectGos::KitLabel2>,       "",    Bounds(418, 20, 212, 60),   {3003, "Выберите себе государство"_cp},           Style<Prompt>},
+    {"KitLabel2",        Field<&TSelectGos::KitLabel2>,       "",    Bounds(418, 8, 212, 82),    {3003, "Выберите себе государство"_cp},           Style<Prompt>},
     {"Shape1",           Field<&TSelectGos::Shape1>,          "",    Bounds(418, 92, 212, 8),    {},                                               Style<ColourBar>},
     {"KitLabel1",        Field<&TSelectGos::KitLabel1>,       "",    Bounds(418, 104, 212, 30),  {},                                               Style<HiddenTitle>},
     {"KitLabel3",        Field<&TSelectGos::KitLabel3>,       "",    Bounds(418, 136, 212, 26),  {},                                               Style<HiddenTitle>},

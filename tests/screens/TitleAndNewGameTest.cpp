@@ -8,6 +8,8 @@
 
 #include "game/UstartNewGame.h"
 #include "net/NetPlayFm.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/session/SessionProbe.h"
 #include "platform/ui/Button.h"
@@ -263,6 +265,16 @@ TEST_F(CountryChoice, ATakenCountryIsRefusedAndTheWindowStaysOpen) {
         EXPECT_EQ(SelectGos->ModalResult(), mrNone);
         EXPECT_TRUE(SelectGos->KitLabel2->Visible());
         EXPECT_EQ(SelectGos->KitLabel2->Caption(), "Извините\r\nэта территория уже выбрана"_cp);
+        // All of it fits the prompt's box, above the colour bar.
+        TBitmap scratch(1, 1);
+        scratch.Canvas()->Font.Assign(SelectGos->KitLabel2->Font());
+        TRect text{0, 0, SelectGos->KitLabel2->Width() - 2, 0};
+        scratch.Canvas()->DrawText(SelectGos->KitLabel2->Caption(), text,
+                                   DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+        EXPECT_LE(text.Height(), SelectGos->KitLabel2->Height());
+        EXPECT_LE(SelectGos->KitLabel2->Top() + SelectGos->KitLabel2->Height(),
+                  SelectGos->Shape1->Top());
+        driver->SaveImage(SelectGos, testing_support::ImageFile("window_selectgos_taken.png"));
         // Clicked again, the taken country offers no confirmation; a free one does.
         Click(399, 399);
         EXPECT_FALSE(SelectGos->KitSpeedButton1->Visible());
