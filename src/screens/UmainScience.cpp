@@ -51,6 +51,8 @@ void Bar(TGauge& g) {
 }
 void ArrowsOnly(TKitSpinEdit& s) {
     s.EditorEnabled = false;
+    s.SetAlignment(taCenter);
+    s.Font().SetStyle(fsBold);
 }
 
 std::vector<TControlRow> MakeRows() {

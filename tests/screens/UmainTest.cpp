@@ -194,6 +194,9 @@ TEST_F(MainWindow, ScienceMovesScientistsThroughTheSpinEdits) {
         const int32_t total = G().Scientists;
         // The spin's upper half gives the branch one step of free scientists.
         auto* den = Get<TKitSpinEdit>("KitSpinEdit1");
+        // The counts stand out: bold, in the middle of the box.
+        EXPECT_EQ(den->Alignment(), taCenter);
+        EXPECT_TRUE(den->Font().Style() & fsBold);
         const int32_t step = SpinStep(G().FreeScientists + G().Science[Den].Scientists, 30);
         const int32_t before = G().Science[Den].Scientists;
         driver.MouseDown(den->Button(), 1, 1);
