@@ -3,11 +3,12 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Text1251.h"
 
+#include "ScratchFolder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ Snapshot Read(const TIniFile& ini) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz-ini-" + std::to_string(::getpid()) + ".INI";
+    static const std::string path = ScratchFolder() + "/fuzz.INI";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     Snapshot before;

@@ -5,14 +5,15 @@
 #include "platform/rtl/Exceptions.h"
 #include "support/aINIFile.h"
 
+#include "ScratchFolder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz-items-" + std::to_string(::getpid()) + ".INI";
+    static const std::string path = ScratchFolder() + "/items.INI";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     TIniFileEx ini(path);

@@ -4,14 +4,15 @@
 #include "platform/rtl/StringList.h"
 #include "support/aLanguage.h"
 
+#include "ScratchFolder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz-language-" + std::to_string(::getpid()) + ".INI";
+    static const std::string path = ScratchFolder() + "/language.INI";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     const std::string problem = LanguageFileProblem(path);

@@ -3,6 +3,7 @@
 // back, gives the same state.
 
 #include "GameState.h"
+#include "ScratchFolder.h"
 
 #include "game/Ustart.h"
 #include "game/UstartSave.h"
@@ -11,11 +12,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string stem = "/tmp/fuzz-save-" + std::to_string(::getpid());
+    static const std::string stem = ScratchFolder() + "/save";
     const std::string file = stem + ".tav", again = stem + "-again.tav";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -5,16 +5,15 @@
 #include "platform/rtl/Exceptions.h"
 #include "support/aPictures.h"
 
+#include "ScratchFolder.h"
+
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string dir = [] {
-        const std::string path = "/tmp/fuzz-icons-" + std::to_string(::getpid());
-        std::filesystem::create_directories(path);
+        const std::string& path = ScratchFolder();
         TBitmap strip(64, 32);
         strip.SaveToFile(path + "/strip.bmp");
         return path;
