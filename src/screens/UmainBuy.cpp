@@ -109,8 +109,12 @@ std::vector<TControlRow> MakeRows() {
                     Bounds(340, y + 40, 160, 32),
                     {1578, "Покупаем"_cp},
                     Style<GlyphLeft>});
-    rows.push_back(
-        {"SecretPanel1", Field<&TMain::SecretPanel1>, "TabSheet4", Bounds(512, 48, 116, 378)});
+    rows.push_back({"SecretPanel1",
+                    Field<&TMain::SecretPanel1>,
+                    "TabSheet4",
+                    Bounds(512, 48, 116, 378),
+                    {},
+                    Style<TallScrollHelp>});
     rows.push_back({"BuyTavrion", Field<&TMain::BuyTavrion>, "", {}, {}, Style<HiddenButton>});
     return rows;
 }

@@ -180,8 +180,12 @@ std::vector<TControlRow> MakeRows() {
                     Panels[TMain::TrainSoldiers].Panel,
                     Bounds(160, 70, 36, 20),
                     {0, ">"}});
-    rows.push_back(
-        {"SecretPanel2", Field<&TMain::SecretPanel2>, "TabSheet1", Bounds(422, 324, 206, 96)});
+    rows.push_back({"SecretPanel2",
+                    Field<&TMain::SecretPanel2>,
+                    "TabSheet1",
+                    Bounds(422, 324, 206, 96),
+                    {},
+                    Style<ScrollHelp>});
     return rows;
 }
 

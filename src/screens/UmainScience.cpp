@@ -112,8 +112,12 @@ std::vector<TControlRow> MakeRows() {
                     Style<GlyphLeft>,
                     0,
                     {1563, "Всех ученых перевести в незанятые"_cp}});
-    rows.push_back(
-        {"SecretPanel3", Field<&TMain::SecretPanel3>, "TabSheet2", Bounds(362, 384, 266, 42)});
+    rows.push_back({"SecretPanel3",
+                    Field<&TMain::SecretPanel3>,
+                    "TabSheet2",
+                    Bounds(362, 384, 266, 42),
+                    {},
+                    Style<ScrollHelp>});
     return rows;
 }
 

@@ -31,6 +31,17 @@ inline void GlyphLeft(TKitSpeedButton& b) {
     b.SetLayout(blGlyphLeft);
 }
 
+// The scrolling help of a page: it starts over at the end of its text for as long as it runs.
+inline void ScrollHelp(TSecretPanel& p) {
+    p.Cycled = true;
+    p.SetInterval(70);
+}
+// The purchase page's panel is tall: its text goes round faster.
+inline void TallScrollHelp(TSecretPanel& p) {
+    p.Cycled = true;
+    p.SetInterval(30);
+}
+
 // The control of that name and kind on the form; nullptr for "" or another kind.
 template <class T>
 T* Named(TForm& Form, const char* Name) {

@@ -359,8 +359,9 @@ TEST_F(MainWindowImages, OneImageAPage) {
     DiffLevel = 1;
 }
 
-// With the preference on, the scrolling help runs while the turn is open: a message box
-// stops it and its closing starts it again without starting the turn again.
+// With the preference on, the scrolling help runs while the turn is open, going round its
+// text again and again: a message box stops it and its closing starts it again without
+// starting the turn again.
 TEST_F(MainWindowImages, TheScrollingHelpRunsWhileTheTurnIsOpen) {
     PreferenceModel.CheckBoxScroll = true; // ShowScrollHelp
     save_fixture::InstallTactics();
@@ -374,7 +375,12 @@ TEST_F(MainWindowImages, TheScrollingHelpRunsWhileTheTurnIsOpen) {
     driver->WhenModal("Main", [&](TForm*) {
         EXPECT_TRUE(Main->SecretPanel2->Active());
         EXPECT_TRUE(Main->SecretPanel3->Active());
-        driver->AdvanceClock(3000);
+        EXPECT_TRUE(Main->SecretPanel1->Active());
+        // Far longer than one pass of the longest text.
+        driver->AdvanceClock(60000);
+        EXPECT_TRUE(Main->SecretPanel1->Active());
+        EXPECT_TRUE(Main->SecretPanel2->Active());
+        EXPECT_TRUE(Main->SecretPanel3->Active());
         const std::string clock = Main->StatusBar1->Panels()[7]->Text();
         driver->AnswerMessageBox(mrNo);
         driver->Click("Main.BitBtn2");
