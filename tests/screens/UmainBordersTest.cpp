@@ -140,6 +140,35 @@ TEST_F(BordersPage, TheMapMenuChoosesTheViewAndTheWholeWorldIsForTraining) {
     });
 }
 
+// Up to five commanders fit under the titles with the last column whole; the sixth brings
+// the scroll bar, and the last column narrows to leave it room.
+TEST_F(BordersPage, FiveCommandersFitTheGridAndASixthBringsTheScrollBar) {
+    for (uint16_t z : {41, 61, 81}) {
+        OwnCommander(z, 1, 30, 10, 100, 10);
+        mTavrion[z].Order = 3;
+    }
+    Turn([&] {
+        Page(PageBorders);
+        TKitDrawGrid& grid = *Main->dgrTavrions;
+        ASSERT_EQ(grid.RowCount(), 6);
+        EXPECT_GE(grid.VisibleRowCount(), 5);
+        EXPECT_TRUE(IsRectEmpty(grid.VertScrollBarRect()));
+        int widths = 8 + 3;
+        for (int i = 0; i < 8; ++i)
+            widths += grid.ColWidths(i);
+        EXPECT_EQ(widths, grid.ClientWidth());
+    });
+    OwnCommander(101, 1, 30, 10, 100, 10);
+    mTavrion[101].Order = 3;
+    Turn([&] {
+        Page(PageBorders);
+        TKitDrawGrid& grid = *Main->dgrTavrions;
+        ASSERT_EQ(grid.RowCount(), 7);
+        EXPECT_FALSE(IsRectEmpty(grid.VertScrollBarRect()));
+        EXPECT_EQ(grid.ColWidths(7), 42);
+    });
+}
+
 TEST_F(BordersPage, Image) {
     const uint8_t b = neighbours[0];
     OwnCommander(41, 1, 25, 20, 100, 100);
