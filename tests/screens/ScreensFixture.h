@@ -4,6 +4,7 @@
 
 #include "game/UstartNewGame.h"
 #include "game/aTavrionClasses.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Random.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TestDriver.h"
@@ -11,6 +12,7 @@
 #include "screens/uDopInfo.h"
 #include "support/aLanguage.h"
 #include "support/aPictures.h"
+#include "widgets/KitCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,18 @@ inline void NewMap(uint8_t size, uint8_t countries, uint32_t seed = 7) {
     options.MapSize = size;
     options.GosCount = countries;
     NewGame(options);
+}
+
+// Every line of a running scrolling panel's text fits its text rectangle: the panel draws
+// each line on one line, centred, so a longer one loses its ends on both sides.
+inline void ExpectLinesFit(TSecretPanel& Panel) {
+    ASSERT_TRUE(Panel.Active()) << Panel.Name();
+    ASSERT_GT(Panel.Lines().Count(), 0) << Panel.Name();
+    TBitmap measure;
+    measure.Canvas()->Font.Assign(Panel.Font());
+    for (int i = 0; i < Panel.Lines().Count(); ++i)
+        EXPECT_LE(measure.Canvas()->TextWidth(Panel.Lines().Strings(i)), Panel.TextRect().Width())
+            << Panel.Name() << ": " << Panel.Lines().Strings(i);
 }
 
 class ShippedData : public ::testing::Test {

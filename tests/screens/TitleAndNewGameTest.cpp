@@ -2,6 +2,7 @@
 // the title menu to the start of a hot-seat game, with an image of each window.
 
 #include "GameWindowsFixture.h"
+#include "ScreensFixture.h"
 
 #include "common/TempDir.h"
 #include "common/TestFolder.h"
@@ -143,6 +144,9 @@ TEST_F(GameWindows, SettingsOfTheNewGameWindow) {
     Start->KitSlider2->SetFocus();
     driver->PressKey(VK_LEFT);
     EXPECT_EQ(Start->LabelMapValue->Caption(), "59");
+    Start->SecretPanel1->SetActive(true);
+    screens_fixture::ExpectLinesFit(*Start->SecretPanel1);
+    Start->SecretPanel1->SetActive(false);
     Start->Hide();
 }
 

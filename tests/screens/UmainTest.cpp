@@ -376,6 +376,8 @@ TEST_F(MainWindowImages, TheScrollingHelpRunsWhileTheTurnIsOpen) {
         EXPECT_TRUE(Main->SecretPanel2->Active());
         EXPECT_TRUE(Main->SecretPanel3->Active());
         EXPECT_TRUE(Main->SecretPanel1->Active());
+        for (TSecretPanel* panel : {Main->SecretPanel1, Main->SecretPanel2, Main->SecretPanel3})
+            screens_fixture::ExpectLinesFit(*panel);
         // Far longer than one pass of the longest text.
         driver->AdvanceClock(60000);
         EXPECT_TRUE(Main->SecretPanel1->Active());
