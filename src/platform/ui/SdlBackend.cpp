@@ -175,6 +175,9 @@ TSdlBackend::TSdlBackend() {
     // SDL's quit event comes from Ctrl+C and a terminate signal only, never from a window's
     // close box: the program ends on it (Handle).
     setenv("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0", 0);
+    // The click that brings a window to the front is a click on what lies under the mouse;
+    // SDL on X11 drops a press that comes with the focus, as a window manager hands it on.
+    setenv("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw Exception(std::string("No screen to show the windows on (DISPLAY=") +
                         (x11 ? x11 : "") + "): " + SDL_GetError());

@@ -169,6 +169,26 @@ TEST_F(SdlTest, AClickThroughSdlEventsReachesTheButtonAndTheImageIsShown) {
     EXPECT_EQ(pixel & 0xFFFFFF, ColorToRGB(clRed));
 }
 
+// The click that gives a window the focus is a click too, as the window manager hands it on
+// with the focus; SDL dropped it, so a player's first click on the game's window after
+// another window did nothing.
+TEST_F(SdlTest, TheClickThatFocusesAWindowReachesTheButton) {
+    TForm* form = MakeForm("Form");
+    TButton* button = AddButton(form, "Press");
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    form->Show();
+    Application->ProcessMessages();
+    SDL_Window* window = WindowOf(form);
+    ASSERT_NE(window, nullptr);
+    XFocusAndClick(window, button->Left() + 10, button->Top() + 10);
+    for (int i = 0; i < 100 && clicks == 0; ++i) {
+        SDL_Delay(10);
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(SdlTest, TheClipboardIsTheSystemsInUtf8AndWindows1251Inside) {
     Clipboard().SetAsText("Привет, мир"_cp);
     char* utf8 = SDL_GetClipboardText();

@@ -40,3 +40,30 @@ SDL_Window* XTransientFor(SDL_Window* Window) {
     }
     return nullptr;
 }
+
+void XFocusAndClick(SDL_Window* Window, int X, int Y) {
+    SDL_SysWMinfo info;
+    if (!X11Info(Window, info)) return;
+    Display* display = info.info.x11.display;
+    const ::Window window = info.info.x11.window;
+    // The mouse over the point, and the focus away first, so that it surely comes in.
+    XWarpPointer(display, None, window, 0, 0, 0, 0, X, Y);
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XSync(display, False);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XEvent e{};
+    e.xbutton.type = ButtonPress;
+    e.xbutton.display = display;
+    e.xbutton.window = window;
+    e.xbutton.root = DefaultRootWindow(display);
+    e.xbutton.time = CurrentTime;
+    e.xbutton.x = X;
+    e.xbutton.y = Y;
+    e.xbutton.same_screen = True;
+    e.xbutton.button = Button1;
+    XSendEvent(display, window, True, ButtonPressMask, &e);
+    e.xbutton.type = ButtonRelease;
+    e.xbutton.state = Button1Mask;
+    XSendEvent(display, window, True, ButtonReleaseMask, &e);
+    XFlush(display);
+}

@@ -8,3 +8,6 @@ struct SDL_Window;
 int XStackingIndex(SDL_Window* Window);
 // The window the X server holds Window to be transient for (modal for), or nullptr.
 SDL_Window* XTransientFor(SDL_Window* Window);
+// The window takes the input focus and, at once, a left click at X, Y of its client area, as
+// a window manager hands on the click that focused a window.
+void XFocusAndClick(SDL_Window* Window, int X, int Y);
