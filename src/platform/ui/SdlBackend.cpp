@@ -102,6 +102,9 @@ bool FrameKnown(SDL_Window* Window, TPoint* TopLeft = nullptr) {
 // How long a window shown before its frame's size was known waits for that size.
 constexpr uint32_t PlacementWaitMs = 1000;
 
+// How long the idle message loop sleeps between looks at the queue and the wake-up flag.
+constexpr uint64_t IdleSliceMs = 4;
+
 TShiftState MouseShift() {
     TShiftState s = ShiftOf(uint16_t(SDL_GetModState()));
     const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
@@ -189,7 +192,6 @@ TSdlBackend::TSdlBackend() {
     // Room is left for window frames and a task bar before a larger scale is taken.
     scale_ = std::max(1, std::min(mode.w / 640, mode.h / 540));
     screen_ = TSize{mode.w / scale_, mode.h / scale_};
-    wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     Clipboard().SystemRead = [] {
         std::string text;
@@ -527,16 +529,27 @@ void TSdlBackend::WaitForEvents(int TimeoutMs) {
     // makes no event.
     for (const auto& [form, w] : windows_)
         if (w.awaitingPlacementSince) TimeoutMs = TimeoutMs < 0 ? 50 : std::min(TimeoutMs, 50);
-    if (TimeoutMs < 0)
-        SDL_WaitEvent(nullptr);
-    else
-        SDL_WaitEventTimeout(nullptr, TimeoutMs);
+    // Short sleeps between looks at the queue, not SDL's own wait: that one has each event
+    // added meanwhile, a wake-up from another thread above all, post a message to the newest
+    // window over a second connection to the X server, and when the window thread closes
+    // that window at the same time (a dialog going as a peer's message arrives), the server
+    // refuses the message and Xlib ends the program.
+    const uint64_t start = SDL_GetTicks64();
+    while (!woken_.exchange(false)) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        uint64_t sleep = IdleSliceMs;
+        if (TimeoutMs >= 0) {
+            const uint64_t waited = SDL_GetTicks64() - start;
+            if (waited >= uint64_t(TimeoutMs)) return;
+            sleep = std::min(sleep, uint64_t(TimeoutMs) - waited);
+        }
+        SDL_Delay(uint32_t(sleep));
+    }
 }
 
 void TSdlBackend::Wake() {
-    SDL_Event e{};
-    e.type = wakeEvent_;
-    SDL_PushEvent(&e);
+    woken_ = true;
 }
 
 void TSdlBackend::Handle(const SDL_Event& E) {

@@ -15,6 +15,7 @@
 
 #include "platform/ui/Backend.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -90,7 +91,8 @@ class TSdlBackend : public TBackend {
 
     int scale_ = 1;
     TSize screen_{};
-    uint32_t wakeEvent_ = 0;
+    // Set by Wake from any thread; the idle loop's next look returns.
+    std::atomic<bool> woken_ = false;
     bool textSuppressed_ = false;
     std::map<TForm*, Window> windows_;
     // The left and top of the window manager's frame, as SDL last told them.

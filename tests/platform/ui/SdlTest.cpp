@@ -21,12 +21,14 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -342,6 +344,38 @@ TEST_F(SdlTest, AKeyReleasedAfterItsWindowWentIsUp) {
     SDL_PushEvent(&e);
     Application->ProcessMessages();
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
+
+TEST_F(SdlTest, AWakeFromAnotherThreadEndsTheWaitWhileWindowsComeAndGo) {
+    // The network's receive thread wakes the message loop while the window thread closes
+    // windows: the wake-up ends the wait and is never a message to a window that is going
+    // (the X server answers such a message with an error that ends the program).
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sdl->Wake();
+    });
+    sdl->WaitForEvents(-1);
+    late.join();
+
+    std::atomic<bool> stop = false;
+    std::thread waker([&] {
+        while (!stop) {
+            sdl->Wake();
+            std::this_thread::yield();
+        }
+    });
+    int shown = 0;
+    for (int i = 0; i < 100; ++i) {
+        TForm* form = MakeForm("Form");
+        form->Show();
+        Application->HandleMessage();
+        Application->HandleMessage();
+        shown += form->Visible() ? 1 : 0;
+        delete form;
+    }
+    stop = true;
+    waker.join();
+    EXPECT_EQ(shown, 100);
 }
 
 TEST_F(SdlTest, CursorPicturesQueuedPressesToolTipsAndAnUpdateAtOnce) {
