@@ -8,6 +8,7 @@
 // and the lobby compares them without regard to case, as every window of the game does.
 
 #include "net/NetPlay.h"
+#include "platform/session/Session.h"
 
 #include <cstdint>
 #include <string>
@@ -25,10 +26,7 @@ extern uint8_t SessionCreator; // this peer created the session (it was alone wh
 extern int32_t WaitSeconds;    // the seconds the waiting window shows
 
 // A player of the session as the lobby sees it.
-struct TLobbyPlayer {
-    uint32_t Id = 0;
-    std::string Name;
-};
+using TLobbyPlayer = TSessionPlayer;
 // The session's players in the session's order (the local one first); none while closed.
 std::vector<TLobbyPlayer> SessionPlayers(const TCustomNetPlay& NetPlay);
 

@@ -145,11 +145,11 @@ bool BothHeld(uint16_t a, uint16_t b) {
     return (GetKeyState(a) & 0x8000) != 0 && (GetKeyState(b) & 0x8000) != 0;
 }
 
-} // namespace
-
 bool BreakPlayersAllowed() {
     return Language && Language->ReadBool("Preferences", "BreakPlayers", false);
 }
+
+} // namespace
 
 const TFormLayout& ConnectLayout() {
     return Layout;
@@ -550,10 +550,13 @@ void TConnect::SendLeagueGameEnd() {
 }
 
 void TConnect::Image2MouseUp(TMouseButton Button, int X, int Y) {
-    if (Button != mbRight || GameMode != 1 || !BreakPlayersAllowed()) return;
-    const TRect list = KitCheckListBox1->BoundsRect();
-    if (X < list.Left || X >= list.Right || Y < list.Top || Y >= list.Bottom) return;
-    const TPoint at = Image2->ClientToScreen(TPoint{X, Y});
+    if (GameMode == 1) OfferDisconnect(*Image2, KitCheckListBox1->BoundsRect(), Button, X, Y);
+}
+
+void TConnect::OfferDisconnect(TControl& Under, const TRect& List, TMouseButton Button, int X,
+                               int Y) {
+    if (Button != mbRight || !BreakPlayersAllowed() || !PtInRect(List, TPoint{X, Y})) return;
+    const TPoint at = Under.ClientToScreen(TPoint{X, Y});
     mnuOffUser->Popup(at.X, at.Y);
 }
 

@@ -55,6 +55,10 @@ class TConnect : public TForm, public TNetLobbyEvents {
 
     // The league's result of the game just ended, asked again after a failure (text 3175).
     void SendLeagueGameEnd();
+    // A mouse release at (X, Y) of Under: a right one inside the player list List opens the
+    // disconnect menu there, when the INI file allows disconnecting (BreakPlayers of
+    // [Preferences], off when absent).
+    void OfferDisconnect(TControl& Under, const TRect& List, TMouseButton Button, int X, int Y);
 
     TNetPlay* NetPlay1 = nullptr;
     TImage* Image2 = nullptr; // background
@@ -126,9 +130,5 @@ class TConnect : public TForm, public TNetLobbyEvents {
 };
 
 extern TConnect* Connect;
-
-// Whether the INI file lets the server disconnect players by the player list's menu (key
-// BreakPlayers of [Preferences], off when absent).
-bool BreakPlayersAllowed();
 
 const TFormLayout& ConnectLayout();

@@ -4,11 +4,11 @@
 
 #include "forms/FormLayout.h"
 #include "net/NetChat.h"
+#include "net/NetLobby.h"
 #include "net/NetMessages.h"
 #include "net/NetPlay.h"
 #include "net/uConnect.h"
 #include "platform/rtl/Text1251.h"
-#include "platform/ui/Menus.h"
 #include "screens/Umain.h"
 #include "screens/UmainChatModel.h"
 #include "screens/UmainStyles.h"
@@ -81,21 +81,13 @@ void TMain::ChatEditKeyPress(char& Key) {
 
 // The lobby's menu that disconnects a player, at the player list.
 void TMain::Image7MouseUp(TMouseButton Button, int X, int Y) {
-    if (Button != mbRight || !Connect || !BreakPlayersAllowed()) return;
-    if (!PtInRect(ChatKitCheckListBox->BoundsRect(), TPoint{X, Y})) return;
-    const TPoint at = Image7->ClientToScreen(TPoint{X, Y});
-    Connect->mnuOffUser->Popup(at.X, at.Y);
+    if (Connect) Connect->OfferDisconnect(*Image7, ChatKitCheckListBox->BoundsRect(), Button, X, Y);
 }
 
 void TMain::ShowChatPlayers() {
     ChatKitCheckListBox->SetVisible(false);
     ChatKitCheckListBox->ClearItems();
-    std::vector<TSessionPlayer> players;
-    if (GameSession)
-        for (int i = 0; i < GameSession->Players().Count(); ++i) {
-            const TNetPlayPlayer* p = GameSession->Players().GetPlayer(i);
-            players.push_back({p->ID, p->Name});
-        }
+    const auto players = GameSession ? SessionPlayers(*GameSession) : std::vector<TLobbyPlayer>{};
     for (const TChatPlayerLine& line : ChatPlayerLines(players)) {
         const int i = ChatKitCheckListBox->Items().Add(line.Text);
         ChatKitCheckListBox->SetItemChecked(i, line.Checked);
