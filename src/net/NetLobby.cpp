@@ -21,15 +21,6 @@ int32_t WaitSeconds = 0;
 
 namespace {
 
-void Send(uint32_t to, const std::vector<uint8_t>& m) {
-    if (GameSession) GameSession->SendMessage(to, m.data(), int(m.size()));
-}
-
-uint32_t LocalId() {
-    const TNetPlayPlayer* self = GameSession ? GameSession->LocalPlayer() : nullptr;
-    return self ? self->ID : 0;
-}
-
 bool OwnsCorner(uint8_t c) {
     const uint8_t last = uint8_t(MapSize - 1);
     const std::array<TBytePoint, 4> corners = {SquarePoint(0, 0), SquarePoint(last, 0),
@@ -217,14 +208,26 @@ void SendLeagueGameUpdate(uint8_t Year) {
                                   std::to_string(Year) + ";" + LangText(3179, "Russian"));
 }
 
+uint32_t LocalPlayerId() {
+    const TNetPlayPlayer* self = GameSession ? GameSession->LocalPlayer() : nullptr;
+    return self ? self->ID : 0;
+}
+
+void SendToSession(uint32_t To, const std::vector<uint8_t>& Message) {
+    if (GameSession) GameSession->SendMessage(To, Message.data(), int(Message.size()));
+}
+
+void SendToAllAndSelf(const std::vector<uint8_t>& Message) {
+    SendToSession(0, Message);
+    if (const uint32_t self = LocalPlayerId()) SendToSession(self, Message);
+}
+
 void SendStartQuendal(bool Ready) {
-    const auto m = EncodeValueMessage(dx_Connect_Flag, Ready ? 1 : 0);
-    Send(0, m);
-    if (const uint32_t self = LocalId()) Send(self, m);
+    SendToAllAndSelf(EncodeValueMessage(dx_Connect_Flag, Ready ? 1 : 0));
 }
 
 void SendTurnDelay() {
-    Send(0, EncodeValueMessage(dx_Connect_TurnDelay, TurnLimit));
+    SendToSession(0, EncodeValueMessage(dx_Connect_TurnDelay, TurnLimit));
 }
 
 void SendMap() {
@@ -234,14 +237,15 @@ void SendMap() {
 }
 
 void SendAllLoadGame() {
-    const uint32_t self = LocalId();
+    const uint32_t self = LocalPlayerId();
     const auto m = EncodeValueMessage(dx_Connect_LoadGame, 1);
     for (int c = 1; c <= GosCount; ++c)
-        if (mGos[c].Owner != 0 && mGos[c].Alive && mGos[c].Owner != self) Send(mGos[c].Owner, m);
+        if (mGos[c].Owner != 0 && mGos[c].Alive && mGos[c].Owner != self)
+            SendToSession(mGos[c].Owner, m);
 }
 
 void SendServerRight(uint32_t To) {
-    Send(To, EncodeValueMessage(dx_Connect_ServerRight, 1));
+    SendToSession(To, EncodeValueMessage(dx_Connect_ServerRight, 1));
 }
 
 void SendCompressed(uint32_t To, const std::vector<uint8_t>& Message) {

@@ -98,7 +98,14 @@ std::vector<int> BreakablePlayers(const std::vector<TLobbyPlayer>& Players, uint
 // not awaited.
 void SendLeagueGameUpdate(uint8_t Year);
 
-// The lobby's messages, through the game's session (GameSession).
+// This peer's player in the game's session (GameSession), 0 without one.
+uint32_t LocalPlayerId();
+// One message through the game's session to one player (0: all); nothing without a session.
+void SendToSession(uint32_t To, const std::vector<uint8_t>& Message);
+// To all, then to oneself: the first send may have closed the session (it was lost meanwhile).
+void SendToAllAndSelf(const std::vector<uint8_t>& Message);
+
+// The lobby's messages, through the game's session.
 // Type 1 with the ready switch's state, to all and to oneself.
 void SendStartQuendal(bool Ready);
 // Type 2 with TurnLimit, to all.

@@ -13,15 +13,6 @@
 
 namespace {
 
-uint32_t LocalId() {
-    const TNetPlayPlayer* self = GameSession ? GameSession->LocalPlayer() : nullptr;
-    return self ? self->ID : 0;
-}
-
-void Send(uint32_t to, const std::vector<uint8_t>& m) {
-    if (GameSession) GameSession->SendMessage(to, m.data(), int(m.size()));
-}
-
 bool InSession(uint32_t id) {
     return GameSession && GameSession->Players().IndexOf(id) >= 0;
 }
@@ -47,7 +38,7 @@ TNetYearWindows* Windows = nullptr;
 
 // The last country of this player, 0 when he has none.
 uint8_t OwnCountry() {
-    const uint32_t self = LocalId();
+    const uint32_t self = LocalPlayerId();
     uint8_t own = 0;
     for (int c = 1; c <= GosCount; ++c)
         if (self != 0 && mGos[c].Owner == self) own = uint8_t(c);
@@ -112,7 +103,7 @@ bool StateWaitOver() {
     if (GameClosed != 0 || AcceptFullInf == 1 || AcceptHalfInf == 1 || AcceptWaitInf == 1)
         return true;
     if (GameMode != 2 || !GameSession) return false;
-    const uint32_t self = LocalId();
+    const uint32_t self = LocalPlayerId();
     bool othersHere = false;
     for (int i = 0; i < GameSession->Players().Count(); ++i)
         othersHere |= GameSession->Players().GetPlayer(i)->ID != self;
@@ -162,7 +153,7 @@ bool TurnsWaitOver(const std::vector<std::string>& WaitList, std::vector<bool>& 
 
 void SendFull(uint32_t Target) {
     TSending notice(Windows);
-    const uint32_t self = LocalId();
+    const uint32_t self = LocalPlayerId();
     const auto m = EncodeFullState(Target != 0 ? Target : self);
     if (Target != 0) {
         SendCompressed(Target, m);
@@ -193,7 +184,7 @@ void SendInfoForWaiting() {
         bool plays = false;
         for (int c = 1; c <= GosCount; ++c)
             plays |= mGos[c].Owner == id && mGos[c].Alive;
-        if (!plays) Send(id, m);
+        if (!plays) SendToSession(id, m);
     }
 }
 
@@ -204,21 +195,19 @@ void SendClientInf() {
         GameUi().ShowMessage("Error. Server not found.");
         return;
     }
-    Send(ServerPlayerId, EncodeClientState(CurrentGos));
+    SendToSession(ServerPlayerId, EncodeClientState(CurrentGos));
 }
 
 void SendEndOfTurn() {
-    const auto m = EncodeValueMessage(dx_Game_EndOfTurn, 1);
-    Send(0, m);
-    if (const uint32_t self = LocalId()) Send(self, m);
+    SendToAllAndSelf(EncodeValueMessage(dx_Game_EndOfTurn, 1));
 }
 
 void SendExit() {
-    Send(0, EncodeValueMessage(dx_Game_Exit, 1));
+    SendToSession(0, EncodeValueMessage(dx_Game_Exit, 1));
 }
 
 void SendCloseGame() {
-    Send(0, EncodeValueMessage(dx_Game_CloseAll, 1));
+    SendToSession(0, EncodeValueMessage(dx_Game_CloseAll, 1));
 }
 
 void PlayNetworkGame(TNetYearWindows& W) {

@@ -136,11 +136,6 @@ const TFormLayout Layout = {"Connect", 640, 480, {7000, ""}, 20, {
 
 enum : int { ServerPage = 0, ClientPage = 1 };
 
-uint32_t LocalId() {
-    const TNetPlayPlayer* self = GameSession ? GameSession->LocalPlayer() : nullptr;
-    return self ? self->ID : 0;
-}
-
 bool BothHeld(uint16_t a, uint16_t b) {
     return (GetKeyState(a) & 0x8000) != 0 && (GetKeyState(b) & 0x8000) != 0;
 }
@@ -528,7 +523,7 @@ void TConnect::LoadGameClick() {
     dialog.Options |= ofFileMustExist;
     if (!dialog.Execute() || !LoadGameFile(dialog.FileName)) return;
     const auto players = SessionPlayers(*NetPlay1);
-    const TLoadedSeats seats = SeatLoadedGame(players, LocalId());
+    const TLoadedSeats seats = SeatLoadedGame(players, LocalPlayerId());
     if (!seats.Complete(int(players.size()))) {
         std::string text = LangText(3133, "") + seats.Playing;
         if (!seats.Left.empty()) text += LangText(3134, "") + seats.Left;
@@ -563,7 +558,7 @@ void TConnect::OfferDisconnect(TControl& Under, const TRect& List, TMouseButton 
 void TConnect::mnuOffUserPopup() {
     mnuOffUser->Items()->Clear();
     const auto players = SessionPlayers(*NetPlay1);
-    for (const int i : BreakablePlayers(players, LocalId())) {
+    for (const int i : BreakablePlayers(players, LocalPlayerId())) {
         auto* item = new TMenuItem(mnuOffUser);
         item->SetCaption(FormatSafe(LangText(7012, "Отключить %s"_cp), "Отключить %s"_cp,
                                     {players[size_t(i)].Name}));
