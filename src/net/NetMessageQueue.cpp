@@ -12,6 +12,7 @@
 #include <deque>
 #include <initializer_list>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -126,11 +127,15 @@ void ApplyPlayerView(const uint8_t* data, size_t size, uint32_t sender) {
 void ApplyClientState(const uint8_t* data, size_t size, uint32_t sender) {
     TClientState s;
     if (!DecodeClientState(data, size, s) || mGos[s.Gos].Owner != sender) return;
-    const auto live = std::make_unique<const TSavedState>();
-    mGos[s.Gos] = s.Record;
-    for (int k = 1; k <= 10; ++k)
-        mTavrion[TavrionSlot(k, s.Gos)] = s.Tavrion[size_t(k - 1)];
-    if (!UnsoundCountry(s.Gos).empty()) live->Restore();
+    // The record and its commanders are all the message replaces: swapped in, and back out
+    // when the country they make is unsound.
+    const auto exchange = [&] {
+        std::swap(mGos[s.Gos], s.Record);
+        for (int k = 1; k <= 10; ++k)
+            std::swap(mTavrion[TavrionSlot(k, s.Gos)], s.Tavrion[size_t(k - 1)]);
+    };
+    exchange();
+    if (!UnsoundCountry(s.Gos).empty()) exchange();
 }
 
 void EndOfTurn(uint32_t sender) {
