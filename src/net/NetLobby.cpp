@@ -205,7 +205,7 @@ std::vector<int> BreakablePlayers(const std::vector<TLobbyPlayer>& Players, uint
 
 void SendLeagueGameUpdate(uint8_t Year) {
     QueryHttpAsync(LeagueUrl, "gameupdate;" + GUIDToStr(LeagueGameGuid) + ";" + LeagueIP + ";" +
-                                  std::to_string(Year) + ";" + LangText(3179, "Russian"));
+                                  std::to_string(Year) + ";" + LeagueLanguage());
 }
 
 uint32_t LocalPlayerId() {

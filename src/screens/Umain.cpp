@@ -9,7 +9,7 @@
 #include "game/Uproc.h"
 #include "game/Ustart.h"
 #include "game/UstartSave.h"
-#include "net/InternetUtil.h"
+#include "net/NetLobby.h"
 #include "net/NetMessageQueue.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -95,8 +95,7 @@ bool LeagueHostedHere() {
 
 void SendLeagueHeartbeat() {
     if (!LeagueHostedHere()) return;
-    QueryHttpAsync(LeagueUrl, "gameupdate;" + GUIDToStr(LeagueGameGuid) + ";" + LeagueIP + ";" +
-                                  std::to_string(YearIndex) + ";" + LangText(3179, "Russian"));
+    SendLeagueGameUpdate(YearIndex);
 }
 
 bool ConfirmSaveGame() {
