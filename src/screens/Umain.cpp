@@ -137,11 +137,8 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
     BuildControls(*this, BuyRows());
     BuildControls(*this, ChatRows());
     DressPages(*this);
-    Timer1 = new TTimer(this);
     // The turn clock runs while a turn is open only.
-    Timer1->SetEnabled(false);
-    Timer1->SetInterval(1000);
-    Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
+    Timer1 = AddFormTimer(*this, 1000, [this] { Timer1Timer(); });
     Timer2 = new TTimer(this);
     Timer2->SetInterval(300000);
     Timer2->OnTimer = [this](TObject*) { Timer2Timer(); };
