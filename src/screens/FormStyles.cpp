@@ -9,6 +9,14 @@ namespace {
 constexpr TColor InkColour = 0x14283C;
 } // namespace
 
+void Hidden(TControl& Control) {
+    Control.SetVisible(false);
+}
+
+void GlyphLeft(TKitSpeedButton& Button) {
+    Button.SetLayout(blGlyphLeft);
+}
+
 void Backdrop(TImage& Image) {
     Image.SetStretch(true);
 }
@@ -41,14 +49,14 @@ void Headline(TKitLabel& Label) {
 }
 
 void DialogButton(TKitSpeedButton& Button) {
-    Button.SetLayout(blGlyphLeft);
+    GlyphLeft(Button);
     Button.SetWordWrap(true);
     Button.Font().SetStyle(fsBold);
 }
 
 void HiddenDialogButton(TKitSpeedButton& Button) {
     DialogButton(Button);
-    Button.SetVisible(false);
+    Hidden(Button);
 }
 
 void MenuButton(TKitSpeedButton& Button) {

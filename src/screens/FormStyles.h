@@ -2,11 +2,16 @@
 // The looks that the game's windows share: a row of a window's layout table names one of
 // these as its style.
 
+class TControl;
 class TImage;
 class TKitLabel;
 class TKitSpeedButton;
 class TLabel;
 
+// A control that stays hidden until the window shows it.
+void Hidden(TControl& Control);
+// A button whose caption stands right of its glyph.
+void GlyphLeft(TKitSpeedButton& Button);
 // A picture stretched over its control.
 void Backdrop(TImage& Image);
 // A label of a fixed size on a picture: dark text, no background.

@@ -20,6 +20,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "screens/FormStyles.h"
 #include "screens/Ugraph.h"
 #include "screens/Umain.h"
 #include "screens/Uproc.h"
@@ -74,18 +75,10 @@ void ServerPanel(TPanel& Panel) {
     Panel.SetEnabled(false);
 }
 
-void Hidden(TCheckBox& Box) {
-    Box.SetVisible(false);
-}
-
 void ChatFile(TFilenameEdit& Edit) {
     Edit.SetFilter("Все файлы (*.*)|*.*|Обычный текст (*.txt)|*.txt"_cp);
     Edit.SetFilterIndex(2);
     Edit.SetNumGlyphs(1);
-}
-
-void ToolButton(TKitSpeedButton& Button) {
-    Button.SetLayout(blGlyphLeft);
 }
 
 // clang-format off
@@ -111,10 +104,10 @@ const TFormLayout PreferenceLayout = {"Preference", 415, 441, {4000, "Настр
     {"Label2",          Field<&TPreference::Label2>,         "Panel1", Bounds(8, 6, 389, 16),     {4011, ""}},
     {"ComboBox2",       Field<&TPreference::ComboBox2>,      "Panel1", Bounds(8, 24, 389, 21),    {},                     Style<PickList>},
     {"Edit1",           Field<&TPreference::Edit1>,          "Panel1", Bounds(8, 51, 219, 21)},
-    {"ButtonAdd",       Field<&TPreference::ButtonAdd>,      "Panel1", Bounds(233, 49, 80, 25),   {4020, ""},             Style<ToolButton>},
-    {"ButtonDelete",    Field<&TPreference::ButtonDelete>,   "Panel1", Bounds(317, 49, 80, 25),   {4021, ""},             Style<ToolButton>},
-    {"SpeedButton2",    Field<&TPreference::SpeedButton2>,   "",       Bounds(190, 404, 105, 30), {4001, "Применить"_cp},  Style<ToolButton>},
-    {"SpeedButton1",    Field<&TPreference::SpeedButton1>,   "",       Bounds(300, 404, 105, 30), {4002, "Закрыть"_cp},    Style<ToolButton>},
+    {"ButtonAdd",       Field<&TPreference::ButtonAdd>,      "Panel1", Bounds(233, 49, 80, 25),   {4020, ""},             Style<GlyphLeft>},
+    {"ButtonDelete",    Field<&TPreference::ButtonDelete>,   "Panel1", Bounds(317, 49, 80, 25),   {4021, ""},             Style<GlyphLeft>},
+    {"SpeedButton2",    Field<&TPreference::SpeedButton2>,   "",       Bounds(190, 404, 105, 30), {4001, "Применить"_cp},  Style<GlyphLeft>},
+    {"SpeedButton1",    Field<&TPreference::SpeedButton1>,   "",       Bounds(300, 404, 105, 30), {4002, "Закрыть"_cp},    Style<GlyphLeft>},
 }};
 // clang-format on
 

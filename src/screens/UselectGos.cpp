@@ -64,10 +64,6 @@ void ColourBar(TShape& Shape) {
     Shape.Brush.SetColor(clWhite);
 }
 
-void Hidden(TControl& Control) {
-    Control.SetVisible(false);
-}
-
 void HiddenTitle(TKitLabel& Label) {
     Title(Label);
     Label.SetVisible(false);
