@@ -9,13 +9,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = ScratchFolder() + "/items.INI";
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const std::string path = ScratchFile("items.INI", data, size);
     TIniFileEx ini(path);
     for (const std::string& section : ini.ReadSections()) {
         ini.SetSection(section);

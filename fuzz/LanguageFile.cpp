@@ -8,13 +8,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = ScratchFolder() + "/language.INI";
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const std::string path = ScratchFile("language.INI", data, size);
     const std::string problem = LanguageFileProblem(path);
     if (!problem.empty()) {
         if (problem.find(path) == std::string::npos) std::abort();

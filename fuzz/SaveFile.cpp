@@ -10,15 +10,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string stem = ScratchFolder() + "/save";
-    const std::string file = stem + ".tav", again = stem + "-again.tav";
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const std::string file = ScratchFile("save.tav", data, size);
+    const std::string again = ScratchFolder() + "/save-again.tav";
     GameMode = 3;
     LeagueGame = 0;
     const std::vector<uint8_t> before = LiveState();

@@ -3,8 +3,11 @@
 // made on first use and removed with everything in it when the process exits, so that the
 // many processes of a long run leave nothing behind in the temporary folder.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 inline const std::string& ScratchFolder() {
@@ -22,4 +25,12 @@ inline const std::string& ScratchFolder() {
     };
     static const TFolder folder;
     return folder.Path;
+}
+
+// The file Name in the scratch folder, holding exactly the bytes given; its path.
+inline std::string ScratchFile(const std::string& Name, const uint8_t* data, size_t size) {
+    std::string path = ScratchFolder() + "/" + Name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    return path;
 }
