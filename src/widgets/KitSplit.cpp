@@ -143,7 +143,7 @@ void TKitSplitter::SetAlign(TAlign Value) {
 }
 
 int TKitSplitter::Thickness() const {
-    return kind_ == 1 || kind_ == 2 ? Height() : Width();
+    return Across() ? Height() : Width();
 }
 
 bool TKitSplitter::AllowChange(int X, int Y) {
@@ -174,7 +174,7 @@ TRect TKitSplitter::LineRect() const {
 void TKitSplitter::MoveLine(int X, int Y) {
     if (!line_ || !Parent()) return;
     const TRect client = Parent()->ClientRect();
-    const bool across = kind_ == 1 || kind_ == 2;
+    const bool across = Across();
     // Only the moving coordinate counts; the line stays inside the parent.
     const int pos = across ? std::clamp(Top() + Y, client.Top, client.Bottom - 1)
                            : std::clamp(Left() + X, client.Left, client.Right - 1);
@@ -261,16 +261,17 @@ void TKitSplitter::StopSizing(int X, int Y, bool Apply) {
     }
     if (Apply) {
         ClampToLimits(X, Y);
-        const bool right = (controlFirst_ && controlFirst_->Align() == alRight) ||
-                           (controlSecond_ && controlSecond_->Align() == alRight);
-        const bool bottom = (controlFirst_ && controlFirst_->Align() == alBottom) ||
-                            (controlSecond_ && controlSecond_->Align() == alBottom);
+        const auto aligned = [&](TAlign A) {
+            return (controlFirst_ && controlFirst_->Align() == A) ||
+                   (controlSecond_ && controlSecond_->Align() == A);
+        };
+        const bool right = aligned(alRight), bottom = aligned(alBottom);
         int originX = origin_.X, originY = origin_.Y;
         if (right) X = -X, originX = -originX;
         if (bottom) Y = -Y, originY = -originY;
         TControl* resized = kind_ == 1 || kind_ == 3 ? controlFirst_ : controlSecond_;
         if (resized && Parent()) {
-            const bool across = kind_ == 1 || kind_ == 2;
+            const bool across = Across();
             const int room = across ? Parent()->ClientHeight() : Parent()->ClientWidth();
             const int old = across ? resized->Height() : resized->Width();
             int size = old + (across ? Y - originY : X - originX);

@@ -72,6 +72,8 @@ class TKitSplitter : public TPanel {
     void StopSizing(int X, int Y, bool Apply);
     void RemoveLine();
     int Thickness() const;
+    // The bar of a drag lies across its parent (kinds 1 and 2) and moves up and down.
+    bool Across() const { return kind_ == 1 || kind_ == 2; }
 
     TControl* controlFirst_ = nullptr;
     TControl* controlSecond_ = nullptr;
