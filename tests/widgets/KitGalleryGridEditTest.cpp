@@ -49,13 +49,9 @@ TKitDrawGrid* AddGrid(TForm* Form, const std::string& Name, int X, int Y, int W,
 
 TEST(KitGallery, GridsAndComboEdits) {
     TTestDriver driver;
-    auto* form = new TForm(Application);
-    form->SetName("KitGallery");
-    form->SetBorderStyle(bsSingle);
+    TForm* form = MakeForm("KitGallery");
     form->SetClientSize(640, 480);
-    form->SetColor(clBtnFace);
     form->SetCaption("Kit: grids and file-name edit"_cp);
-    form->AfterConstruction();
 
     const TGridOptions lines = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
     Caption(form, 8, 8, "Выбор строки, фокус: одна рамка вокруг строки");

@@ -55,13 +55,9 @@ TKitCheckListBox* AddCheckList(TForm* Form, const std::string& Name, int X, int 
 
 TEST(KitGallery, SpinEditsSlidersCheckListsSplitterAndSwitches) {
     TTestDriver driver;
-    auto* form = new TForm(Application);
-    form->SetName("KitGallery");
-    form->SetBorderStyle(bsSingle);
+    TForm* form = MakeForm("KitGallery");
     form->SetClientSize(640, 480);
-    form->SetColor(clBtnFace);
     form->SetCaption("Kit: inputs"_cp);
-    form->AfterConstruction();
 
     Caption(form, 8, 8, 105, "Счётчики");
     AddSpin(form, "Spin", 24, 42);
