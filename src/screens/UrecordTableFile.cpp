@@ -6,8 +6,8 @@
 #include "game/Uproc.h"
 #include "game/Ustart.h"
 #include "game/UstartYear.h"
+#include "platform/gfx/Graphic.h"
 #include "platform/rtl/Bytes.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
@@ -169,17 +169,12 @@ void LoadHallFile(const std::string& FileName, THallTable& Table) {
 bool SaveHallFile(const std::string& FileName, const THallTable& Table) {
     std::array<uint8_t, HallTableSize> bytes;
     EncodeHallTable(Table, bytes);
-    const std::string temporary = FileName + ".tmp";
     try {
-        {
-            TFileStream file(temporary, fmCreate);
-            file.WriteBuffer(bytes.data(), int64_t(bytes.size()));
-        }
-        if (RenameFile(temporary, FileName)) return true;
+        WriteWholeFile(FileName, bytes);
+        return true;
     } catch (const Exception&) {
+        return false;
     }
-    DeleteFile(temporary);
-    return false;
 }
 
 std::array<std::string, 8> HallRowTexts(const THallEntry& Entry) {
