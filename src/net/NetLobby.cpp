@@ -70,7 +70,7 @@ std::string AnnouncementPattern(int id, const std::string& fallback, const char*
 
 std::vector<TLobbyPlayer> SessionPlayers(const TCustomNetPlay& NetPlay) {
     std::vector<TLobbyPlayer> players;
-    auto& list = const_cast<TCustomNetPlay&>(NetPlay).Players();
+    const TNetPlayPlayers& list = NetPlay.Players();
     for (int i = 0; i < list.Count(); ++i)
         players.push_back({list.GetPlayer(i)->ID, list.GetPlayer(i)->Name});
     return players;

@@ -95,6 +95,7 @@ class TCustomNetPlay : public TComponent {
     TNetPlayPlayer* LocalPlayer() const { return localPlayer_; }
     uint32_t MaxPlayers = 0; // 0: the transport's limit
     TNetPlayPlayers& Players() { return players_; }
+    const TNetPlayPlayers& Players() const { return players_; }
     bool Opened() const { return opened_; }
     // The number of the session now open, or 0: every session entered gets a new one.
     uint32_t SessionNumber() const;
