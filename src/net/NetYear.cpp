@@ -11,6 +11,8 @@
 #include "net/NetPlay.h"
 #include "platform/rtl/Text1251.h"
 
+#include <algorithm>
+
 namespace {
 
 bool InSession(uint32_t id) {
@@ -143,10 +145,7 @@ bool TurnsWaitOver(const std::vector<std::string>& WaitList, std::vector<bool>& 
         for (size_t i = 0; i < WaitList.size(); ++i)
             if (SameName(WaitList[i], g.RulerName)) Checked[i] = true;
     }
-    size_t checked = 0;
-    for (const bool b : Checked)
-        checked += b ? 1 : 0;
-    if (checked == Checked.size()) AllTurnsEnded = 1;
+    if (std::all_of(Checked.begin(), Checked.end(), [](bool b) { return b; })) AllTurnsEnded = 1;
     if (WaitList.empty()) GameClosed = 2;
     return AllTurnsEnded == 1 || GameClosed != 0;
 }
