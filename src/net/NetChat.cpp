@@ -1,5 +1,6 @@
 #include "net/NetChat.h"
 
+#include "net/NetLobby.h"
 #include "net/NetMessages.h"
 #include "net/NetPlay.h"
 #include "platform/rtl/DateTime.h"
@@ -60,11 +61,7 @@ TRichEdit* ChatView(TChatView Which) {
 
 void SendAllMessage(const std::string& Text, uint32_t Colour) {
     if (!GameSession || !GameSession->Opened()) return;
-    const auto m = EncodeChatMessage(Text, Colour);
-    GameSession->SendMessage(0, m.data(), int(m.size()));
-    // The first send may have closed the session (it was lost meanwhile).
-    if (TNetPlayPlayer* self = GameSession->LocalPlayer())
-        GameSession->SendMessage(self->ID, m.data(), int(m.size()));
+    SendToAllAndSelf(EncodeChatMessage(Text, Colour));
 }
 
 void ChatInputKeyPress(TEdit& Input, char& Key) {
