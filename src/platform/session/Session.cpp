@@ -115,7 +115,8 @@ struct TLink {
     int Fd = -1;
     TRole Role = Greeting;
     bool Connecting = false;
-    bool Shut = false; // a closing link has sent everything and waits for the far end to close
+    bool Shut = false;     // a closing link has sent everything and waits for the far end to close
+    bool Unjoined = false; // came in and has carried no player yet
     uint32_t Player = 0;
     uint32_t PeerIp = 0;
     TFrameReader Reader;
@@ -268,8 +269,28 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         link->Role = role;
         link->Player = player;
         link->LastRecv = link->LastSend = link->RoleSince = Clock::now();
+        if (role == TLink::Greeting) {
+            link->Unjoined = true;
+            link->Reader.Limit(kMaxGreetingBody);
+        }
         Links.push_back(std::move(link));
         return Links.back().get();
+    }
+
+    // An incoming link carries a player's frames from now on, as large as any message.
+    static void Admit(TLink* link, uint32_t player) {
+        link->Role = TLink::Joined;
+        link->Player = player;
+        link->Unjoined = false;
+        link->Reader.Limit(kMaxFrameBody);
+    }
+
+    // Few links may wait without a player: past the limit the oldest goes, so that whatever
+    // strangers send, they hold little here.
+    void LimitUnjoined() {
+        size_t count = 0;
+        for (auto it = Links.rbegin(); it != Links.rend(); ++it)
+            if ((*it)->Fd >= 0 && (*it)->Unjoined && ++count > kMaxUnjoinedLinks) Drop(it->get());
     }
 
     void Drop(TLink* link) {
@@ -428,8 +449,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
             a.Players.push_back({id, e.Ip, e.Port, p.Name});
         }
         Queue(link, Encoded(a));
-        link->Role = TLink::Joined;
-        link->Player = peer.Id;
+        Admit(link, peer.Id);
 
         for (auto& [id, p] : Peers) {
             TFrame added;
@@ -459,8 +479,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         const auto it = Peers.find(f.Id);
         if (f.Instance != InstanceGuid || it == Peers.end() || it->second.Link) return Drop(link);
         TPeer& peer = it->second;
-        link->Role = TLink::Joined;
-        link->Player = peer.Id;
+        Admit(link, peer.Id);
         peer.Link = link;
         Queue(link, peer.Pending);
         peer.Pending.clear();
@@ -534,9 +553,13 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
 
     void Read(TLink* link, Clock::time_point now) {
         uint8_t buf[65536];
-        // A bounded amount per turn, so one busy link cannot starve the others.
-        for (int i = 0; i < 16; ++i) {
-            const ssize_t n = recv(link->Fd, buf, sizeof buf, 0);
+        // A bounded amount per turn, so one busy link cannot starve the others. A link that
+        // has not joined gets what its first frame may hold: anything beyond waits in the
+        // kernel until that frame has been dealt with.
+        const size_t chunk = link->Unjoined ? kMaxGreetingBody + 4 : sizeof buf;
+        const int turns = link->Unjoined ? 1 : 16;
+        for (int i = 0; i < turns; ++i) {
+            const ssize_t n = recv(link->Fd, buf, chunk, 0);
             if (n > 0) {
                 link->Reader.Feed(buf, size_t(n));
                 link->LastRecv = now;
@@ -759,6 +782,7 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
                     if (fd < 0) break;
                     AddLink(fd, TLink::Greeting, 0)->PeerIp = ip;
                 }
+                LimitUnjoined();
             }
             for (size_t i = 0; i < polled.size(); ++i) {
                 TLink* link = polled[i];
@@ -1010,7 +1034,9 @@ std::unique_ptr<TSession> TSessionConnection::Join(const TGUID& application, con
     join.Instance = instance;
     join.Port = core->Listener->Port();
     join.Name = core->LocalName;
+    link->Reader.Limit(kMaxHostReplyBody);
     const std::vector<uint8_t> body = Exchange(fd, Encoded(join), link->Reader, options_.TimeoutMs);
+    link->Reader.Limit(kMaxFrameBody);
 
     TFrame a;
     std::string error;
@@ -1078,7 +1104,7 @@ std::vector<std::string> TSessionConnection::PeekPlayers(const TGUID& applicatio
     peek.Kind = TFrameKind::Peek;
     peek.Application = application;
     peek.Instance = instance;
-    TFrameReader reader;
+    TFrameReader reader(kMaxHostReplyBody);
     std::vector<uint8_t> body;
     try {
         body = Exchange(fd, Encoded(peek), reader, options_.SearchMs);

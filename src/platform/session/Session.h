@@ -36,6 +36,10 @@ void OfferInProcessProvider(bool offered);
 
 constexpr uint16_t kDefaultSessionPort = 47650;
 constexpr uint16_t kDefaultPlayerPortCount = 20;
+// A link that has not joined may send no frame longer than a handshake's, and at most this
+// many such links are kept (those being answered and closed among them): past it the oldest
+// is dropped.
+constexpr size_t kMaxUnjoinedLinks = 32;
 
 struct TSessionOptions {
     uint16_t Port = 0; // the session port, where the host listens and players answer

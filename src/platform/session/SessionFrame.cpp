@@ -191,7 +191,7 @@ bool TFrameReader::Next(std::vector<uint8_t>& body) {
     const uint8_t* p = buffer_.data() + pos_;
     const uint32_t length =
         uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    if (length == 0 || length > kMaxFrameBody) {
+    if (length == 0 || length > maxBody_) {
         error_ = "a frame length of " + std::to_string(length);
         return false;
     }

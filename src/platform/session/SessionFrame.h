@@ -45,6 +45,13 @@ constexpr size_t kMaxMessageSize = 16u << 20;
 constexpr size_t kMaxFrameBody = kMaxMessageSize + 1;
 constexpr size_t kMaxNameLength = 1023;
 constexpr size_t kMaxSessionPlayers = 256;
+// The longest bodies of the frames a link carries before it carries a player: what a
+// stranger may open a link with (a join with the longest name), and what a host may answer a
+// newcomer or a peek with (an admission listing the most players, each with the longest
+// name).
+constexpr size_t kMaxGreetingBody = 1 + 4 + 16 + 16 + 2 + 2 + kMaxNameLength;
+constexpr size_t kMaxHostReplyBody =
+    1 + 16 + 2 + kMaxNameLength + 4 * 4 + 2 + kMaxSessionPlayers * (4 + 4 + 2 + 2 + kMaxNameLength);
 
 struct TWirePlayer {
     uint32_t Id = 0;
@@ -72,9 +79,12 @@ struct TFrame {
     std::vector<uint8_t> Data;        // Message
 };
 
-// Splits a byte stream into frame bodies.
+// Splits a byte stream into frame bodies, refusing any longer than its limit.
 class TFrameReader {
   public:
+    explicit TFrameReader(size_t maxBody = kMaxFrameBody) : maxBody_(maxBody) {}
+    // The longest body accepted from the next frame on.
+    void Limit(size_t maxBody) { maxBody_ = maxBody; }
     // Appends received bytes.
     void Feed(const uint8_t* data, size_t size);
     // Takes the next complete body. False when none is complete yet or when the stream is
@@ -87,6 +97,7 @@ class TFrameReader {
   private:
     std::vector<uint8_t> buffer_;
     size_t pos_ = 0;
+    size_t maxBody_;
     std::string error_;
 };
 

@@ -98,17 +98,74 @@ TEST(SessionFrame, LongNamesAreCutToTheWireLimit) {
 }
 
 TEST(SessionFrame, ReaderRefusesLengthsOutOfBounds) {
-    for (uint32_t length : {0u, uint32_t(kMaxFrameBody + 1), 0xFFFFFFFFu}) {
-        TFrameReader reader;
+    const struct {
+        size_t Limit;
+        uint32_t Length;
+    } cases[] = {
+        {kMaxFrameBody, 0},
+        {kMaxFrameBody, uint32_t(kMaxFrameBody + 1)},
+        {kMaxFrameBody, 0xFFFFFFFFu},
+        {kMaxGreetingBody, uint32_t(kMaxGreetingBody + 1)},
+        {kMaxHostReplyBody, uint32_t(kMaxHostReplyBody + 1)},
+    };
+    for (const auto& c : cases) {
+        TFrameReader reader(c.Limit);
         uint8_t header[4];
-        std::memcpy(header, &length, 4);
+        std::memcpy(header, &c.Length, 4);
         reader.Feed(header, 4);
         std::vector<uint8_t> body;
         EXPECT_FALSE(reader.Next(body));
-        EXPECT_EQ(reader.Error(), "a frame length of " + std::to_string(length));
+        EXPECT_EQ(reader.Error(), "a frame length of " + std::to_string(c.Length));
+        reader.Limit(kMaxFrameBody);
         reader.Feed(header, 4);
         EXPECT_FALSE(reader.Next(body)); // a broken stream stays broken
     }
+}
+
+// The frames a link may carry before it joins fit the reader's limits for such links, the
+// largest exactly; a limit raised between frames lets the next, longer frame through.
+TEST(SessionFrame, HandshakeFramesFitTheLimitsBeforeAJoin) {
+    auto bodySize = [](const TFrame& f) {
+        std::vector<uint8_t> out;
+        EncodeFrame(f, out);
+        return out.size() - 4;
+    };
+    const std::string longest(kMaxNameLength, 'n');
+    TFrame join;
+    join.Kind = TFrameKind::Join;
+    join.Name = longest;
+    EXPECT_EQ(bodySize(join), kMaxGreetingBody);
+    TFrame accept;
+    accept.Kind = TFrameKind::Accept;
+    accept.Name = longest;
+    accept.Players.assign(kMaxSessionPlayers, {1, 2, 3, longest});
+    EXPECT_EQ(bodySize(accept), kMaxHostReplyBody);
+    // The other frames of a handshake have a fixed size.
+    for (const TFrame& f : EveryKind()) {
+        const bool greeting = f.Kind == TFrameKind::Peek || f.Kind == TFrameKind::Hello;
+        if (greeting || f.Kind == TFrameKind::Refuse) {
+            EXPECT_LE(bodySize(f), greeting ? kMaxGreetingBody : kMaxHostReplyBody) << int(f.Kind);
+        }
+    }
+    TFrame peekReply;
+    peekReply.Kind = TFrameKind::PeekReply;
+    peekReply.Players.assign(kMaxSessionPlayers, {0, 0, 0, longest});
+    EXPECT_LE(bodySize(peekReply), kMaxHostReplyBody);
+
+    std::vector<uint8_t> stream;
+    EncodeFrame(join, stream);
+    TFrame message;
+    message.Kind = TFrameKind::Message;
+    message.Data.assign(kMaxGreetingBody * 2, 9);
+    EncodeFrame(message, stream);
+    TFrameReader reader(kMaxGreetingBody);
+    reader.Feed(stream.data(), stream.size());
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(reader.Next(body));
+    EXPECT_EQ(body.size(), kMaxGreetingBody);
+    reader.Limit(kMaxFrameBody);
+    ASSERT_TRUE(reader.Next(body)) << reader.Error();
+    EXPECT_EQ(body.size(), message.Data.size() + 1);
 }
 
 std::vector<uint8_t> Body(const TFrame& f) {

@@ -254,6 +254,41 @@ TEST_P(SessionTest, ACreatorThatDiesHandsTheSessionOn) {
               (std::vector<std::string>{"Beta", "Gamma"}));
 }
 
+// The last player leaves a session it came to host, after its creator left or died: the
+// session is gone for a searcher at once, and a new one opens on the same ports.
+TEST_P(SessionTest, TheLastPlayerLeavingFreesThePortsAtOnce) {
+    const uint16_t players = FreePorts(2);
+    options.PlayerPortFirst = players;
+    options.PlayerPortCount = 2;
+    for (const bool creatorDies : {false, true}) {
+        SCOPED_TRACE(creatorDies ? "creator dies" : "creator leaves");
+        TProbe a, b;
+        Create(a, "Alpha");
+        Join(b, "Beta", a.Session->Instance());
+        ASSERT_EQ(b.Session->ListenPort(), players);
+        ASSERT_TRUE(a.WaitCount(Kind::AddPlayer, 1));
+        if (creatorDies)
+            a.Session->Abandon();
+        else
+            a.Session->Close();
+        ASSERT_TRUE(b.WaitEvent(Kind::HostChanged, b.Session->LocalId(), 3000));
+        ASSERT_EQ(Connection().EnumSessions(kApp).size(), 1u); // Beta answers for it now
+        b.Session->Close();
+
+        for (const std::string host : {"127.0.0.1", ""})
+            EXPECT_TRUE(Connection(host).EnumSessions(kApp).empty()) << "host '" << host << "'";
+        TProbe c, d;
+        ASSERT_NO_THROW(Create(c, "Gamma"));
+        ASSERT_NO_THROW(Join(d, "Delta", c.Session->Instance()));
+        EXPECT_EQ(d.Session->ListenPort(), players);
+        const auto found = Connection("").EnumSessions(kApp);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].Instance, c.Session->Instance());
+        c.Session->Close();
+        d.Session->Close();
+    }
+}
+
 TEST_P(SessionTest, ASilentPlayerIsDroppedByHeartbeatAndLosesTheSession) {
     TProbe a, b, c;
     options.TimeoutMs = 1500;
