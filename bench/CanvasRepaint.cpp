@@ -1,8 +1,8 @@
-// One full repaint of a 640 x 480 window image the way the map is painted: 10,000 filled
-// cells, a border line on the right and bottom of each, and 100 short Cyrillic names.
+// One full repaint of a 640 x 480 window image the way the map is painted (see
+// RepaintScene.h), beside a copy of the whole back buffer.
+#include "common/RepaintScene.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/Text1251.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,32 +10,8 @@ namespace {
 
 void CanvasRepaint(benchmark::State& state) {
     TBitmap bmp(640, 480);
-    TCanvas& c = *bmp.Canvas();
-    c.Font.SetName("MS Sans Serif");
-    c.Font.SetStyle(fsBold);
-    const std::string names[] = {"Таврия"_cp, "Скифия"_cp, "Боспор"_cp, "Херсонес"_cp, "Ольвия"_cp};
-    constexpr int kColumns = 100, kRows = 100;
-    const double cell = std::min(640.0 / kColumns, 480.0 / kRows);
     for (auto _ : state) {
-        c.Brush.SetStyle(bsSolid);
-        for (int y = 0; y < kRows; ++y) {
-            for (int x = 0; x < kColumns; ++x) {
-                const int left = int(x * cell), top = int(y * cell);
-                const int right = int((x + 1) * cell), bottom = int((y + 1) * cell);
-                c.Brush.SetColor(RGB(uint8_t(x * 37), uint8_t(y * 53), uint8_t((x ^ y) * 11)));
-                c.FillRect(Rect(left, top, right, bottom));
-                c.Pen.SetColor(0x194F9B);
-                c.MoveTo(right - 1, top);
-                c.LineTo(right - 1, bottom);
-                c.MoveTo(left, bottom - 1);
-                c.LineTo(right, bottom - 1);
-            }
-        }
-        c.Brush.SetStyle(bsClear);
-        for (int i = 0; i < 100; ++i) {
-            c.Font.SetColor(i % 2 ? clBlack : clBtnFace);
-            c.TextOut((i * 53) % 560, (i * 29) % 460, names[i % 5]);
-        }
+        testing_support::PaintRepaintScene(*bmp.Canvas());
         benchmark::DoNotOptimize(bmp.Pixels());
     }
 }

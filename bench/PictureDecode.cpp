@@ -1,7 +1,7 @@
 // Decoding one 640 x 480 picture of 256 colours from a GIF file and from an 8-bit BMP file,
-// as a language picture is loaded at start-up. The picture is a landscape of smooth bands
-// with noise, so that the GIF's codes run long as in a drawn picture.
+// as a language picture is loaded at start-up (the picture of Landscape.h).
 #include "common/GifBuilder.h"
+#include "common/Landscape.h"
 #include "platform/gfx/Bitmap.h"
 #include "widgets/KitGIF.h"
 
@@ -13,37 +13,18 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-std::vector<uint32_t> Palette() {
-    std::vector<uint32_t> colors(256);
-    for (int i = 0; i < 256; ++i)
-        colors[size_t(i)] = RGB(uint8_t(i), uint8_t(i * 3 / 4), uint8_t(255 - i));
-    return colors;
-}
-
-std::vector<uint8_t> Indices() {
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight);
-    uint32_t state = 7;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            state = state * 134775813 + 1;
-            const int band = (y / 6 + x / 40 + (x * y) / 9000) % 200;
-            pixels[size_t(y) * kWidth + size_t(x)] = uint8_t(band + (state >> 29));
-        }
-    return pixels;
-}
-
 std::vector<uint8_t> GifFile() {
     return testing_support::GifBuilder()
-        .Header(kWidth, kHeight, Palette())
-        .Frame(0, 0, kWidth, kHeight, Indices())
+        .Header(kWidth, kHeight, testing_support::LandscapePalette())
+        .Frame(0, 0, kWidth, kHeight, testing_support::LandscapeIndices(kWidth, kHeight))
         .Trailer()
         .bytes;
 }
 
 // An uncompressed 8-bit BMP of the same picture, rows bottom-up.
 std::vector<uint8_t> BmpFile() {
-    const std::vector<uint32_t> palette = Palette();
-    const std::vector<uint8_t> pixels = Indices();
+    const std::vector<uint32_t> palette = testing_support::LandscapePalette();
+    const std::vector<uint8_t> pixels = testing_support::LandscapeIndices(kWidth, kHeight);
     const uint32_t offset = 14 + 40 + 256 * 4, size = offset + uint32_t(kWidth * kHeight);
     std::vector<uint8_t> out;
     auto put = [&](uint32_t value, int bytes) {

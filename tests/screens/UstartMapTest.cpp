@@ -5,12 +5,16 @@
 // Country 1 borders 2 only; 3 borders 2 only.
 
 #include "screens/UstartMap.h"
+#include "common/PixelDigest.h"
 #include "game/Ustart.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/Random.h"
+#include "support/aLanguage.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -206,6 +210,76 @@ TEST_F(MapPainting, OverviewPaintsTheWorldWithChangesWhateverTheView) {
     PaintMapOverview(*Bitmap.Canvas(), MapRect);
     EXPECT_GT(CountInCell(1, 1, GosColors[1]), 0);
     EXPECT_EQ(CountInCell(1, 2, GosColors[2]), 64);
+}
+
+// Generated maps painted in every view, pinned by the digests of the whole bitmap: the
+// painters may get faster but not change a pixel. The maps have this year's changes (every
+// odd country took up to 100 squares from the next one), the rectangles give whole and
+// fractional cells, cells under a pixel, a map wider than high, one that wraps round, a
+// moved origin and a clip rectangle.
+TEST_F(MapPainting, PaintedMapsKeepTheirPixels) {
+    struct TScene {
+        uint8_t Width, Height, Wrap, Regions;
+        uint32_t Seed;
+        TSize Bitmap;
+        TRect Rect;
+        TPoint Origin;
+        TRect Clip; // empty: none
+        uint8_t Gos;
+        bool Names;
+    };
+    const TScene scenes[] = {
+        {100, 100, 0, 20, 7, {404, 404}, {2, 2, 402, 402}, {}, {}, 1, true},
+        {100, 100, 0, 20, 7, {404, 404}, {2, 2, 402, 402}, {}, {}, 6, false},
+        {60, 45, 0, 7, 11, {202, 202}, {1, 1, 200, 200}, {}, {}, 3, true},
+        {100, 100, 0, 12, 8, {90, 90}, {3, 3, 80, 80}, {}, {}, 2, true},
+        {40, 30, 1, 5, 3, {130, 100}, {2, 2, 123, 95}, {}, {}, 1, false},
+        {50, 50, 0, 9, 21, {302, 302}, {1, 1, 300, 300}, {-9, 5}, {40, 20, 250, 280}, 2, true},
+    };
+    // Views 1 to 4 of each scene.
+    const std::array<uint64_t, 4> digests[] = {
+        {0xE28665357444BB13ull, 0x4EC0FBC1198D7ED6ull, 0xE5CA3DF1F2D88E84ull,
+         0x7352A7CDD2D437ABull},
+        {0xF8B93F515A0357D4ull, 0x5ED6A412A09FA052ull, 0x1F9D999B0183FF72ull,
+         0xAE5B06FBD3F8E331ull},
+        {0x70B660B04B1AC622ull, 0x6E626063A21615D9ull, 0xAB96FF4ADED4EDB1ull,
+         0xB42B9E6D92F0A85Aull},
+        {0xDFAA2D3A751DBAD4ull, 0x114138BCECD09E0Cull, 0x9502184D495D2AD2ull,
+         0x1C2F26B57D4B3ED3ull},
+        {0x866DC9C296F45C59ull, 0xC21D53317A718472ull, 0x98E654126528F620ull,
+         0xDF2F3030A4EB0518ull},
+        {0x7F9AB71BEEA69DEDull, 0x2D7FD6A0A822FE75ull, 0xE940D1D61C95699Full,
+         0x22307EA934A12A6Full},
+    };
+    TLanguageFile* const savedLanguage = Language;
+    Language = nullptr; // every name is the built-in one
+    for (size_t i = 0; i < std::size(scenes); ++i) {
+        const TScene& c = scenes[i];
+        RandSeed = c.Seed;
+        Squares = std::make_unique<TSquares>(c.Width, c.Height, c.Wrap, c.Regions);
+        Squares->Generate();
+        Squares->RememberOwners();
+        for (uint8_t a = 1; a < c.Regions; a += 2)
+            if (Squares->AreNeighbours(a, uint8_t(a + 1)))
+                Squares->TransferSquares(uint8_t(a + 1), a, 100);
+        CurrentGos = c.Gos;
+        MapNames = c.Names;
+        Bitmap.SetSize(c.Bitmap.cx, c.Bitmap.cy);
+        for (uint8_t view = 1; view <= 4; ++view) {
+            SCOPED_TRACE(testing::Message() << "scene " << i << " view " << int(view));
+            TCanvas& canvas = *Bitmap.Canvas();
+            canvas.Brush.SetColor(clWhite);
+            canvas.FillRect({0, 0, c.Bitmap.cx, c.Bitmap.cy});
+            canvas.SetOrigin(c.Origin.X, c.Origin.Y);
+            if (c.Clip.Right > c.Clip.Left) canvas.SetClipRect(c.Clip);
+            MapView = view;
+            PaintMap(canvas, c.Rect);
+            canvas.SetOrigin(0, 0);
+            canvas.SetClipRect({0, 0, c.Bitmap.cx, c.Bitmap.cy});
+            EXPECT_EQ(testing_support::PixelDigest(Bitmap), digests[i][view - 1]);
+        }
+    }
+    Language = savedLanguage;
 }
 
 } // namespace

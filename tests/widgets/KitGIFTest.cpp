@@ -1,12 +1,15 @@
 #include "widgets/KitGIF.h"
 
 #include "common/GifBuilder.h"
+#include "common/Landscape.h"
+#include "common/PixelDigest.h"
 #include "common/TempDir.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Picture.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <tuple>
 
 using testing_support::GifBuilder;
@@ -514,6 +517,111 @@ TEST(KitGIF, PicturesLoadedByNameMayBeGif) {
     EXPECT_THROW(picture.LoadFromFile(dir.file("b.gif")), EInvalidGraphicOperation);
     EXPECT_EQ(picture.Width(), 2);
     EXPECT_FALSE(TPicture::FileFormatDescription("gif").empty());
+}
+
+// Decoded pictures pinned by their digests: the decoder may get faster but not change a
+// pixel, nor what it makes of damaged data. Pictures of every depth, odd sizes, interlaced
+// rows, colour tables shorter than the depth, and a large picture of 256 colours; then the
+// same pictures with bytes of their compressed data changed or cut short.
+class GifDigest : public ::testing::Test {
+  protected:
+    struct TFile {
+        std::vector<uint8_t> Bytes;
+        size_t DataStart; // where the compressed data begins
+    };
+
+    static std::vector<TFile> Pictures() {
+        std::vector<TFile> files;
+        std::mt19937 random(5);
+        for (int bits = 1; bits <= 8; ++bits) {
+            const int width = 3 + int(random() % 70), height = 1 + int(random() % 50);
+            std::vector<uint32_t> colors(size_t(1) << bits);
+            for (uint32_t& c : colors)
+                c = random() & 0xFFFFFF;
+            // Runs of a few lengths, so that codes of every length turn up.
+            std::vector<uint8_t> pixels(size_t(width * height));
+            for (size_t i = 0; i < pixels.size();) {
+                const uint8_t value = uint8_t(random() % colors.size());
+                for (size_t n = 1 + random() % 9; n > 0 && i < pixels.size(); --n)
+                    pixels[i++] = value;
+            }
+            const bool interlaced = bits % 3 == 0;
+            files.push_back({GifBuilder()
+                                 .Header(width, height, colors)
+                                 .Frame(0, 0, width, height, pixels, {}, interlaced)
+                                 .Trailer()
+                                 .bytes,
+                             13 + 3 * colors.size() + 10});
+            // A local table of fewer colours than the values in the data.
+            files.push_back({GifBuilder()
+                                 .Header(width, height)
+                                 .Frame(0, 0, width, height, pixels, kFour, !interlaced, 8)
+                                 .Trailer()
+                                 .bytes,
+                             13 + 10 + 3 * kFour.size()});
+        }
+        files.push_back({GifBuilder()
+                             .Header(640, 480, testing_support::LandscapePalette())
+                             .Frame(0, 0, 640, 480, testing_support::LandscapeIndices(640, 480))
+                             .Trailer()
+                             .bytes,
+                         13 + 3 * 256 + 10});
+        return files;
+    }
+
+    // The pixels and the corrupted flag of each frame, or the error of each file.
+    static uint64_t DigestOf(const std::vector<TFile>& files) {
+        testing_support::TPixelDigest digest;
+        for (const TFile& file : files) {
+            TGIFImage gif;
+            try {
+                gif.LoadFromMemory(file.Bytes);
+            } catch (const EInvalidGraphicOperation& e) {
+                digest.Add(uint32_t(e.Message.size()));
+                continue;
+            }
+            for (int i = 0; i < gif.Count(); ++i) {
+                const TBitmap* bitmap = gif.Frames(i).Bitmap();
+                if (bitmap) digest.Add(*bitmap);
+                digest.Add(gif.Frames(i).Corrupted());
+            }
+        }
+        return digest.Value();
+    }
+};
+
+TEST_F(GifDigest, DecodedPicturesKeepTheirPixels) {
+    EXPECT_EQ(DigestOf(Pictures()), 0xB55E63C5FE639FCEull);
+}
+
+TEST_F(GifDigest, DamagedPicturesKeepTheirPixels) {
+    std::vector<TFile> damaged;
+    std::mt19937 random(9);
+    const std::vector<TFile> files = Pictures();
+    for (int round = 0; round < 40; ++round)
+        for (const TFile& file : files) {
+            if (file.Bytes.size() > 20000 && round % 8 != 0) continue;
+            std::vector<uint8_t> bytes = file.Bytes;
+            const size_t start = file.DataStart, span = bytes.size() - start;
+            switch (round % 4) {
+            case 0: // a few bytes of the data changed
+                for (int k = 0; k < 3; ++k)
+                    bytes[start + random() % span] = uint8_t(random());
+                break;
+            case 1: // cut short
+                bytes.resize(start + random() % span);
+                break;
+            case 2: // the code size changed
+                bytes[start] = uint8_t(random() % 16);
+                break;
+            default: // the data after some point replaced by noise
+                for (size_t i = start + random() % span; i < bytes.size(); ++i)
+                    bytes[i] = uint8_t(random());
+                break;
+            }
+            damaged.push_back({std::move(bytes), start});
+        }
+    EXPECT_EQ(DigestOf(damaged), 0xCA3DD4FC48BF7D0Cull);
 }
 
 } // namespace
