@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 struct TCanvas::State {
     TPen pen;
@@ -33,7 +34,7 @@ namespace {
 constexpr int32_t kCoordLimit = 1 << 29;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-int32_t Clamp(int64_t v) {
+inline int32_t Clamp(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit));
 }
 
@@ -42,7 +43,7 @@ TRect Ordered(int x0, int y0, int x1, int y1) {
     return TRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
-TRect Intersect(const TRect& a, const TRect& b) {
+inline TRect Intersect(const TRect& a, const TRect& b) {
     TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
             std::min(a.Bottom, b.Bottom)};
     if (r.Right < r.Left) r.Right = r.Left;
@@ -50,7 +51,7 @@ TRect Intersect(const TRect& a, const TRect& b) {
     return r;
 }
 
-bool IsEmpty(const TRect& r) {
+inline bool IsEmpty(const TRect& r) {
     return r.Right <= r.Left || r.Bottom <= r.Top;
 }
 
@@ -131,7 +132,7 @@ inline bool HatchAt(TBrushStyle style, int x, int y) {
 }
 
 // Dash patterns of one-pixel pens, one character per pixel.
-std::string_view StylePattern(TPenStyle style) {
+inline std::string_view StylePattern(TPenStyle style) {
     switch (style) {
     case psDash:
         return "11111100";
@@ -143,6 +144,24 @@ std::string_view StylePattern(TPenStyle style) {
         return "11111100100100";
     default:
         return {};
+    }
+}
+
+// Sets n pixels. Cells and lines are a few pixels long and their lengths vary from one to
+// the next, which a loop's end mispredicts: runs of up to 8 pixels take two overlapping
+// stores instead, longer ones a loop of four-pixel stores ending with an overlapping one.
+inline void FillPixels(uint32_t* p, size_t n, uint32_t color) {
+    const uint32_t four[4] = {color, color, color, color};
+    if (n >= 4) {
+        uint32_t* const last = p + n - 4;
+        for (; p < last; p += 4)
+            std::memcpy(p, four, sizeof four);
+        std::memcpy(last, four, sizeof four);
+    } else if (n >= 2) {
+        std::memcpy(p, four, 2 * sizeof color);
+        std::memcpy(p + n - 2, four, 2 * sizeof color);
+    } else if (n == 1) {
+        *p = color;
     }
 }
 
@@ -224,27 +243,30 @@ TCanvas::TCanvas(TBitmap* bitmap) : bitmap_(bitmap) {}
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::Changed() {
+// The helpers below run for every drawing call: they are inline and read the bitmap's
+// fields directly.
+
+inline void TCanvas::Changed() {
     if (bitmap_) bitmap_->PixelsChanged();
 }
 
-TRect TCanvas::ToDevice(const TRect& r) const {
+inline TRect TCanvas::ToDevice(const TRect& r) const {
     return TRect{Clamp(int64_t(r.Left) + origin_.X), Clamp(int64_t(r.Top) + origin_.Y),
                  Clamp(int64_t(r.Right) + origin_.X), Clamp(int64_t(r.Bottom) + origin_.Y)};
 }
 
-TPoint TCanvas::ToDevice(const TPoint& p) const {
+inline TPoint TCanvas::ToDevice(const TPoint& p) const {
     return TPoint{Clamp(int64_t(p.X) + origin_.X), Clamp(int64_t(p.Y) + origin_.Y)};
 }
 
-TRect TCanvas::DeviceClip() const {
+inline TRect TCanvas::DeviceClip() const {
     if (!bitmap_) return TRect{};
-    const TRect bounds{0, 0, bitmap_->Width(), bitmap_->Height()};
+    const TRect bounds{0, 0, bitmap_->width_, bitmap_->height_};
     return clipSet_ ? Intersect(clip_, bounds) : bounds;
 }
 
-uint32_t TCanvas::DeviceColor(TColor color) const {
-    const uint32_t rgb = ColorToRGB(color);
+inline uint32_t TCanvas::DeviceColor(TColor color) const {
+    const uint32_t rgb = (color & 0xFF000000u) == 0 ? color : ColorToRGB(color);
     if (!bitmap_ || !bitmap_->Monochrome()) return rgb;
     const unsigned level =
         (GetRValue(rgb) * 77u + GetGValue(rgb) * 150u + GetBValue(rgb) * 29u) >> 8;
@@ -289,10 +311,10 @@ void TCanvas::RestoreState() {
 
 // ---- spans --------------------------------------------------------------------------------
 
-void TCanvas::PenSpan(int y, int x0, int x1, uint32_t color, TPenMode mode) {
+inline void TCanvas::PenSpan(int y, int x0, int x1, uint32_t color, TPenMode mode) {
     uint32_t* row = bitmap_->Row(y);
     if (mode == pmCopy) {
-        std::fill(row + x0, row + x1, color);
+        FillPixels(row + x0, size_t(x1 - x0), color);
         return;
     }
     for (int x = x0; x < x1; ++x)
@@ -334,7 +356,7 @@ void TCanvas::FillRect(const TRect& rect) {
         const uint32_t color = DeviceColor(Brush.Color());
         for (int y = r.Top; y < r.Bottom; ++y) {
             uint32_t* row = bitmap_->Row(y);
-            std::fill(row + r.Left, row + r.Right, color);
+            FillPixels(row + r.Left, size_t(r.Right - r.Left), color);
         }
     } else {
         for (int y = r.Top; y < r.Bottom; ++y)
@@ -352,7 +374,35 @@ void TCanvas::FrameRect(const TRect& rect) {
 
 // ---- lines --------------------------------------------------------------------------------
 
+// Device coordinates lie within +-2^29, so these sums cannot overflow an int.
+inline bool TCanvas::AxisSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color) {
+    if ((a.X != b.X && a.Y != b.Y) || Pen.Width() > 1 || !StylePattern(Pen.Style()).empty())
+        return false;
+    const TPenMode mode = Pen.Mode();
+    if (a.Y == b.Y) {
+        if (a.Y < clip.Top || a.Y >= clip.Bottom) return true;
+        const int x0 = std::max(a.X < b.X ? a.X : b.X + 1, clip.Left);
+        const int x1 = std::min(a.X < b.X ? b.X : a.X + 1, clip.Right);
+        if (x0 < x1) PenSpan(a.Y, x0, x1, color, mode);
+        return true;
+    }
+    if (a.X < clip.Left || a.X >= clip.Right) return true;
+    const int y0 = std::max(a.Y < b.Y ? a.Y : b.Y + 1, clip.Top);
+    const int y1 = std::min(a.Y < b.Y ? b.Y : a.Y + 1, clip.Bottom);
+    if (y0 >= y1) return true;
+    const size_t stride = size_t(bitmap_->width_);
+    uint32_t* p = bitmap_->Row(y0) + a.X;
+    if (mode == pmCopy)
+        for (int y = y0; y < y1; ++y, p += stride)
+            *p = color;
+    else
+        for (int y = y0; y < y1; ++y, p += stride)
+            *p = Rop2(mode, color, *p);
+    return true;
+}
+
 void TCanvas::PenSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color, int& styleStep) {
+    if (AxisSegment(a, b, clip, color)) return;
     const int64_t dx = int64_t(b.X) - a.X;
     const int64_t dy = int64_t(b.Y) - a.Y;
     const int64_t adx = dx < 0 ? -dx : dx;
@@ -367,27 +417,6 @@ void TCanvas::PenSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color, 
     const std::string_view pattern = StylePattern(Pen.Style());
     const int start = styleStep;
     styleStep = static_cast<int>((styleStep + n) % 1000000007);
-    if (pattern.empty() && dy == 0) {
-        if (a.Y < clip.Top || a.Y >= clip.Bottom) return;
-        int64_t x0 = dx > 0 ? a.X : int64_t(b.X) + 1;
-        int64_t x1 = dx > 0 ? b.X : int64_t(a.X) + 1;
-        x0 = std::max<int64_t>(x0, clip.Left);
-        x1 = std::min<int64_t>(x1, clip.Right);
-        if (x0 < x1) PenSpan(a.Y, int(x0), int(x1), color, mode);
-        return;
-    }
-    if (pattern.empty() && dx == 0) {
-        if (a.X < clip.Left || a.X >= clip.Right) return;
-        int64_t y0 = dy > 0 ? a.Y : int64_t(b.Y) + 1;
-        int64_t y1 = dy > 0 ? b.Y : int64_t(a.Y) + 1;
-        y0 = std::max<int64_t>(y0, clip.Top);
-        y1 = std::min<int64_t>(y1, clip.Bottom);
-        for (int64_t y = y0; y < y1; ++y) {
-            uint32_t& p = bitmap_->Row(int(y))[a.X];
-            p = mode == pmCopy ? color : Rop2(mode, color, p);
-        }
-        return;
-    }
     // Step along the major axis; the minor coordinate is the nearest pixel to the exact
     // line, halves rounding away from the start. Only steps inside the clip on the major
     // axis are visited.
@@ -460,9 +489,11 @@ void TCanvas::ThickSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color
 
 void TCanvas::LineTo(int x, int y) {
     if (bitmap_ && Pen.Style() != psClear) {
+        const TPoint a = ToDevice(penPos_), b = ToDevice(TPoint{x, y});
+        const TRect clip = DeviceClip();
+        const uint32_t color = DeviceColor(Pen.Color());
         int step = 0;
-        PenSegment(ToDevice(penPos_), ToDevice(TPoint{x, y}), DeviceClip(),
-                   DeviceColor(Pen.Color()), step);
+        if (!AxisSegment(a, b, clip, color)) PenSegment(a, b, clip, color, step);
         Changed();
     }
     penPos_ = TPoint{x, y};

@@ -182,6 +182,9 @@ class TCanvas {
     uint32_t DeviceColor(TColor color) const;
     void Changed();
     void PenSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color, int& styleStep);
+    // The common case of PenSegment: a one-pixel solid line across or down; false when the
+    // segment is not one.
+    bool AxisSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color);
     void ThickSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color);
     void BrushSpan(int y, int x0, int x1, TPenMode mode);
     void PenSpan(int y, int x0, int x1, uint32_t color, TPenMode mode);
