@@ -3,6 +3,7 @@
 #include "platform/gfx/Bitmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -111,24 +112,32 @@ bool UsesPattern(uint8_t rop) {
     return ((rop & 0xF0) >> 4) != (rop & 0x0F);
 }
 
-// Hatches repeat every 8 pixels from the bitmap's top-left corner.
-inline bool HatchAt(TBrushStyle style, int x, int y) {
+// Hatches repeat every 8 pixels from the bitmap's top-left corner: bit k of a row's mask
+// says whether columns k, k + 8, ... of that row get a line pixel.
+inline unsigned HatchMask(TBrushStyle style, int y) {
+    const unsigned falling = 1u << (y & 7); // where (x - y) & 7 == 0
+    const unsigned rising = 1u << (-y & 7); // where (x + y) & 7 == 0
+    const bool lineRow = (y & 7) == 0;
     switch (style) {
     case bsHorizontal:
-        return (y & 7) == 0;
+        return lineRow ? 0xFF : 0;
     case bsVertical:
-        return (x & 7) == 0;
+        return 1;
     case bsFDiagonal:
-        return ((x - y) & 7) == 0;
+        return falling;
     case bsBDiagonal:
-        return ((x + y) & 7) == 0;
+        return rising;
     case bsCross:
-        return (y & 7) == 0 || (x & 7) == 0;
+        return lineRow ? 0xFF : 1;
     case bsDiagCross:
-        return ((x - y) & 7) == 0 || ((x + y) & 7) == 0;
+        return falling | rising;
     default:
-        return false;
+        return 0;
     }
+}
+
+inline bool HatchAt(TBrushStyle style, int x, int y) {
+    return (HatchMask(style, y) >> (x & 7)) & 1;
 }
 
 // Dash patterns of one-pixel pens, one character per pixel.
@@ -343,9 +352,17 @@ void TCanvas::BrushSpan(int y, int x0, int x1, TPenMode mode) {
         PenSpan(y, x0, x1, color, mode);
         return;
     }
+    const unsigned mask = HatchMask(style, y);
+    if (mask == 0xFF) {
+        PenSpan(y, x0, x1, color, mode);
+        return;
+    }
     uint32_t* row = bitmap_->Row(y);
-    for (int x = x0; x < x1; ++x)
-        if (HatchAt(style, x, y)) row[x] = Rop2(mode, color, row[x]);
+    for (unsigned left = mask; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (int x = x0 + ((k - x0) & 7); x < x1; x += 8)
+            row[x] = mode == pmCopy ? color : Rop2(mode, color, row[x]);
+    }
 }
 
 void TCanvas::FillRect(const TRect& rect) {
