@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,10 +17,16 @@ struct TMapStyle {
     bool ChangedNear;   // also draw changes next to squares a neighbour of c lost or won
 };
 
+// Paints row by row from the owners read once into two arrays. Within a row the filled
+// squares of one owner that follow each other take one fill: when every cell is at least a
+// pixel wide and high, nothing that a square draws reaches into the next square of the same
+// owner (a border or its outer line faces another owner), so the picture is the one that
+// filling the squares one by one would give.
 class TMapPainter {
   public:
     TMapPainter(TCanvas& canvas, const TRect& rect, uint8_t c, TMapStyle style)
-        : Canvas(canvas), Rect(rect), Map(*Squares), C(c), Style(style) {
+        : Canvas(canvas), Rect(rect), Map(*Squares), C(c), Style(style), W(Map.Width()),
+          H(Map.Height()) {
         const uint8_t count = Map.RegionCount() < MaxGos ? Map.RegionCount() : uint8_t(MaxGos);
         for (int a = 1; a <= count; ++a) {
             Known[a] = true;
@@ -27,24 +34,48 @@ class TMapPainter {
         }
         for (int a = 1; a <= count; ++a)
             Near[a] = Known[C] && Map.AreNeighbours(uint8_t(a), C);
-        const long double w = (long double)(int64_t(Rect.Right) - Rect.Left) / Map.Width();
-        const long double h = (long double)(int64_t(Rect.Bottom) - Rect.Top) / Map.Height();
+        const long double w = (long double)(int64_t(Rect.Right) - Rect.Left) / W;
+        const long double h = (long double)(int64_t(Rect.Bottom) - Rect.Top) / H;
         Cell = w < h ? w : h;
+        Columns.resize(size_t(W) + 1);
+        for (int x = 0; x <= W; ++x)
+            Columns[size_t(x)] = Edge(Rect.Left, x);
+        Rows.resize(size_t(H) + 1);
+        for (int y = 0; y <= H; ++y)
+            Rows[size_t(y)] = Edge(Rect.Top, y);
+        Owners.resize(size_t(W) * H);
+        Marks.resize(Owners.size());
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const TBytePoint p = SquarePoint(uint8_t(x), uint8_t(y));
+                Owners[Index(x, y)] = Map.GetOwner(p);
+                Marks[Index(x, y)] = Map.GetMark(p);
+            }
     }
 
     void Paint() {
         Canvas.SaveState();
         if (Style.Neighbourhood) PaintBackground();
         PaintFrames();
-        for (int y = 0; y < Map.Height(); ++y)
-            for (int x = 0; x < Map.Width(); ++x)
-                PaintSquare(uint8_t(x), uint8_t(y));
+        for (int y = 0; y < H; ++y)
+            PaintRow(y);
         if (MapNames) PaintNames();
         Canvas.RestoreState();
     }
 
   private:
+    enum TSquareKind { skSkipped, skFilled, skUnfilled };
+
     int Edge(int origin, int i) const { return origin + int(std::trunc(i * Cell)); }
+    size_t Index(int x, int y) const { return size_t(y) * W + size_t(x); }
+    uint8_t Owner(int x, int y) const { return Owners[Index(x, y)]; }
+    uint8_t Mark(int x, int y) const { return Marks[Index(x, y)]; }
+    bool Changed(int x, int y) const { return Owner(x, y) != Mark(x, y); }
+
+    // The column to the right and to the left, -1 where there is none; the map may wrap
+    // round from its last column to its first.
+    int RightOf(int x) const { return x + 1 < W ? x + 1 : Map.Wrap() == 1 ? 0 : -1; }
+    int LeftOf(int x) const { return x > 0 ? x - 1 : Map.Wrap() == 1 ? W - 1 : -1; }
 
     bool IsNear(uint8_t a) const { return Near[a]; }
     TColor ColorOf(uint8_t a) const { return Known[a] ? Colors[a] : MapNeutralColor; }
@@ -78,43 +109,51 @@ class TMapPainter {
         Canvas.FrameRect({Rect.Left - 2, Rect.Top - 2, Rect.Right + 2, Rect.Bottom + 2});
     }
 
-    bool Changed(TBytePoint p) const { return Map.GetOwner(p) != Map.GetMark(p); }
-
-    // A change next to p (to its right or below) in which a neighbour of c lost a square.
-    bool NeighbourChangedNext(TBytePoint p) const {
-        if (Map.HasRight(p)) {
-            const TBytePoint q = Map.RightOf(p);
-            if (Changed(q) && IsNear(Map.GetMark(q))) return true;
-        }
-        if (Map.HasDown(p)) {
-            const TBytePoint q = Map.DownOf(p);
-            if (Changed(q) && IsNear(Map.GetMark(q))) return true;
-        }
-        return false;
+    // A change next to (x, y), to its right or below, in which a neighbour of c lost a square.
+    bool NeighbourChangedNext(int x, int y) const {
+        const int right = RightOf(x);
+        if (right >= 0 && Changed(right, y) && IsNear(Mark(right, y))) return true;
+        return y + 1 < H && Changed(x, y + 1) && IsNear(Mark(x, y + 1));
     }
 
-    void PaintSquare(uint8_t x, uint8_t y) {
-        const TBytePoint p = SquarePoint(x, y);
-        const uint8_t o = Map.GetOwner(p);
-        const uint8_t m = Map.GetMark(p);
-        bool fill = true;
-        if (Style.Neighbourhood) {
-            const bool shown = (Known[o] && o == C) || IsNear(o);
-            if (!Style.ChangedNear) {
-                if (!shown) return;
-            } else {
-                fill = shown || IsNear(m);
-                if (!fill && !NeighbourChangedNext(p)) return;
+    TSquareKind KindOf(int x, int y) const {
+        if (!Style.Neighbourhood) return skFilled;
+        const uint8_t o = Owner(x, y);
+        const bool shown = (Known[o] && o == C) || IsNear(o);
+        if (!Style.ChangedNear) return shown ? skFilled : skSkipped;
+        if (shown || IsNear(Mark(x, y))) return skFilled;
+        return NeighbourChangedNext(x, y) ? skUnfilled : skSkipped;
+    }
+
+    void PaintRow(int y) {
+        const int top = Rows[size_t(y)], bottom = Rows[size_t(y) + 1];
+        const bool merge = Cell >= 1;
+        for (int x = 0; x < W;) {
+            const TSquareKind kind = KindOf(x, y);
+            if (kind == skSkipped) {
+                ++x;
+                continue;
             }
+            int end = x + 1;
+            if (kind == skFilled) {
+                const uint8_t o = Owner(x, y);
+                while (merge && end < W && Owner(end, y) == o && KindOf(end, y) == skFilled)
+                    ++end;
+                Canvas.Brush.SetStyle(bsSolid);
+                Canvas.Brush.SetColor(ColorOf(o));
+                Canvas.FillRect({Columns[size_t(x)], top, Columns[size_t(end)], bottom});
+            }
+            for (; x < end; ++x)
+                PaintMarks(x, y, top, bottom);
         }
-        const int left = Edge(Rect.Left, x), right = Edge(Rect.Left, x + 1);
-        const int top = Edge(Rect.Top, y), bottom = Edge(Rect.Top, y + 1);
-        if (fill) {
-            Canvas.Brush.SetStyle(bsSolid);
-            Canvas.Brush.SetColor(ColorOf(o));
-            Canvas.FillRect({left, top, right, bottom});
-        }
+    }
+
+    // Everything of a square after its fill: the change marks and the borders.
+    void PaintMarks(int x, int y, int top, int bottom) {
+        const int left = Columns[size_t(x)], right = Columns[size_t(x) + 1];
+        const int rightColumn = RightOf(x);
         if (Style.Changes) {
+            const uint8_t o = Owner(x, y), m = Mark(x, y);
             if (o != m) {
                 Canvas.Pen.SetStyle(psClear);
                 Canvas.Brush.SetColor(ColorOf(m));
@@ -123,40 +162,36 @@ class TMapPainter {
                 Canvas.Pen.SetStyle(psSolid);
                 Canvas.Brush.SetStyle(bsSolid);
             }
-            if (Map.HasRight(p) && DiffersFrom(p, Map.RightOf(p)))
+            if (rightColumn >= 0 && (Owner(rightColumn, y) != o || Mark(rightColumn, y) != m))
                 Line(right - 1, top, right - 1, bottom);
-            if (Map.HasDown(p) && DiffersFrom(p, Map.DownOf(p)))
+            if (y + 1 < H && (Owner(x, y + 1) != o || Mark(x, y + 1) != m))
                 Line(left, bottom - 1, right, bottom - 1);
         }
-        PaintBorders(p, left, top, right, bottom);
-    }
-
-    bool DiffersFrom(TBytePoint p, TBytePoint q) const {
-        return Map.GetOwner(p) != Map.GetOwner(q) || Map.GetMark(p) != Map.GetMark(q);
+        PaintBorders(x, y, left, top, right, bottom);
     }
 
     // In the neighbourhood views a side facing a country outside the neighbourhood gets a
     // second line just outside the square.
-    bool Outer(TBytePoint across) const {
-        return Style.Neighbourhood && !IsNear(Map.GetOwner(across));
-    }
+    bool Outer(uint8_t across) const { return Style.Neighbourhood && !IsNear(across); }
 
-    void PaintBorders(TBytePoint p, int left, int top, int right, int bottom) {
-        if (Map.IsBorderRight(p)) {
+    void PaintBorders(int x, int y, int left, int top, int right, int bottom) {
+        const uint8_t o = Owner(x, y);
+        const int rightColumn = RightOf(x), leftColumn = LeftOf(x);
+        if (rightColumn >= 0 && Owner(rightColumn, y) != o) {
             Line(right - 1, top, right - 1, bottom);
-            if (Outer(Map.RightOf(p))) Line(right, top, right, bottom);
+            if (Outer(Owner(rightColumn, y))) Line(right, top, right, bottom);
         }
-        if (Map.IsBorderDown(p)) {
+        if (y + 1 < H && Owner(x, y + 1) != o) {
             Line(left, bottom - 1, right, bottom - 1);
-            if (Outer(Map.DownOf(p))) Line(left, bottom, right, bottom);
+            if (Outer(Owner(x, y + 1))) Line(left, bottom, right, bottom);
         }
-        if (Map.IsBorderLeft(p)) {
+        if (leftColumn >= 0 && Owner(leftColumn, y) != o) {
             Line(left, top, left, bottom);
-            if (Outer(Map.LeftOf(p))) Line(left - 1, top, left - 1, bottom);
+            if (Outer(Owner(leftColumn, y))) Line(left - 1, top, left - 1, bottom);
         }
-        if (Map.IsBorderUp(p)) {
+        if (y > 0 && Owner(x, y - 1) != o) {
             Line(left, top, right, top);
-            if (Outer(Map.UpOf(p))) Line(left, top - 1, right, top - 1);
+            if (Outer(Owner(x, y - 1))) Line(left, top - 1, right, top - 1);
         }
     }
 
@@ -201,11 +236,19 @@ class TMapPainter {
     const TCustomSquares& Map;
     const uint8_t C;
     const TMapStyle Style;
+    const int W;
+    const int H;
     long double Cell = 0;
     // Indexed by any owner byte: only 1..the region count are countries.
     std::array<bool, 256> Known{};
     std::array<bool, 256> Near{};
     std::array<TColor, 256> Colors{};
+    // Pixel edges of the columns and rows: column x spans Columns[x] to Columns[x + 1].
+    std::vector<int> Columns;
+    std::vector<int> Rows;
+    // The owner of each square now and at the start of the year, row by row.
+    std::vector<uint8_t> Owners;
+    std::vector<uint8_t> Marks;
 };
 
 void PaintWith(TCanvas& canvas, const TRect& rect, uint8_t c, TMapStyle style) {
