@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -33,109 +34,69 @@ bool SameText(std::span<const uint8_t> bytes, const char* text) {
     return true;
 }
 
-// Reads codes least-significant bit first across the data sub-blocks of a frame; the data
-// ends at a zero-length block or at the end of the bytes, a short last block giving what it
-// holds.
+// The codes of a frame: its data sub-blocks joined, read least-significant bit first. The
+// data ends at a zero-length block or at the end of the bytes, a short last block giving
+// what it holds; a code that the data cannot complete is not read.
 class CodeReader {
   public:
-    explicit CodeReader(std::span<const uint8_t> data) : data_(data) {}
+    explicit CodeReader(std::span<const uint8_t> data) {
+        bytes_.reserve(data.size() + kPadding);
+        for (size_t pos = 1; pos < data.size();) {
+            const size_t length = data[pos++];
+            if (length == 0) break;
+            const size_t count = std::min(length, data.size() - pos);
+            bytes_.insert(bytes_.end(), data.begin() + ptrdiff_t(pos),
+                          data.begin() + ptrdiff_t(pos + count));
+            pos += count;
+        }
+        bitCount_ = uint64_t(bytes_.size()) * 8;
+        // Eight readable bytes past the end let every code load one 64-bit word.
+        bytes_.resize(bytes_.size() + kPadding, 0);
+    }
 
     // The next code, or -1 when the data has run out.
     int Read(int width) {
-        while (bitCount_ < width) {
-            if (pos_ == blockEnd_) {
-                if (pos_ >= data_.size()) return -1;
-                const size_t length = data_[pos_++];
-                blockEnd_ = std::min(pos_ + length, data_.size());
-                if (pos_ == blockEnd_) return -1;
-            }
-            bits_ |= uint32_t(data_[pos_++]) << bitCount_;
-            bitCount_ += 8;
-        }
-        const int code = int(bits_ & ((1u << width) - 1));
-        bits_ >>= width;
-        bitCount_ -= width;
+        if (bitPos_ + uint64_t(width) > bitCount_) return -1;
+        uint64_t word;
+        std::memcpy(&word, bytes_.data() + (bitPos_ >> 3), sizeof word);
+        const int code = int((word >> (bitPos_ & 7)) & ((1u << width) - 1));
+        bitPos_ += uint64_t(width);
         return code;
     }
 
   private:
-    std::span<const uint8_t> data_;
-    size_t pos_ = 1; // past the minimum code size
-    size_t blockEnd_ = 1;
-    uint32_t bits_ = 0;
-    int bitCount_ = 0;
+    static constexpr size_t kPadding = 8;
+    std::vector<uint8_t> bytes_;
+    uint64_t bitCount_ = 0;
+    uint64_t bitPos_ = 0;
 };
 
-// Places decoded pixels row by row, in the four passes of an interlaced frame.
-class PixelWriter {
-  public:
-    PixelWriter(std::vector<uint32_t>& pixels, int width, int height, bool interlaced,
-                const std::array<uint32_t, 256>& palette, uint32_t mask)
-        : pixels_(pixels), width_(width), height_(height), interlaced_(interlaced),
-          palette_(palette), mask_(mask), done_(width == 0 || height == 0) {}
+// Room behind a frame's decoded values for copying a short string eight bytes at a time.
+constexpr size_t kCopySlack = 8;
 
-    bool Done() const { return done_; }
-
-    void Put(uint32_t value) {
-        pixels_[size_t(y_) * size_t(width_) + size_t(x_)] = palette_[value & mask_];
-        if (++x_ == width_) {
-            x_ = 0;
-            NextRow();
-        }
-    }
-
-  private:
-    void NextRow() {
-        if (!interlaced_) {
-            done_ = ++y_ == height_;
-            return;
-        }
-        static constexpr int kStart[4] = {0, 4, 2, 1};
-        static constexpr int kStep[4] = {8, 8, 4, 2};
-        y_ += kStep[pass_];
-        while (y_ >= height_) {
-            if (++pass_ == 4) {
-                done_ = true;
-                return;
-            }
-            y_ = kStart[pass_];
-        }
-    }
-
-    std::vector<uint32_t>& pixels_;
-    int width_;
-    int height_;
-    bool interlaced_;
-    const std::array<uint32_t, 256>& palette_;
-    uint32_t mask_;
-    bool done_;
-    int x_ = 0;
-    int y_ = 0;
-    int pass_ = 0;
-};
-
-// Decodes a frame's LZW data into the pixels through the palette; returns whether the data
-// was damaged.
-bool DecodeLzw(std::span<const uint8_t> data, PixelWriter& out) {
+// Decodes a frame's LZW data into palette values in decoding order (the low 8 bits of each;
+// a frame's depth is at most 8), at most total of them into out, which has kCopySlack bytes
+// more; returns how many were decoded and sets corrupted when the data was damaged. Each
+// string is copied from where it was written before: entry e is the string of the code
+// decoded before it, found at start[e], followed by the first value of the code after it,
+// which the output holds right behind that string. Values past the decoded ones are 0.
+size_t DecodeLzw(std::span<const uint8_t> data, std::span<uint8_t> out, size_t total,
+                 bool& corrupted) {
     constexpr int kTableSize = 4096;
-    bool corrupted = false;
     int codeSize = data[0];
     if (codeSize < 2 || codeSize > 9) {
         codeSize = std::clamp(codeSize, 2, 9);
         corrupted = true;
     }
     const int clear = 1 << codeSize, end = clear + 1;
-    // Entry c is entry prefix[c] followed by suffix[c]; first[c] is its first value.
-    std::array<uint16_t, kTableSize> prefix{}, suffix{}, first{}, length{};
-    for (int c = 0; c < clear; ++c) {
-        suffix[size_t(c)] = first[size_t(c)] = uint16_t(c);
-        length[size_t(c)] = 1;
-    }
-    std::array<uint16_t, kTableSize> string{};
+    std::array<uint32_t, kTableSize> start; // where entry e's string lies in out
+    std::array<uint16_t, kTableSize> length;
+    std::fill_n(length.begin(), clear, uint16_t(1));
 
     CodeReader reader(data);
+    size_t pos = 0, previous = 0; // the output so far; where the last code's string began
     int width = codeSize + 1, next = clear + 2, old = -1;
-    while (!out.Done()) {
+    while (pos < total) {
         const int code = reader.Read(width);
         if (code < 0 || code == end) break;
         if (code == clear) {
@@ -146,41 +107,86 @@ bool DecodeLzw(std::span<const uint8_t> data, PixelWriter& out) {
         }
         // A code may name an entry already made, or the one being made (a value followed
         // by a string that starts with it); anything further is damage.
-        if (code > next || (code == next && old < 0)) return true;
+        if (code > next || (code == next && old < 0)) {
+            corrupted = true;
+            break;
+        }
         if (old >= 0 && next < kTableSize) {
-            const auto entry = size_t(next);
-            prefix[entry] = uint16_t(old);
-            suffix[entry] = first[code == next ? size_t(old) : size_t(code)];
-            first[entry] = first[size_t(old)];
-            length[entry] = uint16_t(length[size_t(old)] + 1);
+            start[size_t(next)] = uint32_t(previous);
+            length[size_t(next)] = uint16_t(length[size_t(old)] + 1);
             if (++next == 1 << width && width < 12) ++width;
         }
-        const int count = length[size_t(code)];
-        int c = code;
-        for (int i = count - 1; i >= 0; --i) {
-            string[size_t(i)] = suffix[size_t(c)];
-            c = prefix[size_t(c)];
+        previous = pos;
+        if (code < clear) {
+            out[pos++] = uint8_t(code);
+        } else {
+            const size_t count = std::min<size_t>(length[size_t(code)], total - pos);
+            const uint8_t* from = out.data() + start[size_t(code)];
+            uint8_t* to = out.data() + pos;
+            if (from + count > to) {
+                // The string being made overlaps its own copy, one value behind.
+                for (size_t i = 0; i < count; ++i)
+                    to[i] = from[i];
+            } else if (count <= kCopySlack) {
+                // Most strings are short: one load and one store, whatever lies behind
+                // them being written again by the next string.
+                uint64_t word;
+                std::memcpy(&word, from, sizeof word);
+                std::memcpy(to, &word, sizeof word);
+            } else {
+                std::memcpy(to, from, count);
+            }
+            pos += count;
         }
-        for (int i = 0; i < count && !out.Done(); ++i)
-            out.Put(string[size_t(i)]);
         old = code;
     }
-    return corrupted;
+    std::fill(out.begin() + ptrdiff_t(pos), out.end(), uint8_t(0));
+    return pos;
+}
+
+// The rows of a frame in the order they are decoded: top to bottom, or the four passes of an
+// interlaced frame (every 8th row from 0, every 8th from 4, every 4th from 2, every 2nd
+// from 1).
+std::vector<int> RowOrder(int height, bool interlaced) {
+    std::vector<int> rows;
+    rows.reserve(size_t(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            rows.push_back(y);
+        return rows;
+    }
+    static constexpr int kStart[4] = {0, 4, 2, 1};
+    static constexpr int kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < height; y += kStep[pass])
+            rows.push_back(y);
+    return rows;
 }
 
 // A frame's bitmap: the colour table first in a palette of 2^depth entries, the rest grey;
-// pixels left undecoded show entry 0.
+// pixel values wider than the depth are masked; pixels left undecoded show entry 0.
 std::unique_ptr<TBitmap> DecodeFrame(const TGIFItem& item, bool interlaced, bool& corrupted) {
     const int depth = BitmapDepth(item.BitsPerPixel);
-    std::array<uint32_t, 256> palette;
-    palette.fill(RGB(128, 128, 128));
-    const int colours = std::min(item.ColorTable.Count, 1 << depth);
-    for (int i = 0; i < colours; ++i)
-        palette[size_t(i)] = item.ColorTable.Color(i);
+    std::array<uint32_t, 256> colors;
+    colors.fill(RGB(128, 128, 128));
+    const int count = std::min(item.ColorTable.Count, 1 << depth);
+    for (int i = 0; i < count; ++i)
+        colors[size_t(i)] = item.ColorTable.Color(i);
+    std::array<uint32_t, 256> palette; // by the value as decoded
+    for (size_t v = 0; v < palette.size(); ++v)
+        palette[v] = colors[v & ((1u << depth) - 1)];
 
-    std::vector<uint32_t> pixels(size_t(item.Width) * size_t(item.Height), palette[0]);
-    PixelWriter out(pixels, item.Width, item.Height, interlaced, palette, (1u << depth) - 1);
-    if (DecodeLzw(item.ImageData, out)) corrupted = true;
+    const size_t width = size_t(item.Width), height = size_t(item.Height);
+    std::vector<uint8_t> values(width * height + kCopySlack, 0);
+    DecodeLzw(item.ImageData, values, width * height, corrupted);
+    std::vector<uint32_t> pixels(width * height);
+    const std::vector<int> rows = RowOrder(item.Height, interlaced);
+    for (size_t r = 0; r < height; ++r) {
+        const uint8_t* from = values.data() + r * width;
+        uint32_t* to = pixels.data() + size_t(rows[r]) * width;
+        for (size_t x = 0; x < width; ++x)
+            to[x] = palette[from[x]];
+    }
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelData(item.Width, item.Height, std::move(pixels));
     return bitmap;
