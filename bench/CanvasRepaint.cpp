@@ -1,5 +1,8 @@
 // One full repaint of a 640 x 480 window image the way the map is painted (see
-// RepaintScene.h), beside a copy of the whole back buffer.
+// RepaintScene.h), beside a copy of the whole back buffer, as a double-buffered window makes
+// on every paint. The repaint should take under 0.3 ms; the copy, timed in the same loop, is
+// what the hardware allows for touching every pixel once.
+#include "StepTime.h"
 #include "common/RepaintScene.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -8,19 +11,37 @@
 
 namespace {
 
+constexpr double kGoalSeconds = 0.3e-3;
+
 void CanvasRepaint(benchmark::State& state) {
-    TBitmap bmp(640, 480);
+    TBitmap bmp(640, 480), copy(640, 480);
+    double repaint = 0, copying = 0;
     for (auto _ : state) {
-        testing_support::PaintRepaintScene(*bmp.Canvas());
-        benchmark::DoNotOptimize(bmp.Pixels());
+        const double step = StepTime([&] {
+            testing_support::PaintRepaintScene(*bmp.Canvas());
+            benchmark::DoNotOptimize(bmp.Pixels());
+        });
+        copying += StepTime([&] {
+            copy.Canvas()->Draw(0, 0, bmp);
+            benchmark::DoNotOptimize(copy.Pixels());
+        });
+        state.SetIterationTime(step);
+        repaint += step;
     }
+    const double iterations = double(state.iterations());
+    // Below 1 meets the goal.
+    state.counters["of_goal"] = repaint / iterations / kGoalSeconds;
+    state.counters["copy_ms"] = copying / iterations * 1e3;
+    // How many copies of the back buffer one repaint costs.
+    state.counters["x_copy"] = repaint / copying;
 }
 BENCHMARK(CanvasRepaint)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-// Copying a whole 640 x 480 back buffer, as a double-buffered window does on every paint.
+// Copying a whole 640 x 480 back buffer on its own.
 void CanvasCopyBackBuffer(benchmark::State& state) {
     TBitmap source(640, 480), dest(640, 480);
     for (auto _ : state) {

@@ -1,5 +1,7 @@
 // Decoding one 640 x 480 picture of 256 colours from a GIF file and from an 8-bit BMP file,
-// as a language picture is loaded at start-up (the picture of Landscape.h).
+// as a language picture is loaded at start-up (the picture of Landscape.h). The GIF reader
+// should be faster than giflib on the same file.
+#include "StepTime.h"
 #include "common/GifBuilder.h"
 #include "common/Landscape.h"
 #include "platform/gfx/Bitmap.h"
@@ -8,6 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <gif_lib.h>
 
 namespace {
 
@@ -43,6 +49,45 @@ std::vector<uint8_t> BmpFile() {
     return out;
 }
 
+// The peer: the same file read by giflib into the same 32-bit pixels through its colour
+// table, from memory as the game's loader reads it.
+struct TMemoryFile {
+    const std::vector<uint8_t>& bytes;
+    size_t position = 0;
+};
+
+int ReadMemory(GifFileType* gif, GifByteType* buffer, int count) {
+    auto& file = *static_cast<TMemoryFile*>(gif->UserData);
+    const size_t n = std::min(size_t(std::max(count, 0)), file.bytes.size() - file.position);
+    std::memcpy(buffer, file.bytes.data() + file.position, n);
+    file.position += n;
+    return int(n);
+}
+
+// The first frame's pixels; empty when giflib refuses the file.
+std::vector<uint32_t> GiflibDecode(const std::vector<uint8_t>& bytes) {
+    TMemoryFile file{bytes};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&file, ReadMemory, &error);
+    if (!gif) return {};
+    std::vector<uint32_t> pixels;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+        const SavedImage& image = gif->SavedImages[0];
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        std::array<uint32_t, 256> palette{};
+        for (int i = 0; map && i < map->ColorCount && i < 256; ++i)
+            palette[size_t(i)] = RGB(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
+        pixels.resize(size_t(image.ImageDesc.Width) * size_t(image.ImageDesc.Height));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = palette[image.RasterBits[i]];
+    }
+    DGifCloseFile(gif, &error);
+    return pixels;
+}
+
+// The game's reader and giflib take turns on the same file in one loop; the table shows the
+// game's time and x_giflib giflib's time over it (above 1: the game's reader is faster).
 void GifDecode640x480(benchmark::State& state) {
     const std::vector<uint8_t> file = GifFile();
     {
@@ -51,17 +96,29 @@ void GifDecode640x480(benchmark::State& state) {
         TBitmap bmp;
         bmp.LoadFromMemory(BmpFile());
         const TBitmap& decoded = *gif.Frames(0).Bitmap();
+        const std::vector<uint32_t> peer = GiflibDecode(file);
         if (!std::equal(bmp.Pixels(), bmp.Pixels() + kWidth * kHeight, decoded.Pixels()))
             state.SkipWithError("the GIF and the BMP file give different pictures");
+        if (peer.size() != size_t(kWidth * kHeight) ||
+            !std::equal(peer.begin(), peer.end(), decoded.Pixels()))
+            state.SkipWithError("giflib gives another picture");
     }
+    double own = 0, peer = 0;
     for (auto _ : state) {
-        TGIFImage gif;
-        gif.LoadFromMemory(file);
-        benchmark::DoNotOptimize(gif.Frames(0).Bitmap()->Pixels());
+        const double step = StepTime([&] {
+            TGIFImage gif;
+            gif.LoadFromMemory(file);
+            benchmark::DoNotOptimize(gif.Frames(0).Bitmap()->Pixels());
+        });
+        peer += StepTime([&] { benchmark::DoNotOptimize(GiflibDecode(file).data()); });
+        state.SetIterationTime(step);
+        own += step;
     }
     state.counters["file_bytes"] = double(file.size());
+    state.counters["giflib_ms"] = peer / double(state.iterations()) * 1e3;
+    state.counters["x_giflib"] = peer / own;
 }
-BENCHMARK(GifDecode640x480)->Unit(benchmark::kMillisecond);
+BENCHMARK(GifDecode640x480)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BmpDecode640x480(benchmark::State& state) {
     const std::vector<uint8_t> file = BmpFile();

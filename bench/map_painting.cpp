@@ -1,7 +1,8 @@
 // Painting the map of the borders page: a generated 100 x 100 map of 20 countries into
 // 400 x 400 pixels, in each view mode, with the names on and a tenth of the squares
-// changed hands this year.
+// changed hands this year. Every view should take under 0.5 ms.
 
+#include "StepTime.h"
 #include "game/Ustart.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Random.h"
@@ -10,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+constexpr double kGoalSeconds = 0.5e-3;
 
 static void BM_PaintMap(benchmark::State& state) {
     RandSeed = 7;
@@ -24,10 +27,23 @@ static void BM_PaintMap(benchmark::State& state) {
     MapNames = true;
     CurrentGos = 1;
     TBitmap bitmap(404, 404);
+    double seconds = 0;
     for (auto _ : state) {
-        PaintMap(*bitmap.Canvas(), {2, 2, 402, 402});
-        benchmark::DoNotOptimize(bitmap.Canvas()->Pixels(200, 200));
+        const double step = StepTime([&] {
+            PaintMap(*bitmap.Canvas(), {2, 2, 402, 402});
+            benchmark::DoNotOptimize(bitmap.Canvas()->Pixels(200, 200));
+        });
+        state.SetIterationTime(step);
+        seconds += step;
     }
+    // The time of one painting over the goal: below 1 meets it.
+    state.counters["of_goal"] = seconds / double(state.iterations()) / kGoalSeconds;
     Squares.reset();
 }
-BENCHMARK(BM_PaintMap)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMap)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

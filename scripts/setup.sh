@@ -11,7 +11,7 @@ PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont
   xdg-utils
   xvfb xauth libx11-dev
-  liblz4-dev zlib1g-dev
+  liblz4-dev zlib1g-dev libgif-dev
 )
 
 missing=()
