@@ -371,10 +371,10 @@ void TCanvas::FillRect(const TRect& rect) {
     if (IsEmpty(r)) return;
     if (!Brush.Bitmap() && Brush.Style() == bsSolid) {
         const uint32_t color = DeviceColor(Brush.Color());
-        for (int y = r.Top; y < r.Bottom; ++y) {
-            uint32_t* row = bitmap_->Row(y);
-            FillPixels(row + r.Left, size_t(r.Right - r.Left), color);
-        }
+        const size_t stride = size_t(bitmap_->width_), width = size_t(r.Right - r.Left);
+        uint32_t* row = bitmap_->Row(r.Top) + r.Left;
+        for (int y = r.Top; y < r.Bottom; ++y, row += stride)
+            FillPixels(row, width, color);
     } else {
         for (int y = r.Top; y < r.Bottom; ++y)
             BrushSpan(y, r.Left, r.Right, pmCopy);
@@ -392,7 +392,8 @@ void TCanvas::FrameRect(const TRect& rect) {
 // ---- lines --------------------------------------------------------------------------------
 
 // Device coordinates lie within +-2^29, so these sums cannot overflow an int.
-inline bool TCanvas::AxisSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color) {
+[[gnu::always_inline]] inline bool TCanvas::AxisSegment(TPoint a, TPoint b, const TRect& clip,
+                                                        uint32_t color) {
     if ((a.X != b.X && a.Y != b.Y) || Pen.Width() > 1 || !StylePattern(Pen.Style()).empty())
         return false;
     const TPenMode mode = Pen.Mode();
