@@ -1,7 +1,7 @@
 // One full repaint of a 640 x 480 window image the way the map is painted (see
 // RepaintScene.h), beside a copy of the whole back buffer, as a double-buffered window makes
-// on every paint. The repaint should take under 0.3 ms; the copy, timed in the same loop, is
-// what the hardware allows for touching every pixel once.
+// on every paint: what the hardware allows for touching every pixel once. The repaint should
+// take under 0.3 ms.
 #include "StepTime.h"
 #include "common/RepaintScene.h"
 #include "platform/gfx/Bitmap.h"
@@ -13,27 +13,37 @@ namespace {
 
 constexpr double kGoalSeconds = 0.3e-3;
 
+// Seconds per copy of a whole 640 x 480 back buffer, over a few hundred copies.
+double CopyTime() {
+    TBitmap source(640, 480), dest(640, 480);
+    constexpr int kCopies = 300;
+    return StepTime([&] {
+               for (int i = 0; i < kCopies; ++i) {
+                   dest.Canvas()->Draw(0, 0, source);
+                   benchmark::DoNotOptimize(dest.Pixels());
+               }
+           }) /
+           kCopies;
+}
+
 void CanvasRepaint(benchmark::State& state) {
-    TBitmap bmp(640, 480), copy(640, 480);
-    double repaint = 0, copying = 0;
+    const double copy = CopyTime();
+    TBitmap bmp(640, 480);
+    double repaint = 0;
     for (auto _ : state) {
         const double step = StepTime([&] {
             testing_support::PaintRepaintScene(*bmp.Canvas());
             benchmark::DoNotOptimize(bmp.Pixels());
         });
-        copying += StepTime([&] {
-            copy.Canvas()->Draw(0, 0, bmp);
-            benchmark::DoNotOptimize(copy.Pixels());
-        });
         state.SetIterationTime(step);
         repaint += step;
     }
-    const double iterations = double(state.iterations());
+    repaint /= double(state.iterations());
     // Below 1 meets the goal.
-    state.counters["of_goal"] = repaint / iterations / kGoalSeconds;
-    state.counters["copy_ms"] = copying / iterations * 1e3;
+    state.counters["of_goal"] = repaint / kGoalSeconds;
+    state.counters["copy_ms"] = copy * 1e3;
     // How many copies of the back buffer one repaint costs.
-    state.counters["x_copy"] = repaint / copying;
+    state.counters["x_copy"] = repaint / copy;
 }
 BENCHMARK(CanvasRepaint)
     ->UseManualTime()
