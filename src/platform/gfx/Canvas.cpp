@@ -826,9 +826,9 @@ TTextMetric TCanvas::GetTextMetrics() const {
     return Font.Face().Metrics();
 }
 
-void TCanvas::DrawTextLine(TPoint at, std::string_view text, int underlineIndex, const TRect& clip,
-                           bool opaque, std::span<const int> tabStops, int tabOrigin,
-                           int defaultTab) {
+int TCanvas::DrawTextLine(TPoint at, std::string_view text, int underlineIndex, const TRect& clip,
+                          bool opaque, std::span<const int> tabStops, int tabOrigin,
+                          int defaultTab) {
     TFontFace& face = Font.Face();
     const TTextMetric& tm = face.Metrics();
     const int x = at.X, y = at.Y;
@@ -868,12 +868,16 @@ void TCanvas::DrawTextLine(TPoint at, std::string_view text, int underlineIndex,
         for (int64_t py = cy0; py < cy1; ++py) {
             uint32_t* row = bitmap_->Row(int(py));
             const uint8_t* cov = g.Coverage + (py - gy) * g.Width - gx;
+            if (mono) {
+                for (int64_t px = cx0; px < cx1; ++px)
+                    if (cov[px] >= 128) row[px] = color;
+                continue;
+            }
             for (int64_t px = cx0; px < cx1; ++px) {
                 const unsigned a = cov[px];
-                if (a == 0) continue;
-                if (a == 255 || (mono && a >= 128))
+                if (a == 255)
                     row[px] = color;
-                else if (!mono)
+                else if (a != 0)
                     row[px] = Blend(color, row[px], a);
             }
         }
@@ -888,14 +892,18 @@ void TCanvas::DrawTextLine(TPoint at, std::string_view text, int underlineIndex,
     if (markX1 > markX0 && !(style & fsUnderline))
         fillBand(markX0, markX1, baseline + face.UnderlineOffset(),
                  baseline + face.UnderlineOffset() + face.UnderlineThickness(), color);
+    return width;
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
+    int width = 0;
     if (bitmap_) {
-        DrawTextLine(ToDevice(TPoint{x, y}), text, -1, DeviceClip(), true, {}, 0, 0);
+        width = DrawTextLine(ToDevice(TPoint{x, y}), text, -1, DeviceClip(), true, {}, 0, 0);
         Changed();
+    } else {
+        width = TextWidth(text);
     }
-    penPos_ = TPoint{x + TextWidth(text), y};
+    penPos_ = TPoint{x + width, y};
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text) {

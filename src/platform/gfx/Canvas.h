@@ -188,8 +188,9 @@ class TCanvas {
     void ThickSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color);
     void BrushSpan(int y, int x0, int x1, TPenMode mode);
     void PenSpan(int y, int x0, int x1, uint32_t color, TPenMode mode);
-    void DrawTextLine(TPoint at, std::string_view text, int underlineIndex, const TRect& clip,
-                      bool opaque, std::span<const int> tabStops, int tabOrigin, int defaultTab);
+    // Returns the width of the line.
+    int DrawTextLine(TPoint at, std::string_view text, int underlineIndex, const TRect& clip,
+                     bool opaque, std::span<const int> tabStops, int tabOrigin, int defaultTab);
     void Blit(const TRect& dest, const Surface& source, const TRect& sourceRect, TCopyMode rop,
               bool keyed, uint32_t key);
 
