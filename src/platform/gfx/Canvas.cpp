@@ -36,7 +36,9 @@ constexpr int32_t kCoordLimit = 1 << 29;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 inline int32_t Clamp(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit));
+    // Nearly every coordinate lies within the limits: one unsigned comparison tells.
+    if (uint64_t(v + kCoordLimit) <= uint64_t(2 * kCoordLimit)) return static_cast<int32_t>(v);
+    return v < 0 ? -kCoordLimit : kCoordLimit;
 }
 
 // The box of two corners given in any order.
