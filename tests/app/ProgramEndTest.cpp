@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -53,6 +54,14 @@ struct ProgramEnd : ::testing::Test {
         std::filesystem::copy_file(TAVRION_PROGRAM, "tavrion",
                                    std::filesystem::copy_options::overwrite_existing);
         SetMusic(false);
+        // In the sanitizer build the program's leak check at its end looks at its own memory,
+        // not at what the session bus library keeps until the process goes.
+        std::ofstream("leaks.supp") << "leak:libdbus-1.so\n";
+        setenv("LSAN_OPTIONS",
+               ("print_suppressions=0:suppressions=" +
+                (std::filesystem::current_path() / "leaks.supp").string())
+                   .c_str(),
+               1);
     }
 
     static void SetMusic(bool On) {
