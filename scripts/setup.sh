@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-liberation2 libpng-dev
   libcurl4-openssl-dev libpugixml-dev
-  libfluidsynth-dev timgm6mb-soundfont
+  libfluidsynth-dev libasound2-dev timgm6mb-soundfont
   xdg-utils
   xvfb xauth libx11-dev
   liblz4-dev zlib1g-dev libgif-dev

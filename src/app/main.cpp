@@ -1,5 +1,6 @@
 // The program's entry: the game's windows on the screen through SDL.
 
+#include "app/EndSignals.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SdlBackend.h"
 #include "screens/tavrion.h"
@@ -8,6 +9,7 @@
 #include <memory>
 
 int main() {
+    InstallEndSignals();
     std::unique_ptr<TSdlBackend> backend;
     try {
         backend = std::make_unique<TSdlBackend>();

@@ -1,7 +1,7 @@
 #pragma once
-// A child process of a test, its standard output and error collected; killed when the test
-// lets go of it before it has ended. It starts in the test's current folder, or in the
-// folder given.
+// A child process of a test (or of a benchmark), its standard output and error collected;
+// killed when the test lets go of it before it has ended. It starts in the test's current
+// folder, or in the folder given.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,11 +29,23 @@ class TPeer {
         posix_spawn_file_actions_adddup2(&actions, out[1], 2);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        // The signals that end a program do so in the child, also where the test runs with
+        // them ignored (a background job ignores SIGINT).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t ending;
+        sigemptyset(&ending);
+        sigaddset(&ending, SIGINT);
+        sigaddset(&ending, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &ending);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         fd_ = out[0];
@@ -69,6 +81,7 @@ class TPeer {
     }
     // The exit code; 128 for a process that a signal ended.
     int Status() const { return status_; }
+    pid_t Pid() const { return pid_; }
 
     std::string Output;
 

@@ -2,47 +2,100 @@
 
 #include "platform/media/FileBytes.h"
 
+#include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
+#include <dlfcn.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// A PulseAudio or PipeWire server for this user.
-bool SoundServerRuns() {
-    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return false;
-    std::error_code ec;
-    const std::filesystem::path dir(runtime);
-    return std::filesystem::exists(dir / "pulse" / "native", ec) ||
-           std::filesystem::exists(dir / "pipewire-0", ec);
+std::string Environment(const char* Name) {
+    const char* value = std::getenv(Name);
+    return value ? value : "";
 }
 
-// Lines of /proc/asound/pcm that offer playback, one per device of a sound card.
-int AlsaPlaybackDevices() {
-    std::string list;
-    if (!ReadFileBytes("/proc/asound/pcm", 1 << 16, list)) return 0;
-    std::istringstream lines(list);
-    int count = 0;
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(": playback ") != std::string::npos) ++count;
-    return count;
+// Whether a program listens on the Unix socket of that path.
+bool SocketListens(const std::string& Path) {
+    sockaddr_un address{};
+    if (Path.empty() || Path.size() >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, Path.data(), Path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool listens =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+        errno == EAGAIN;
+    close(fd);
+    return listens;
+}
+
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// The synthesiser's library loads a sound font with a team of its parallel runtime's threads,
+// one per core, which then wait for work for the rest of the program's life: the team is
+// limited to the calling thread. The runtime, where the library uses one, is loaded with it.
+void LoadOnOneThread() {
+    using TSetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        set(1);
 }
 
 } // namespace
 
-TFluidMidiBackend::TFluidMidiBackend(TOutput Output, std::string SoundFont)
-    : output_(Output), soundFont_(std::move(SoundFont)) {
-    // The library would print its complaints (no sound server, a device busy) on stderr; a
-    // failure reaches the caller as a failed open or start instead.
+TSoundPlaces TSoundPlaces::OfThisMachine() {
+    TSoundPlaces places;
+    places.RuntimeFolder = Environment("XDG_RUNTIME_DIR");
+    places.PulseServer = Environment("PULSE_SERVER");
+    return places;
+}
+
+// Lines of the list look like "00-03: HDMI 0 : HDMI 0 : playback 1", card and device first.
+int TSoundPlaces::CardOutputs() const {
+    std::string list;
+    if (!ReadFileBytes(PcmList, 1 << 16, list)) return 0;
+    std::istringstream lines(list);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        int card = 0, device = 0;
+        if (line.find(": playback ") == std::string::npos ||
+            std::sscanf(line.c_str(), "%d-%d:", &card, &device) != 2)
+            continue;
+        const std::string file =
+            DeviceFolder + "/pcmC" + std::to_string(card) + "D" + std::to_string(device) + "p";
+        if (access(file.c_str(), R_OK | W_OK) == 0) ++count;
+    }
+    return count;
+}
+
+bool TSoundPlaces::ServerRuns() const {
+    if (!PulseServer.empty()) {
+        if (PulseServer.starts_with("unix:")) return SocketListens(PulseServer.substr(5));
+        if (PulseServer.starts_with("/")) return SocketListens(PulseServer);
+        return true;
+    }
+    if (RuntimeFolder.empty()) return false;
+    return SocketListens(RuntimeFolder + "/pulse/native") ||
+           SocketListens(RuntimeFolder + "/pipewire-0");
+}
+
+TFluidMidiBackend::TFluidMidiBackend(TOutput Output, std::string SoundFont, TSoundPlaces Places)
+    : output_(Output), soundFont_(std::move(SoundFont)), places_(std::move(Places)) {
+    // The libraries would print their complaints (no sound server, no card, a device busy) on
+    // stderr; a failure reaches the caller as a failed open or start instead.
     for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, nullptr, nullptr);
+    snd_lib_error_set_handler(QuietAlsa);
 }
 
 TFluidMidiBackend::~TFluidMidiBackend() {
@@ -51,10 +104,19 @@ TFluidMidiBackend::~TFluidMidiBackend() {
     if (settings_) delete_fluid_settings(settings_);
 }
 
+void TFluidMidiBackend::SayNoSound(const char* Why) {
+    if (saidNoSound_) return;
+    saidNoSound_ = true;
+    std::fprintf(stderr, "%s: %s: no music\n", program_invocation_short_name, Why);
+}
+
 int TFluidMidiBackend::OutputDeviceCount() {
     if (output_ == toMemory) return 1;
-    const int devices = AlsaPlaybackDevices();
-    return devices > 0 ? devices : SoundServerRuns() ? 1 : 0;
+    const int devices = places_.CardOutputs();
+    if (devices > 0) return devices;
+    if (places_.ServerRuns()) return 1;
+    SayNoSound("no sound device");
+    return 0;
 }
 
 bool TFluidMidiBackend::MakeSynth() {
@@ -62,6 +124,7 @@ bool TFluidMidiBackend::MakeSynth() {
     settings_ = new_fluid_settings();
     if (!settings_) return false;
     fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
+    LoadOnOneThread();
     synth_ = new_fluid_synth(settings_);
     if (synth_ && fluid_synth_sfload(synth_, soundFont_.c_str(), 1) != FLUID_FAILED) return true;
     if (synth_) delete_fluid_synth(synth_);
@@ -89,12 +152,13 @@ bool TFluidMidiBackend::Play(uint16_t Device, std::function<void(uint16_t Notice
     if (started && output_ == toDevice) {
         // A sound server first: a sound card it holds cannot be opened beside it.
         std::vector<const char*> drivers = {"alsa"};
-        if (SoundServerRuns()) drivers.insert(drivers.begin(), "pulseaudio");
+        if (places_.ServerRuns()) drivers.insert(drivers.begin(), "pulseaudio");
         for (const char* name : drivers) {
             fluid_settings_setstr(settings_, "audio.driver", name);
             if ((driver_ = new_fluid_audio_driver(settings_, synth_))) break;
         }
         started = driver_ != nullptr;
+        if (!started) SayNoSound("the sound device cannot be opened");
     }
     if (!started) {
         Stop();

@@ -71,6 +71,11 @@ void TApplication::Terminate() {
     Backend().Wake();
 }
 
+void TApplication::RequestTerminate() {
+    terminateRequested_ = true;
+    if (TBackend* b = wakeTarget.load()) b->Wake();
+}
+
 template <class F>
 void TApplication::Guarded(TObject* Sender, F&& Action) {
     try {
@@ -81,6 +86,7 @@ void TApplication::Guarded(TObject* Sender, F&& Action) {
 }
 
 bool TApplication::ProcessMessage() {
+    if (terminateRequested_.exchange(false)) Terminate();
     try {
         if (IsMainThread() && CheckSynchronize(0)) return true;
         if (Backend().DispatchEvent()) return true;
@@ -105,6 +111,7 @@ void TApplication::HandleMessage() {
 void TApplication::ProcessMessages() {
     // Timers run at most once each here, so that a slow timer cannot keep the caller inside.
     std::vector<TTimer*> ran;
+    if (terminateRequested_.exchange(false)) Terminate();
     while (true) {
         try {
             if (IsMainThread() && CheckSynchronize(0)) continue;
@@ -455,6 +462,7 @@ void TApplication::Reset() {
         delete Screen->Forms(Screen->FormCount() - 1);
     mainForm_ = nullptr;
     terminated_ = false;
+    terminateRequested_ = false;
     activation_.clear();
     mouseControl_ = nullptr;
     CancelHint();

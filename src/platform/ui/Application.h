@@ -21,6 +21,7 @@
 #include "platform/ui/Component.h"
 #include "platform/ui/Control.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -79,6 +80,9 @@ class TApplication : public TComponent {
     }
     void Run();
     void Terminate();
+    // Terminate as the loop's next turn runs it: any thread may ask, and so may a signal
+    // handler where the back-end's Wake is lock-free (the SDL back-end's is).
+    void RequestTerminate();
     // Runs every piece of work that is waiting, then paints.
     void ProcessMessages();
     // One turn of the loop, waiting when there is nothing to do.
@@ -184,6 +188,7 @@ class TApplication : public TComponent {
 
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    std::atomic<bool> terminateRequested_ = false;
     std::unique_ptr<TBackend> backend_;
     std::vector<TForm*> activation_; // most recently active last
     std::vector<TTimer*> timers_;

@@ -115,12 +115,15 @@ TPoint TForm::ClientOrigin() const {
     return TPoint{Left() + n.Left, Top() + n.Top};
 }
 
+void TForm::FitBuffer() {
+    const TRect c = Visible() ? ClientRect() : TRect{};
+    if (buffer_->Width() == c.Width() && buffer_->Height() == c.Height()) return;
+    buffer_->SetSize(c.Width(), c.Height());
+    InvalidateRect(c);
+}
+
 void TForm::Resize() {
-    const TRect c = ClientRect();
-    if (buffer_->Width() != c.Width() || buffer_->Height() != c.Height()) {
-        buffer_->SetSize(c.Width(), c.Height());
-        InvalidateRect(c);
-    }
+    FitBuffer();
     Application->Backend().FormChanged(this);
     TWinControl::Resize();
 }
@@ -194,6 +197,7 @@ void TForm::SetVisible(bool Value) {
         SetVisibleFlag(false);
         Application->ControlHidden(this);
         Application->Backend().HideForm(this);
+        FitBuffer();
         Application->FormHidden(this);
     }
     VisibleChanged();
@@ -406,20 +410,23 @@ bool TForm::TakeImageChanged() {
 }
 
 std::unique_ptr<TBitmap> TForm::GetFormImage() {
-    if (Visible()) {
-        UpdateWindow();
-    } else {
-        // A hidden form paints its whole image for the copy.
-        InvalidateRect(ClientRect());
-        SetVisibleFlag(true);
-        try {
-            UpdateWindow();
-        } catch (...) {
-            SetVisibleFlag(false);
-            throw;
+    // A hidden form paints its whole image for the copy, into a buffer it lets go after.
+    struct Unhide {
+        TForm* form;
+        const bool hidden = !form->Visible();
+        Unhide(TForm* Form) : form(Form) {
+            if (!hidden) return;
+            form->SetVisibleFlag(true);
+            form->FitBuffer();
+            form->InvalidateRect(form->ClientRect());
         }
-        SetVisibleFlag(false);
-    }
+        ~Unhide() {
+            if (!hidden) return;
+            form->SetVisibleFlag(false);
+            form->FitBuffer();
+        }
+    } unhide{this};
+    UpdateWindow();
     auto image = std::make_unique<TBitmap>();
     image->SetPixelData(
         buffer_->Width(), buffer_->Height(),

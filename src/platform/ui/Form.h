@@ -126,7 +126,8 @@ class TForm : public TWinControl {
     bool Active() const;
 
     // The client area's image, and painting into it. Drawing on the form's Canvas outside
-    // painting reaches the screen at the next idle moment, or at once through Update.
+    // painting reaches the screen at the next idle moment, or at once through Update. A hidden
+    // form holds no image (an empty back buffer): showing it paints the whole of it anew.
     using TControl::Canvas;
     TBitmap* BackBuffer() { return buffer_.get(); }
     void InvalidateRect(const TRect& Rect);
@@ -175,6 +176,8 @@ class TForm : public TWinControl {
     void CloseModal();
     void ApplyPosition();
     void ShowHelp();
+    // Gives the back buffer the client area's size while the form is visible, none while not.
+    void FitBuffer();
 
     const uint64_t serial_;
     TFormBorderStyle borderStyle_ = bsSizeable;

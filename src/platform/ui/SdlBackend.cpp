@@ -6,12 +6,15 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SdlX11.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -99,6 +102,14 @@ bool FrameKnown(SDL_Window* Window, TPoint* TopLeft = nullptr) {
     return top != 0 || left != 0 || bottom != 0 || right != 0;
 }
 
+// Whether the machine has a graphics card that programs may draw with (a render node).
+bool RenderNodeExists() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
 // How long a window shown before its frame's size was known waits for that size.
 constexpr uint32_t PlacementWaitMs = 1000;
 
@@ -184,6 +195,7 @@ TSdlBackend::TSdlBackend() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw Exception(std::string("No screen to show the windows on (DISPLAY=") +
                         (x11 ? x11 : "") + "): " + SDL_GetError());
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") EndProcessOnX11ConnectionLoss();
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         mode.w = 640;
@@ -274,7 +286,8 @@ void TSdlBackend::ShowForm(TForm* Form) {
                                           std::max(client.Height(), 1) * scale_, flags);
         if (!created.window)
             throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
-        created.renderer = SDL_CreateRenderer(created.window, -1, 0);
+        created.renderer = SDL_CreateRenderer(
+            created.window, -1, Accelerated(created.window) ? 0 : SDL_RENDERER_SOFTWARE);
         if (!created.renderer)
             created.renderer = SDL_CreateRenderer(created.window, -1, SDL_RENDERER_SOFTWARE);
         if (!created.renderer) {
@@ -304,6 +317,23 @@ void TSdlBackend::ShowForm(TForm* Form) {
     SDL_ShowWindow(w->window);
     w->awaitingPlacementSince = FrameKnown(w->window) ? 0 : std::max<uint32_t>(SDL_GetTicks(), 1);
     Present(Form);
+}
+
+bool TSdlBackend::Accelerated(SDL_Window* Window) {
+    if (accelerationKnown_) return accelerated_;
+    accelerationKnown_ = true;
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER); requested && *requested)
+        accelerated_ = SDL_strcasecmp(requested, "software") != 0;
+    else if (driver == "x11")
+        accelerated_ = X11DirectRendering(Window);
+    else if (driver == "wayland")
+        accelerated_ = RenderNodeExists();
+    else
+        accelerated_ = true;
+    // SDL would show the image of a software renderer through an OpenGL texture all the same.
+    if (!accelerated_) setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    return accelerated_;
 }
 
 TSdlBackend::Window* TSdlBackend::ModalParent(TForm* Form) {

@@ -6,7 +6,9 @@
 // close box closes the form; a window the user activates becomes the active form. While the
 // back-end runs, the layer's clipboard is the system's (its text converted between
 // Windows-1251 and UTF-8). Cursor pictures the screen holds (TScreen::Cursors) are shown at
-// the windows' scale; a beep is a short tone on the sound device, when there is one.
+// the windows' scale; a beep is a short tone on the sound device, when there is one. A broken
+// connection to the X server ends the process at once, with one line on standard error and
+// exit code 1 (SdlX11.h).
 //
 // A modal form's window is kept above the windows it disables: it is made modal for the
 // window it was opened over (where the window manager knows of that), and when a disabled
@@ -72,6 +74,12 @@ class TSdlBackend : public TBackend {
         uint32_t awaitingPlacementSince = 0;
     };
 
+    // Whether windows are drawn with the graphics card, decided at the first window: a renderer
+    // named by SDL_RENDER_DRIVER is taken; otherwise OpenGL where the screen hands out a
+    // graphics card, and the processor where OpenGL would run on the processor as well (a
+    // virtual X server, a machine without a card), since the back-end only copies finished
+    // images and a software OpenGL costs tens of megabytes and a thread per core.
+    bool Accelerated(SDL_Window* Window);
     Window* WindowOf(TForm* Form);
     TForm* FormOfWindow(uint32_t WindowId) const;
     void Place(TForm* Form, Window& W);
@@ -91,6 +99,8 @@ class TSdlBackend : public TBackend {
 
     int scale_ = 1;
     TSize screen_{};
+    bool accelerationKnown_ = false;
+    bool accelerated_ = false;
     // Set by Wake from any thread; the idle loop's next look returns.
     std::atomic<bool> woken_ = false;
     bool textSuppressed_ = false;

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 TColor PixelAt(TForm* Form, int X, int Y) {
@@ -136,6 +139,37 @@ TEST(PaintTest, AFormIsPaintedBeforeItsWindowAppearsAndUpdateShowsAtOnce) {
     driver.ProcessMessages();
     EXPECT_EQ(driver.Backend().Presents(), presents + 2);
     EXPECT_EQ(PixelAt(form, 2, 2), ColorToRGB(clYellow));
+}
+
+// A program keeps sixteen 640 x 480 windows and shows one or two at a time: a hidden form
+// holds no image, and it has its whole one again, exact, when shown or copied.
+TEST(PaintTest, AHiddenFormHoldsNoImageYetShowsAndCopiesItWhole) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    form->SetClientSize(200, 150);
+    auto* panel = Place<TPanel>(form, 10, 10, 80, 60);
+    panel->SetColor(clRed);
+    Place<TLabel>(form, 100, 20, 80, 20)->SetCaption("Label");
+    EXPECT_TRUE(form->BackBuffer()->Empty()); // never shown
+    form->Show();
+    const std::unique_ptr<TBitmap> shown = form->GetFormImage();
+    ASSERT_EQ(Point(shown->Width(), shown->Height()), Point(200, 150));
+
+    form->Hide();
+    EXPECT_TRUE(form->BackBuffer()->Empty());
+    // Drawing on a hidden form's canvas goes nowhere, as on a window that is not there.
+    form->Canvas()->Brush.SetColor(clYellow);
+    form->Canvas()->FillRect(Rect(0, 0, 50, 50));
+    form->SetClientSize(200, 150);
+
+    auto same = [&](const TBitmap& image) {
+        return image.Width() == shown->Width() && image.Height() == shown->Height() &&
+               std::equal(image.Pixels(), image.Pixels() + 200 * 150, shown->Pixels());
+    };
+    EXPECT_TRUE(same(*form->GetFormImage()));
+    EXPECT_TRUE(form->BackBuffer()->Empty());
+    form->Show();
+    EXPECT_TRUE(same(*form->BackBuffer()));
 }
 
 TEST(PaintTest, ValidateRectTakesABandOffWhatWaitsToBePainted) {

@@ -4,6 +4,7 @@
 
 #include "ControlTestKit.h"
 #include "X11Probe.h"
+#include "common/Xvfb.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Clipbrd.h"
@@ -22,56 +23,16 @@
 #endif
 
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
-// An Xvfb server on a display number it picks itself; stopped with the object.
-class TXvfb {
-  public:
-    TXvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) {
-            close(fds[0]);
-            return;
-        }
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char ch;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n')
-            number += ch;
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~TXvfb() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    const std::string& Display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using testing_support::HaveXvfb;
+using testing_support::TXvfb;
 
 // The system libraries SDL loads keep some memory until the process ends, and some of them
 // are unloaded before the leak check could name them: the leak check looks away meanwhile.
@@ -85,10 +46,6 @@ struct TLeakCheckPause {
     }
 #endif
 };
-
-bool HaveXvfb() {
-    return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
-}
 
 // The SDL back-end on a fresh Xvfb server, for one test.
 struct SdlTest : ::testing::Test {
@@ -169,6 +126,50 @@ TEST_F(SdlTest, AClickThroughSdlEventsReachesTheButtonAndTheImageIsShown) {
     ASSERT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_XBGR8888, &pixel, 4), 0)
         << SDL_GetError();
     EXPECT_EQ(pixel & 0xFFFFFF, ColorToRGB(clRed));
+}
+
+// Whether the process has loaded an OpenGL library.
+bool OpenGlLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/libGLX") != std::string::npos || line.find("_dri.so") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The virtual server hands out no graphics card, so that OpenGL there would run on the
+// processor (megabytes of code and a thread per core) only to copy finished images: the
+// windows are drawn without it unless a renderer is asked for by name. Either way the window
+// shows the form's image exactly.
+TEST_F(SdlTest, WithoutAGraphicsCardNoOpenGlIsLoadedUnlessAsked) {
+    const struct {
+        const char* requested;
+        const char* renderer;
+    } cases[] = {{nullptr, "software"}, {"opengl", "opengl"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        TearDown();
+        if (c.requested)
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.requested);
+        else
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        auto owned = std::make_unique<TSdlBackend>();
+        sdl = owned.get();
+        Application->SetBackend(std::move(owned));
+        TForm* form = MakeForm("Form");
+        form->SetColor(clRed);
+        form->Show();
+        Application->ProcessMessages();
+        SDL_Renderer* renderer = SDL_GetRenderer(WindowOf(form));
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0) << SDL_GetError();
+        EXPECT_STREQ(info.name, c.renderer);
+        EXPECT_EQ(OpenGlLoaded(), c.requested != nullptr);
+        uint32_t pixel = 0;
+        SDL_Rect at{2, 2, 1, 1};
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_XBGR8888, &pixel, 4), 0);
+        EXPECT_EQ(pixel & 0xFFFFFF, ColorToRGB(clRed));
+    }
 }
 
 // The click that gives a window the focus is a click too, as the window manager hands it on

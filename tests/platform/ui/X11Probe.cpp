@@ -1,4 +1,5 @@
 #include "X11Probe.h"
+#include "common/XWindows.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -51,19 +52,5 @@ void XFocusAndClick(SDL_Window* Window, int X, int Y) {
     XSetInputFocus(display, None, RevertToNone, CurrentTime);
     XSync(display, False);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    XEvent e{};
-    e.xbutton.type = ButtonPress;
-    e.xbutton.display = display;
-    e.xbutton.window = window;
-    e.xbutton.root = DefaultRootWindow(display);
-    e.xbutton.time = CurrentTime;
-    e.xbutton.x = X;
-    e.xbutton.y = Y;
-    e.xbutton.same_screen = True;
-    e.xbutton.button = Button1;
-    XSendEvent(display, window, True, ButtonPressMask, &e);
-    e.xbutton.type = ButtonRelease;
-    e.xbutton.state = Button1Mask;
-    XSendEvent(display, window, True, ButtonReleaseMask, &e);
-    XFlush(display);
+    testing_support::SendLeftClick(display, window, X, Y);
 }

@@ -1,0 +1,34 @@
+#include "platform/ui/SdlX11.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <initializer_list>
+#include <unistd.h>
+
+namespace {
+
+int OnConnectionLost(Display* Connection) {
+    std::fprintf(stderr, "%s: lost the connection to the display %s\n",
+                 program_invocation_short_name, DisplayString(Connection));
+    std::fflush(stderr);
+    _exit(1);
+}
+
+} // namespace
+
+bool X11DirectRendering(SDL_Window* Window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    int opcode = 0, event = 0, error = 0;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+        if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+    return false;
+}
+
+void EndProcessOnX11ConnectionLoss() {
+    XSetIOErrorHandler(OnConnectionLost);
+}

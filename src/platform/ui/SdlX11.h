@@ -1,0 +1,15 @@
+#pragma once
+// What the SDL back-end asks of the X server behind SDL's windows, kept apart from the layer's
+// headers, whose names Xlib's would clash with.
+
+struct SDL_Window;
+
+// Whether the X server of the window hands a graphics card to its clients for drawing (a
+// server on a real card does; a virtual one, or one on a plain frame buffer, does not), so
+// that OpenGL there would run on the graphics card and not on the processor.
+bool X11DirectRendering(SDL_Window* Window);
+
+// From now on a connection to an X server that breaks (the server ended, the display went
+// away) ends the process at once with exit code 1 after one line on standard error. No exit
+// handler runs: closing the windows over the dead connection would wait for it without end.
+void EndProcessOnX11ConnectionLoss();
