@@ -15,14 +15,15 @@ namespace {
 // Passes every turn; the first turn of a year closes the book of the year before.
 class TComputerFrontEnd final : public TGameFrontEnd {
   public:
-    TComputerFrontEnd(int years, TComputerGameResult& result) : FYears(years), FResult(result) {}
+    TComputerFrontEnd(const TComputerGameOptions& options, TComputerGameResult& result)
+        : FOptions(options), FResult(result) {}
 
     int PlayTurn() override {
         if (YearIndex != FYear) {
             if (FYear != 0) YearSettled();
             FYear = YearIndex;
         }
-        return YearIndex > FYears ? TurnLeave : TurnPass;
+        return YearIndex > FOptions.Years ? TurnLeave : TurnPass;
     }
 
     // After the game: the last settled year when the end test ended it.
@@ -34,10 +35,11 @@ class TComputerFrontEnd final : public TGameFrontEnd {
   private:
     void YearSettled() {
         CheckState("Проверка после экономики:"_cp);
+        if (FOptions.YearSettled) FOptions.YearSettled();
         FResult.YearChecksums.push_back(GameChecksum());
     }
 
-    int FYears;
+    const TComputerGameOptions& FOptions;
     TComputerGameResult& FResult;
     uint8_t FYear = 0;
 };
@@ -65,7 +67,7 @@ TComputerGameResult RunComputerGame(const TComputerGameOptions& options) {
     });
 
     TComputerGameResult result;
-    TComputerFrontEnd frontEnd(options.Years, result);
+    TComputerFrontEnd frontEnd(options, result);
     SetGameFrontEnd(&frontEnd);
     try {
         PlaySeatedGame();

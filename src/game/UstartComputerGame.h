@@ -3,6 +3,7 @@
 // every country is a human seat whose every turn is passed to the computer.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct TComputerGameOptions {
@@ -11,6 +12,9 @@ struct TComputerGameOptions {
     uint8_t GosCount = 20;
     int Years = 120; // settled years at most; the game ends by itself after 119
     uint8_t DiffLevel = 1;
+    // Called after each settled year, once its state is checked, with the year's messages
+    // still in the message list; may be empty.
+    std::function<void()> YearSettled = {};
 };
 
 struct TComputerGameResult {

@@ -42,6 +42,22 @@ class TMapHash {
         }
         Add32(RandSeed);
     }
+    // What the map keeps beside the owners: marks, same-owner counts, border lengths with
+    // the map's edge, and neighbour counts.
+    void AddBookkeeping(const TCustomSquares& m) {
+        for (int r = 0; r < m.Height(); ++r)
+            for (int c = 0; c < m.Width(); ++c) {
+                const TBytePoint p = SquarePoint(uint8_t(c), uint8_t(r));
+                Add(m.GetMark(p));
+                Add(m.SameOwnerCount(p));
+            }
+        for (int a = 1; a <= m.RegionCount(); ++a) {
+            Add16(m.NeighbourCount(uint8_t(a)));
+            Add16(m.EdgeLength(uint8_t(a)));
+            for (int b = 1; b <= m.RegionCount(); ++b)
+                Add16(m.BorderLength(uint8_t(a), uint8_t(b)));
+        }
+    }
     uint64_t Value() const { return FValue; }
 
   private:
@@ -52,6 +68,18 @@ int MapSize(int countries, int index) {
     return 50 + (countries * MapsPerCount + index) % 51;
 }
 
+// Moves of the size conquest makes, each from a drawn region to its first neighbour.
+void MoveSquares(TSquares& m, int countries, int moves) {
+    for (int move = 0; move < moves; ++move) {
+        const auto a = uint8_t(Random(countries) + 1);
+        for (int b = 1; b <= countries; ++b)
+            if (m.AreNeighbours(a, uint8_t(b))) {
+                m.TransferSquares(a, uint8_t(b), Random(120));
+                break;
+            }
+    }
+}
+
 uint64_t HashOfMap(int countries, int index) {
     const int size = MapSize(countries, index);
     RandSeed = uint32_t(countries * 1000 + index * 7 + 1);
@@ -60,16 +88,25 @@ uint64_t HashOfMap(int countries, int index) {
     m.Generate();
     TMapHash hash;
     hash.AddMap(m);
-    // Moves of the size conquest makes, each from a drawn region to its first neighbour.
-    for (int move = 0; move < 4; ++move) {
-        const auto a = uint8_t(Random(countries) + 1);
-        for (int b = 1; b <= countries; ++b)
-            if (m.AreNeighbours(a, uint8_t(b))) {
-                m.TransferSquares(a, uint8_t(b), Random(120));
-                break;
-            }
-    }
+    MoveSquares(m, countries, 4);
     hash.AddMap(m);
+    return hash.Value();
+}
+
+constexpr int LargestMapSeeds = 3;
+
+// A 100 x 100 map, the largest the game makes, with all it keeps, before and after a
+// series of moves.
+uint64_t HashOfLargestMap(int countries, int index) {
+    RandSeed = uint32_t(countries * 31 + index + 1);
+    TSquares m(100, 100, 0, static_cast<uint8_t>(countries));
+    m.Generate();
+    TMapHash hash;
+    hash.AddMap(m);
+    hash.AddBookkeeping(m);
+    MoveSquares(m, countries, 12);
+    hash.AddMap(m);
+    hash.AddBookkeeping(m);
     return hash.Value();
 }
 
@@ -166,3 +203,33 @@ TEST_P(ReplaySweep, TheSameSeedGivesTheMapItAlwaysGave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, ReplaySweep, ::testing::Range(2, 21));
+
+// Entry [countries - 2][index].
+constexpr std::array<std::array<uint64_t, LargestMapSeeds>, 19> ExpectedLargest = {{
+    {0x088B2C4D9D66C31Aull, 0x57D95DA0A45B2B0Cull, 0x063CD8F172B4AC5Aull},
+    {0x5D05D9EA268E9B44ull, 0x41E5A431ADDAFB08ull, 0xFCAECC341D1F0DC6ull},
+    {0xA7B528B6DBD4B1F9ull, 0x5A43EBD5E7684F4Bull, 0x1A80D2F22E831051ull},
+    {0x06699B4EA5525F59ull, 0xADEDD00CA87E13B5ull, 0x823D4B330D8BE15Full},
+    {0xBB855E72E1F82AE1ull, 0x6973132FDA8C6DD7ull, 0xFDDD7341CEB1936Full},
+    {0x3A4013A534997451ull, 0x995CC69D3ACAAC7Eull, 0x10B5F3B5A967666Bull},
+    {0xFAD49F276D4FBFFDull, 0x1728DEE20EC7C41Dull, 0x163BD2EA943A6E8Aull},
+    {0x4EDB8AB353000C7Dull, 0x71B874F88EDD573Cull, 0xCE0BF541B1F0FC9Eull},
+    {0x586663EA8EA202F8ull, 0x16C1DB9518A792B2ull, 0x5207789B03A183B0ull},
+    {0xDED95EDBDFC5875Cull, 0x7F69432A44A6FBFFull, 0x4299A37946C8CA84ull},
+    {0x74D1EAB228AA16D9ull, 0xEEB888E5C0077ADCull, 0xD78C31FF366A6059ull},
+    {0xC5CB496E18227841ull, 0x64897A46FED17A29ull, 0x520CCB3BC7F4706Bull},
+    {0x75146E63E0E63C6Aull, 0x9D209ADE39F69F28ull, 0xEC356E36B442D5CBull},
+    {0x515DFD2CB4E7A656ull, 0xBDD3E0CD20A7A24Cull, 0xBFF6A7E1BA99A0ECull},
+    {0xF6D1D464BB04D8A1ull, 0x59DD8927FDD3CF7Dull, 0xC0F5EF91FAE422E5ull},
+    {0x4D9645B2ABE3E0F5ull, 0x0F3EB8AD5801464Dull, 0x928734373A8497A3ull},
+    {0xC3857FFEC7A1E47Cull, 0xE7585EB4B094C203ull, 0xB4DF63CFC862AE8Cull},
+    {0x71180575FC114EC0ull, 0x15CC9EE767810F9Aull, 0x1C0E9B6E36365127ull},
+    {0x7C88EB5EE684D30Eull, 0xD8676548EA15B3E7ull, 0xCC5DF47D97413280ull},
+}};
+
+TEST(LargestMapReplay, TheSameSeedGivesTheMapItAlwaysGave) {
+    for (int countries = 2; countries <= 20; ++countries)
+        for (int index = 0; index < LargestMapSeeds; ++index)
+            EXPECT_EQ(HashOfLargestMap(countries, index), ExpectedLargest[countries - 2][index])
+                << countries << " countries, map " << index;
+}
