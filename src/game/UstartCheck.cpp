@@ -9,6 +9,7 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text1251.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -66,10 +67,39 @@ bool PostingsAgree(int a, const std::string& caption, std::vector<std::string>& 
     return agree;
 }
 
+// Whether the check finds nothing at all: every country's soldiers add up, no count it
+// tells of is negative, and every posted commander holds his front. The check runs after
+// every step of a computer player's year and every round of a battle, so this pass reads
+// the records straight and in one sweep; only a state with something to report goes
+// through the steps that write the reports.
+bool NothingToReport() {
+    const int count = std::min<int>(GosCount, MaxGos);
+    const int types = std::min<int>(TroopTypeCount, MaxTroopTypes);
+    for (int a = 1; a <= count; ++a) {
+        const TGosRec& g = mGos[a];
+        int64_t posted = 0;
+        int32_t signs = g.Peasants | g.FreeScientists;
+        const TFrontRec* front = g.Front.begin();
+        for (int b = 1; b <= count; ++b, ++front) {
+            const int32_t* troops = front->Troops.begin();
+            for (int t = 0; t < types; ++t) {
+                posted += troops[t];
+                signs |= troops[t];
+            }
+            if (front->Tavrion != 0 && (front->Border != 0 || b == a) &&
+                mTavrion[front->Tavrion].Front != b)
+                return false;
+        }
+        if (signs < 0 || g.Soldiers != g.FreeSoldiers + posted) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TStateFindings FindStateFaults(const std::string& caption) {
     TStateFindings found;
+    if (NothingToReport()) return found;
     // The first country whose soldiers do not add up ends their count.
     for (int a = 1; a <= GosCount && !found.Fault; ++a)
         found.Fault = !SoldiersAgree(a, caption, found.Reports);

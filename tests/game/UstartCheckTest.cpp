@@ -212,6 +212,51 @@ TEST_F(StateCheck, ACountryAloneAndAViewedGameAnswerForWhatTheyHoldWhole) {
     EXPECT_NE(UnsoundViewedState(2), "");
 }
 
+// A soldier more on any troop type the game uses, on any front of any country, is found;
+// one on a type past those is not counted. One soldier moved from an empty front to the
+// free ones keeps the total and leaves a negative count, which is told. A commander holding another
+// front than the one that names him is found on every front with a border and at home.
+TEST_F(StateCheck, EveryCountryFrontAndTroopTypeIsLookedAt) {
+    // Every soldier free, so that a count left out anywhere would pass unseen.
+    for (int a = 1; a <= GosCount; ++a) {
+        mGos[a].Front[a].Troops[1] = 0;
+        mGos[a].FreeSoldiers = mGos[a].Soldiers;
+    }
+    for (const int types : {1, 3, 5}) {
+        TroopTypeCount = uint8_t(types);
+        for (int a = 1; a <= GosCount; ++a)
+            for (int b = 1; b <= GosCount; ++b) {
+                for (int t = 1; t <= MaxTroopTypes; ++t) {
+                    const std::string where = std::to_string(types) + " types, country " +
+                                              std::to_string(a) + ", front " + std::to_string(b) +
+                                              ", type " + std::to_string(t);
+                    const bool counted = t <= types;
+                    int32_t& troops = mGos[a].Front[b].Troops[t];
+                    const int32_t before = troops;
+                    troops = before + 1;
+                    EXPECT_EQ(FindStateFaults("").Fault, counted) << where;
+                    troops = before - 1;
+                    if (counted) ++mGos[a].FreeSoldiers;
+                    const TStateFindings moved = FindStateFaults("");
+                    EXPECT_FALSE(moved.Fault) << where;
+                    EXPECT_EQ(moved.Reports.size(), counted ? 1u : 0u) << where;
+                    if (counted) --mGos[a].FreeSoldiers;
+                    troops = before;
+                }
+                if (b != a && mGos[a].Front[b].Border == 0) continue;
+                const TTavrionRec saved = mTavrion[a];
+                Post(uint8_t(a), uint8_t(a), uint8_t(b));
+                EXPECT_FALSE(FindStateFaults("").Fault) << a << " " << b;
+                mTavrion[a].Front = uint8_t(b % GosCount + 1);
+                EXPECT_TRUE(FindStateFaults("").Fault) << a << " " << b;
+                mGos[a].Front[b].Tavrion = 0;
+                mTavrion[a] = saved;
+            }
+    }
+    TroopTypeCount = 3;
+    EXPECT_TRUE(ui.Boxes.empty());
+}
+
 TEST_F(StateCheck, ANetworkClientChecksNothing) {
     mGos[2].Soldiers = 31;
     GameMode = 2;
