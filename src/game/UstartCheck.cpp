@@ -67,39 +67,61 @@ bool PostingsAgree(int a, const std::string& caption, std::vector<std::string>& 
     return agree;
 }
 
-// Whether the check finds nothing at all: every country's soldiers add up, no count it
+// Whether the check clearly finds nothing: every country's soldiers add up, no count it
 // tells of is negative, and every posted commander holds his front. The check runs after
 // every step of a computer player's year and every round of a battle, so this pass reads
-// the records straight and in one sweep; only a state with something to report goes
-// through the steps that write the reports.
-bool NothingToReport() {
+// the records straight, in one sweep, with the number of troop types fixed while compiling;
+// only a state it does not pass goes through the steps that write the reports. Its sums are
+// of 32 bits: a count of 2^24 or more is left to those steps, which count in 64 bits.
+template <int Types>
+bool ClearlySound() {
     const int count = std::min<int>(GosCount, MaxGos);
-    const int types = std::min<int>(TroopTypeCount, MaxTroopTypes);
     for (int a = 1; a <= count; ++a) {
         const TGosRec& g = mGos[a];
-        int64_t posted = 0;
-        int32_t signs = g.Peasants | g.FreeScientists;
+        uint32_t posted = 0;
+        int32_t bits = 0;
         const TFrontRec* front = g.Front.begin();
         for (int b = 1; b <= count; ++b, ++front) {
             const int32_t* troops = front->Troops.begin();
-            for (int t = 0; t < types; ++t) {
-                posted += troops[t];
-                signs |= troops[t];
+            for (int t = 0; t < Types; ++t) {
+                posted += uint32_t(troops[t]);
+                bits |= troops[t];
             }
             if (front->Tavrion != 0 && (front->Border != 0 || b == a) &&
                 mTavrion[front->Tavrion].Front != b)
                 return false;
         }
-        if (signs < 0 || g.Soldiers != g.FreeSoldiers + posted) return false;
+        if ((g.Peasants | g.FreeScientists) < 0) return false;
+        // Without a negative count or one of 2^24 or more, the sum of at most 100 counts is
+        // exact.
+        if (uint32_t(bits) >= 1u << 24 || g.Soldiers != int64_t(g.FreeSoldiers) + posted)
+            return false;
     }
     return true;
+}
+
+bool ClearlySound() {
+    switch (std::min<int>(TroopTypeCount, MaxTroopTypes)) {
+    case 0:
+        return ClearlySound<0>();
+    case 1:
+        return ClearlySound<1>();
+    case 2:
+        return ClearlySound<2>();
+    case 3:
+        return ClearlySound<3>();
+    case 4:
+        return ClearlySound<4>();
+    default:
+        return ClearlySound<5>();
+    }
 }
 
 } // namespace
 
 TStateFindings FindStateFaults(const std::string& caption) {
     TStateFindings found;
-    if (NothingToReport()) return found;
+    if (ClearlySound()) return found;
     // The first country whose soldiers do not add up ends their count.
     for (int a = 1; a <= GosCount && !found.Fault; ++a)
         found.Fault = !SoldiersAgree(a, caption, found.Reports);

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -255,6 +256,25 @@ TEST_F(StateCheck, EveryCountryFrontAndTroopTypeIsLookedAt) {
     }
     TroopTypeCount = 3;
     EXPECT_TRUE(ui.Boxes.empty());
+}
+
+// Counts whose sum passes 32 bits are added up exactly: a total that would come out right
+// once cut to 32 bits is still wrong, and large counts that do add up pass.
+TEST_F(StateCheck, LargeCountsAreAddedUpExactly) {
+    TGosRec& g = mGos[2];
+    g.Front[2].Troops[1] = INT32_MAX;
+    g.Front[2].Troops[2] = INT32_MAX;
+    g.Front[2].Troops[3] = 2; // 2^32 in all
+    g.Soldiers = 0;
+    g.FreeSoldiers = 0;
+    EXPECT_TRUE(FindStateFaults("").Fault);
+    g.Front[2].Troops = {};
+    g.Front[2].Troops[1] = 1 << 30;
+    g.Front[3].Troops[2] = 1 << 29;
+    g.FreeSoldiers = 5;
+    g.Soldiers = (1 << 30) + (1 << 29) + 5;
+    EXPECT_FALSE(FindStateFaults("").Fault);
+    EXPECT_TRUE(FindStateFaults("").Reports.empty());
 }
 
 TEST_F(StateCheck, ANetworkClientChecksNothing) {
