@@ -5,6 +5,7 @@
 #include "platform/rtl/Random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -70,13 +71,18 @@ void TCustomSquares::Recount() {
 }
 
 void TCustomSquares::RecountNeighbours() {
-    for (int r = 1; r <= FRegionCount; ++r) {
-        const uint16_t* const borders = &FBorders[r * BorderSides()];
-        int32_t count = 0;
-        for (int b = 1; b <= FRegionCount; ++b)
-            if (b != r && borders[b] != 0) ++count;
-        FRegions[r - 1].NeighbourCount = count;
-    }
+    for (int r = 1; r <= FRegionCount; ++r)
+        RecountNeighbours(uint8_t(r));
+    FNeighboursStale = false;
+}
+
+void TCustomSquares::RecountNeighbours(uint8_t r) {
+    const uint16_t* const borders = &FBorders[r * BorderSides()];
+    // Every region with a border, the region itself left out.
+    int32_t count = -int32_t(borders[r] != 0);
+    for (int b = 1; b <= FRegionCount; ++b)
+        count += borders[b] != 0;
+    FRegions[r - 1].NeighbourCount = count;
 }
 
 // Lists come out in reading order: row by row, each row from column 0.
@@ -145,7 +151,9 @@ void TCustomSquares::SetOwner(TBytePoint p, uint8_t region) {
     // A position outside the map would overwrite a border cell or run past the cells.
     if (SquareColumn(p) >= FWidth || SquareRow(p) >= FHeight)
         throw EListError("TCustomSquares.SetOwner. square=" + std::to_string(p));
-    if (FOwner[Index(p)] != region) ChangeOwner(Index(p), region);
+    if (FOwner[Index(p)] == region) return;
+    ChangeOwner(Index(p), region);
+    FNeighboursStale = true;
 }
 
 void TCustomSquares::ChangeOwner(size_t cell, uint8_t region) {
@@ -257,6 +265,15 @@ void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
     }
 }
 
+namespace {
+
+// Grows a working list to at least n entries; what it holds is scratch.
+void GrowScratch(std::vector<TBytePoint>& list, size_t n) {
+    if (list.size() < n) list.resize(n);
+}
+
+} // namespace
+
 // Moves up to count squares of region from into region to, peeling from at the common
 // border inwards. Each wave queues the giver's squares next to the taker's frontier by
 // their same-owner count and gives the most exposed ones first.
@@ -270,67 +287,148 @@ void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
 // a scan of the squares just taken adds. Each frontier square is therefore scanned once,
 // when it joins, and only the bucket of a queued square is decided anew every wave, from
 // its same-owner count at the wave's start.
+//
+// Every square moves from the giver to the taker, so a move needs only the neighbours' same-
+// owner counts at once; the border lengths it changes are counted by the neighbours' owners
+// and changed once, after the last move (they are sums, and nothing reads them meanwhile).
+// A map whose squares are watched (OnSquareChange) moves each square with SetOwner's work.
+// The map's wrap and width are read into locals: a store to a byte may alias any member.
+
 void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
     TRegionRec& giver = Region(from, "TransferSquares");
     TRegionRec& taker = Region(to, "TransferSquares");
     if (count <= 0 || !AreNeighbours(from, to)) return;
 
-    const uint8_t* const owners = FOwner.data();
-    const uint8_t* const sameCounts = FSame.data();
+    uint8_t* const owners = FOwner.data();
+    uint8_t* const sameCounts = FSame.data();
     uint8_t* const marks = FWork.data();
-    FFrontier.clear();
-    for (const TBytePoint p : taker.Squares)
-        if (sameCounts[Index(p)] < 4 && CountNeighboursOwnedBy(p, from) > 0) FFrontier.push_back(p);
-    if (FFrontier.empty()) return;
-    const size_t firstTaken = FFrontier.size();
+    const bool wrap = FWrap == 1;
+    const size_t width = FWidth;
+    const auto neighbours = [wrap, width](size_t i, size_t(&n)[4]) {
+        NeighbourCells(i, wrap, width, n);
+    };
+
+    const size_t giverSize = giver.Squares.size();
+    GrowScratch(FFrontier, taker.Squares.size() + giverSize);
+    TBytePoint* const frontier = FFrontier.data();
+    size_t frontierEnd = 0;
+    for (const TBytePoint p : taker.Squares) {
+        if (sameCounts[Index(p)] >= 4) continue;
+        size_t n[4];
+        neighbours(Index(p), n);
+        if (owners[n[0]] == from || owners[n[1]] == from || owners[n[2]] == from ||
+            owners[n[3]] == from)
+            frontier[frontierEnd++] = p;
+    }
+    if (frontierEnd == 0) return;
+    const size_t firstTaken = frontierEnd;
     for (const TBytePoint p : giver.Squares)
         marks[Index(p)] = 0;
 
-    FQueue.clear();
+    // Border edges met by the moves, by the owner met: a region, nobody (0) or the map's
+    // edge (NoSquare). A neighbour's same-owner count changes by change[its owner].
+    std::array<int32_t, 256> met;
+    std::array<int8_t, 256> change;
+    std::fill_n(met.begin(), FRegionCount + 1, 0);
+    std::fill_n(change.begin(), FRegionCount + 1, 0);
+    met[NoSquare] = 0;
+    change[NoSquare] = 0;
+    change[from] = -1;
+    change[to] = 1;
+    const bool watched = bool(OnSquareChange);
+    const auto move = [&](TBytePoint p) {
+        if (watched) {
+            ChangeOwner(Index(p), to);
+            return;
+        }
+        const size_t cell = Index(p);
+        owners[cell] = to;
+        size_t n[4];
+        neighbours(cell, n);
+        const int32_t before = met[to];
+        for (const size_t k : n) {
+            const uint8_t o = owners[k];
+            sameCounts[k] += change[o];
+            ++met[o];
+        }
+        sameCounts[cell] = uint8_t(met[to] - before);
+    };
+
+    GrowScratch(FQueue, giverSize);
+    GrowScratch(FBuckets, 4 * giverSize);
+    TBytePoint* const queue = FQueue.data();
+    TBytePoint* const buckets[4] = {FBuckets.data(), FBuckets.data() + giverSize,
+                                    FBuckets.data() + 2 * giverSize,
+                                    FBuckets.data() + 3 * giverSize};
+    size_t queueEnd = 0;
     size_t scanned = 0;
     for (;;) {
         // The frontier squares that joined since the last wave add the giver's squares they
         // reach, left, up, down, right.
-        for (; scanned < FFrontier.size(); ++scanned) {
+        for (; scanned < frontierEnd; ++scanned) {
             size_t n[4];
-            NeighbourCells(Index(FFrontier[scanned]), n);
+            neighbours(Index(frontier[scanned]), n);
             for (const size_t c : {n[0], n[1], n[3], n[2]})
                 if (owners[c] == from && marks[c] == 0) {
                     marks[c] = 1;
-                    FQueue.push_back(PointOf(c));
+                    queue[queueEnd++] = PointOf(c);
                 }
         }
         // The squares taken in the last wave leave the queue; the others go to the bucket of
         // their same-owner count. A queued square borders a frontier square of the taker, so
         // it has at most three neighbours of its own.
-        for (auto& bucket : FBuckets)
-            bucket.clear();
+        size_t bucketEnd[4] = {};
         size_t kept = 0;
-        for (size_t i = 0; i < FQueue.size(); ++i) {
-            const TBytePoint p = FQueue[i];
+        for (size_t i = 0; i < queueEnd; ++i) {
+            const TBytePoint p = queue[i];
             if (owners[Index(p)] != from) continue;
-            FQueue[kept++] = p;
-            FBuckets[std::min<uint8_t>(sameCounts[Index(p)], 3)].push_back(p);
+            queue[kept++] = p;
+            const int k = std::min<int>(sameCounts[Index(p)], 3);
+            buckets[k][bucketEnd[k]++] = p;
         }
-        FQueue.resize(kept);
+        queueEnd = kept;
         if (kept == 0) break;
-        const bool weak = !FBuckets[0].empty() || !FBuckets[1].empty();
+        const bool weak = bucketEnd[0] != 0 || bucketEnd[1] != 0;
         for (int k = 0; k < (weak ? 2 : 4); ++k)
-            for (size_t read = 0; count > 0 && read < FBuckets[k].size(); ++read) {
-                const TBytePoint p = FBuckets[k][read];
-                ChangeOwner(Index(p), to);
+            for (size_t read = 0; count > 0 && read < bucketEnd[k]; ++read) {
+                const TBytePoint p = buckets[k][read];
+                move(p);
                 --count;
-                FFrontier.push_back(p);
+                frontier[frontierEnd++] = p;
             }
         if (count <= 0) break;
         // The squares just taken are no longer queued.
-        for (size_t i = scanned; i < FFrontier.size(); ++i)
-            marks[Index(FFrontier[i])] = 0;
+        for (size_t i = scanned; i < frontierEnd; ++i)
+            marks[Index(frontier[i])] = 0;
     }
 
-    taker.Squares.insert(taker.Squares.end(), FFrontier.begin() + firstTaken, FFrontier.end());
-    std::erase_if(giver.Squares, [&](TBytePoint p) { return owners[Index(p)] != from; });
-    RecountNeighbours();
+    // Entry RegionCount + 1 of the border lengths is the map's edge.
+    const size_t sides = BorderSides();
+    uint16_t* const borders = FBorders.data();
+    for (size_t other = 0; other < sides; ++other) {
+        const int32_t times = met[other < sides - 1 ? other : NoSquare];
+        if (times == 0) continue;
+        const auto n = uint16_t(times);
+        borders[from * sides + other] -= n;
+        borders[other * sides + from] -= n;
+        borders[to * sides + other] += n;
+        borders[other * sides + to] += n;
+    }
+    taker.Squares.insert(taker.Squares.end(), frontier + firstTaken, frontier + frontierEnd);
+    // The giver keeps its squares in their order.
+    TBytePoint* kept = giver.Squares.data();
+    for (const TBytePoint p : giver.Squares)
+        if (owners[Index(p)] == from) *kept++ = p;
+    giver.Squares.resize(size_t(kept - giver.Squares.data()));
+    // Besides the giver and the taker only the regions met have new border lengths; while
+    // every other region's neighbour count is that of its border lengths (no SetOwner since
+    // the last recount), only those three kinds are counted again.
+    if (watched || FNeighboursStale) {
+        RecountNeighbours();
+        return;
+    }
+    for (int r = 1; r <= FRegionCount; ++r)
+        if (r == from || r == to || met[r] != 0) RecountNeighbours(uint8_t(r));
 }
 
 int32_t SquareDistance(TBytePoint p, TBytePoint q) {

@@ -114,17 +114,21 @@ class TCustomSquares {
     static constexpr size_t RowStride = 256;
     static size_t Index(TBytePoint p) { return size_t(p) + RowStride; }
     static TBytePoint PointOf(size_t index) { return TBytePoint(index - RowStride); }
-    // Cell indices of the neighbours in the order left, up, right, down.
-    void NeighbourCells(size_t i, size_t (&n)[4]) const {
+    // Cell indices of the neighbours in the order left, up, right, down, on a map of the
+    // given wrap and width.
+    static void NeighbourCells(size_t i, bool wrap, size_t width, size_t (&n)[4]) {
         n[0] = i - 1;
         n[1] = i - RowStride;
         n[2] = i + 1;
         n[3] = i + RowStride;
-        if (FWrap == 1) {
+        if (wrap) {
             const size_t column = i % RowStride;
-            if (column == 0) n[0] = i + FWidth - 1;
-            if (column + 1 == FWidth) n[2] = i + 1 - FWidth;
+            if (column == 0) n[0] = i + width - 1;
+            if (column + 1 == width) n[2] = i + 1 - width;
         }
+    }
+    void NeighbourCells(size_t i, size_t (&n)[4]) const {
+        NeighbourCells(i, FWrap == 1, FWidth, n);
     }
     TRegionRec& Region(uint8_t r, const char* operation);
     const TRegionRec& Region(uint8_t r, const char* operation) const;
@@ -147,15 +151,19 @@ class TCustomSquares {
     uint8_t FRegionCount;
     std::vector<TRegionRec> FRegions; // region r is entry r-1
     std::vector<uint16_t> FBorders;   // BorderSides() rows of BorderSides() entries
+    // SetOwner changed border lengths since the neighbour counts were last counted.
+    bool FNeighboursStale = false;
 
   private:
     // SetOwner's work for a cell inside the map whose owner differs from region.
     void ChangeOwner(size_t cell, uint8_t region);
+    // The neighbour count of region r from its border lengths.
+    void RecountNeighbours(uint8_t r);
 
     // Working lists of TransferSquares, kept between calls to spare allocations.
     std::vector<TBytePoint> FFrontier;
     std::vector<TBytePoint> FQueue;
-    std::vector<TBytePoint> FBuckets[4];
+    std::vector<TBytePoint> FBuckets; // four lists, each with room for the giver's squares
 };
 
 // Working record of TSquares::Generate.

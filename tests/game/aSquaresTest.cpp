@@ -271,6 +271,59 @@ TEST(TransferSquares, RandomTransfersKeepTheBookkeeping) {
     EXPECT_EQ(after, total);
 }
 
+// Squares taken across the joined edge of a wrapping map, and the bookkeeping after.
+TEST(TransferSquares, ReachesAcrossTheJoinedEdge) {
+    TSquares m = MapOf({"21112", "21112", "33333"}, 3, 1);
+    // Region 2's four squares, each with two of its own across the edge, go in the order
+    // region 1's frontier meets them.
+    m.TransferSquares(2, 1, 3);
+    EXPECT_EQ(RowsOf(m), (std::vector<std::string>{"11111", "11112", "33333"}));
+    EXPECT_EQ(squares_check::Verify(m, true), "");
+    m.TransferSquares(3, 1, 6);
+    EXPECT_EQ(squares_check::Verify(m, true), "");
+}
+
+// A watched map tells of every square as it moves, with its borders already right, and
+// ends as an unwatched one does.
+TEST(TransferSquares, AWatchedMapTellsOfEverySquareMoved) {
+    RandSeed = 77;
+    TSquares quiet(24, 24, 0, 4);
+    quiet.Generate();
+    TSquares watched = quiet;
+    std::vector<TBytePoint> told;
+    watched.OnSquareChange = [&](TCustomSquares* sender, TBytePoint p) {
+        told.push_back(p);
+        EXPECT_EQ(sender->GetOwner(p), 2);
+        EXPECT_EQ(squares_check::Verify(*sender, false), "");
+    };
+    uint8_t giver = 1;
+    while (!quiet.AreNeighbours(giver, 2))
+        ++giver;
+    quiet.TransferSquares(giver, 2, 40);
+    watched.TransferSquares(giver, 2, 40);
+    EXPECT_EQ(RowsOf(watched), RowsOf(quiet));
+    EXPECT_EQ(told.size(), size_t(watched.RegionSize(2) - quiet.RegionSize(2) + 40));
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(watched.RegionSquares(uint8_t(r)), quiet.RegionSquares(uint8_t(r)));
+        EXPECT_EQ(watched.NeighbourCount(uint8_t(r)), quiet.NeighbourCount(uint8_t(r)));
+    }
+}
+
+// Owners set one by one leave the neighbour counts to the next recount; a transfer is one,
+// for every region, also those it does not touch.
+TEST(TransferSquares, CountsEveryRegionsNeighboursAfterOwnersWereSet) {
+    TSquares m = MapOf({"11223", "11223", "44553"}, 5);
+    ASSERT_FALSE(m.AreNeighbours(4, 3));
+    m.SetOwner(P(3, 2), 4); // now 4 meets 2 and 3, and 5 no longer meets 3
+    EXPECT_EQ(m.NeighbourCount(4), 2);
+    m.TransferSquares(1, 2, 1);
+    TSquares recounted = m;
+    recounted.Recount();
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(m.NeighbourCount(uint8_t(r)), recounted.NeighbourCount(uint8_t(r))) << r;
+    EXPECT_EQ(m.NeighbourCount(4), 4);
+}
+
 TEST(Squares, SquareDistanceRoundsToNearest) {
     EXPECT_EQ(SquareDistance(P(0, 0), P(3, 4)), 5);
     EXPECT_EQ(SquareDistance(P(10, 10), P(11, 11)), 1); // 1.41
