@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -308,17 +309,20 @@ void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
         NeighbourCells(i, wrap, width, n);
     };
 
+    // Where whether a square qualifies is a coin toss to the processor, the square is written
+    // at the end of its list and counted in only when it qualifies, which is faster than a
+    // branch; such lists have one entry of room beyond what they can hold.
     const size_t giverSize = giver.Squares.size();
-    GrowScratch(FFrontier, taker.Squares.size() + giverSize);
+    GrowScratch(FFrontier, taker.Squares.size() + giverSize + 1);
     TBytePoint* const frontier = FFrontier.data();
     size_t frontierEnd = 0;
+    // The taker's squares next to the giver (one with four of its own is never next to it).
     for (const TBytePoint p : taker.Squares) {
-        if (sameCounts[Index(p)] >= 4) continue;
         size_t n[4];
         neighbours(Index(p), n);
-        if (owners[n[0]] == from || owners[n[1]] == from || owners[n[2]] == from ||
-            owners[n[3]] == from)
-            frontier[frontierEnd++] = p;
+        frontier[frontierEnd] = p;
+        frontierEnd += (owners[n[0]] == from) | (owners[n[1]] == from) | (owners[n[2]] == from) |
+                       (owners[n[3]] == from);
     }
     if (frontierEnd == 0) return;
     const size_t firstTaken = frontierEnd;
@@ -354,7 +358,7 @@ void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
         sameCounts[cell] = uint8_t(met[to] - before);
     };
 
-    GrowScratch(FQueue, giverSize);
+    GrowScratch(FQueue, giverSize + 1);
     GrowScratch(FBuckets, 4 * giverSize);
     TBytePoint* const queue = FQueue.data();
     TBytePoint* const buckets[4] = {FBuckets.data(), FBuckets.data() + giverSize,
@@ -368,11 +372,16 @@ void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
         for (; scanned < frontierEnd; ++scanned) {
             size_t n[4];
             neighbours(Index(frontier[scanned]), n);
-            for (const size_t c : {n[0], n[1], n[3], n[2]})
-                if (owners[c] == from && marks[c] == 0) {
-                    marks[c] = 1;
-                    queue[queueEnd++] = PointOf(c);
-                }
+            const auto reach = [&](size_t c) {
+                const uint8_t reached = (owners[c] == from) & (marks[c] == 0);
+                marks[c] |= reached;
+                queue[queueEnd] = PointOf(c);
+                queueEnd += reached;
+            };
+            reach(n[0]);
+            reach(n[1]);
+            reach(n[3]);
+            reach(n[2]);
         }
         // The squares taken in the last wave leave the queue; the others go to the bucket of
         // their same-owner count. A queued square borders a frontier square of the taker, so
@@ -438,16 +447,26 @@ int32_t SquareDistance(TBytePoint p, TBytePoint q) {
 }
 
 bool TSquares::FindNeighbourOwnedBy(TBytePoint p, uint8_t region, TBytePoint& neighbour) {
-    // Directions 0 left, 1 up, 2 right, 3 down, tried cyclically from a random one.
+    // Directions 0 left, 1 up, 2 right, 3 down, tried cyclically from a random one. Bit d of
+    // a mask stands for direction d; turned so that the start is bit 0, the lowest bit of
+    // the region's neighbours is the first one found, and without one the highest bit of
+    // the existing neighbours is the last one tried. The growth of the map asks this for
+    // every square it passes, and which way a search ends is a coin toss to the processor.
     const int first = Random(4);
     size_t n[4];
     NeighbourCells(Index(p), n);
-    for (int i = 0; i < 4; ++i) {
-        const size_t k = n[(first + i) % 4];
-        if (FOwner[k] == NoSquare) continue;
-        neighbour = PointOf(k);
-        if (FOwner[k] == region) return true;
+    unsigned existing = 0, owned = 0;
+    for (int d = 0; d < 4; ++d) {
+        const uint8_t o = FOwner[n[d]];
+        existing |= unsigned(o != NoSquare) << d;
+        owned |= unsigned(o != NoSquare && o == region) << d;
     }
+    const auto turned = [first](unsigned mask) { return (mask | mask << 4) >> first & 15; };
+    if (owned != 0) {
+        neighbour = PointOf(n[(first + std::countr_zero(turned(owned))) & 3]);
+        return true;
+    }
+    if (existing != 0) neighbour = PointOf(n[(first + std::bit_width(turned(existing)) - 1) & 3]);
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -218,4 +219,49 @@ TEST(Generate, ShuffleByZeroMovesNothingAndAboveHundredActsAsHundred) {
     EXPECT_EQ(OwnersOf(full), OwnersOf(over));
     EXPECT_NE(OwnersOf(full), before);
     EXPECT_EQ(squares_check::Verify(full, true), "");
+}
+
+// The search starts at a drawn direction (0 left, 1 up, 2 right, 3 down) and goes round:
+// the first neighbour owned by the region is found; without one, the answer is false and
+// the neighbour is the last one that exists. Each case is tried from every start.
+TEST(Generate, NeighbourSearchGoesRoundFromADrawnDirection) {
+    struct {
+        uint8_t wrap;
+        int column, row;
+        uint8_t region;
+        const char* owners; // of the left, up, right and down neighbour; '-' none
+    } cases[] = {
+        {0, 2, 1, 0, "1010"}, {0, 2, 1, 0, "0111"}, {0, 2, 1, 0, "1111"}, {0, 2, 1, 2, "2222"},
+        {0, 0, 0, 0, "--10"}, {0, 0, 0, 0, "--11"}, {0, 4, 2, 0, "11--"}, {0, 4, 2, 1, "01--"},
+        {1, 0, 1, 0, "1110"}, {1, 4, 0, 0, "1-01"}, {1, 4, 0, 3, "1-01"},
+    };
+    std::set<int> starts;
+    for (const auto& c : cases) {
+        TSquares m(5, 3, c.wrap, 3);
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 5; ++col)
+                m.SetOwner(SquarePoint(uint8_t(col), uint8_t(r)), 3);
+        const TBytePoint p = SquarePoint(uint8_t(c.column), uint8_t(c.row));
+        const TBytePoint around[4] = {m.LeftOf(p), m.UpOf(p), m.RightOf(p), m.DownOf(p)};
+        for (int d = 0; d < 4; ++d)
+            if (c.owners[d] != '-') m.SetOwner(around[d], uint8_t(c.owners[d] - '0'));
+        for (uint32_t seed = 1; seed <= 64; ++seed) {
+            RandSeed = seed;
+            const int first = Random(4);
+            starts.insert(first);
+            bool expected = false;
+            TBytePoint expectedNeighbour = 0xFFFF;
+            for (int i = 0; i < 4 && !expected; ++i) {
+                const int d = (first + i) % 4;
+                if (c.owners[d] == '-') continue;
+                expectedNeighbour = around[d];
+                expected = c.owners[d] - '0' == c.region;
+            }
+            RandSeed = seed;
+            TBytePoint found = 0xFFFF;
+            EXPECT_EQ(m.FindNeighbourOwnedBy(p, c.region, found), expected) << c.owners;
+            EXPECT_EQ(found, expectedNeighbour) << c.owners << " from " << first;
+        }
+    }
+    EXPECT_EQ(starts.size(), 4u);
 }
