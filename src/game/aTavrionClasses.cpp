@@ -1,20 +1,31 @@
 #include "game/aTavrionClasses.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 TMesList MessageQueue;
+
+const TMesRec& TMesList::operator[](int i) const {
+    if (i < 0 || size_t(i) >= FCount)
+        throw std::out_of_range("TMesList index " + std::to_string(i));
+    return FItems[size_t(i)];
+}
+
+TMesRec& TMesList::Append() {
+    if (FCount == FItems.size()) FItems.emplace_back();
+    return FItems[FCount++];
+}
 
 bool MessageFits(const TMesRec& m, uint8_t count) {
     return m.Kind >= 1 && m.Kind <= 2 && m.Gos >= 1 && m.Gos <= count;
 }
 
 void AddMessage(uint8_t kind, uint8_t country, uint32_t colour, const std::string& text) {
-    auto item = std::make_unique<TMesRec>();
-    item->Kind = kind;
-    item->Gos = country;
-    item->Color = colour;
-    item->Text = text.substr(0, MesTextLength);
-    MessageQueue.Add(std::move(item));
+    TMesRec& item = MessageQueue.Append();
+    item.Kind = kind;
+    item.Gos = country;
+    item.Color = colour;
+    item.Text.assign(text, 0, MesTextLength);
 }
 
 void AddBattleMessage(uint32_t colour, const std::string& text) {

@@ -4,20 +4,24 @@
 #include "game/Ustart.h"
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
-#include <vector>
 
-// Owns its records: Clear frees every one of them, then empties the list.
+// Owns its records. A year adds hundreds of messages and the next year clears them, so Clear
+// only empties the list: the records stay for the messages that follow, with the room their
+// texts had. Records stay where they are while the list grows.
 class TMesList {
   public:
-    int Count() const { return int(FItems.size()); }
-    const TMesRec& operator[](int i) const { return *FItems.at(size_t(i)); }
-    void Add(std::unique_ptr<TMesRec> item) { FItems.push_back(std::move(item)); }
-    void Clear() { FItems.clear(); }
+    int Count() const { return int(FCount); }
+    // Raises std::out_of_range for an index outside 0..Count-1.
+    const TMesRec& operator[](int i) const;
+    // A new last record, to be filled by the caller.
+    TMesRec& Append();
+    void Clear() { FCount = 0; }
 
   private:
-    std::vector<std::unique_ptr<TMesRec>> FItems;
+    std::deque<TMesRec> FItems;
+    size_t FCount = 0;
 };
 
 // The one message list of the program, walked by index 0..Count-1.

@@ -69,3 +69,21 @@ TEST_F(MessagesTest, PairSplitsAtTheFirstCarriageReturn) {
     ASSERT_EQ(MessageQueue.Count(), 2);
     EXPECT_EQ(MessageQueue[1].Text, "");
 }
+
+// A cleared list takes new messages whole, whatever the records held before, and a record
+// stays where it is while the list grows.
+TEST_F(MessagesTest, MessagesAfterAClearAreWholeAndRecordsStayPut) {
+    AddMessage(2, 5, 0x0000FF, std::string(200, 'y'));
+    AddMessage(2, 6, 0x00FF00, "second");
+    MessageQueue.Clear();
+    AddMessage(1, 3, 0xFF0000, "new");
+    ASSERT_EQ(MessageQueue.Count(), 1);
+    EXPECT_EQ(MessageQueue[0], (TMesRec{1, 3, 0xFF0000, "new"}));
+    EXPECT_THROW(MessageQueue[1], std::out_of_range);
+    EXPECT_THROW(MessageQueue[-1], std::out_of_range);
+    const TMesRec* first = &MessageQueue[0];
+    for (int i = 0; i < 5000; ++i)
+        AddMessage(1, 1, 0, std::to_string(i));
+    EXPECT_EQ(&MessageQueue[0], first);
+    EXPECT_EQ(MessageQueue[5000].Text, "4999");
+}
