@@ -99,16 +99,10 @@ void TCustomSquares::RebuildRegionLists() {
 }
 
 void TCustomSquares::RememberOwners() {
-    for (int r = 0; r < FHeight; ++r)
-        for (int c = 0; c < FWidth; ++c) {
-            const size_t i = Index(SquarePoint(uint8_t(c), uint8_t(r)));
-            FMark[i] = FOwner[i];
-        }
-}
-
-uint8_t TCustomSquares::GetOwner(TBytePoint p) const {
-    if (SquareColumn(p) >= FWidth || SquareRow(p) >= FHeight) return 0;
-    return FOwner[Index(p)];
+    for (int r = 0; r < FHeight; ++r) {
+        const size_t row = Index(SquarePoint(0, uint8_t(r)));
+        std::copy_n(&FOwner[row], FWidth, &FMark[row]);
+    }
 }
 
 TBytePoint TCustomSquares::LeftOf(TBytePoint p) const {
@@ -190,29 +184,8 @@ void TCustomSquares::ChangeOwner(size_t cell, uint8_t region) {
     if (OnSquareChange) OnSquareChange(this, PointOf(cell));
 }
 
-TRegionRec& TCustomSquares::Region(uint8_t r, const char* operation) {
-    if (r < 1 || r > FRegionCount)
-        throw EListError(std::string("TCustomSquares.") + operation +
-                         ". region=" + std::to_string(r));
-    return FRegions[r - 1];
-}
-
-const TRegionRec& TCustomSquares::Region(uint8_t r, const char* operation) const {
-    return const_cast<TCustomSquares*>(this)->Region(r, operation);
-}
-
-uint16_t TCustomSquares::RegionSize(uint8_t r) const {
-    return uint16_t(Region(r, "RegionSize").Squares.size());
-}
-
-uint16_t TCustomSquares::NeighbourCount(uint8_t r) const {
-    return uint16_t(Region(r, "NeighbourCount").NeighbourCount);
-}
-
-bool TCustomSquares::AreNeighbours(uint8_t a, uint8_t b) const {
-    Region(a, "AreNeighbours");
-    Region(b, "AreNeighbours");
-    return a != b && Border(a, b) != 0;
+void TCustomSquares::RaiseRegionError(uint8_t r, const char* operation) {
+    throw EListError(std::string("TCustomSquares.") + operation + ". region=" + std::to_string(r));
 }
 
 uint16_t TCustomSquares::BorderLength(uint8_t a, uint8_t b) const {

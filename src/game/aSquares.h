@@ -65,7 +65,10 @@ class TCustomSquares {
     // Squares. GetOwner gives 0 outside the map and SetOwner refuses such a position or a
     // region above RegionCount with EListError; the others take positions inside the map
     // only.
-    uint8_t GetOwner(TBytePoint p) const;
+    uint8_t GetOwner(TBytePoint p) const {
+        if (SquareColumn(p) >= FWidth || SquareRow(p) >= FHeight) return 0;
+        return FOwner[Index(p)];
+    }
     void SetOwner(TBytePoint p, uint8_t region);
     uint8_t GetMark(TBytePoint p) const { return FMark[Index(p)]; }
     void SetMark(TBytePoint p, uint8_t value) { FMark[Index(p)] = value; }
@@ -91,9 +94,17 @@ class TCustomSquares {
     bool IsBorderDown(TBytePoint p) const;
 
     // Regions, numbered 1..RegionCount; another number raises EListError.
-    uint16_t RegionSize(uint8_t r) const;
-    uint16_t NeighbourCount(uint8_t r) const;
-    bool AreNeighbours(uint8_t a, uint8_t b) const;
+    uint16_t RegionSize(uint8_t r) const {
+        return uint16_t(Region(r, "RegionSize").Squares.size());
+    }
+    uint16_t NeighbourCount(uint8_t r) const {
+        return uint16_t(Region(r, "NeighbourCount").NeighbourCount);
+    }
+    bool AreNeighbours(uint8_t a, uint8_t b) const {
+        Region(a, "AreNeighbours");
+        Region(b, "AreNeighbours");
+        return a != b && Border(a, b) != 0;
+    }
     uint16_t BorderLength(uint8_t a, uint8_t b) const;
     uint16_t EdgeLength(uint8_t r) const;
     const std::vector<TBytePoint>& RegionSquares(uint8_t r) const;
@@ -130,8 +141,16 @@ class TCustomSquares {
     void NeighbourCells(size_t i, size_t (&n)[4]) const {
         NeighbourCells(i, FWrap == 1, FWidth, n);
     }
-    TRegionRec& Region(uint8_t r, const char* operation);
-    const TRegionRec& Region(uint8_t r, const char* operation) const;
+    // Region r; a number outside 1..RegionCount raises EListError naming the operation.
+    TRegionRec& Region(uint8_t r, const char* operation) {
+        if (r < 1 || r > FRegionCount) RaiseRegionError(r, operation);
+        return FRegions[r - 1];
+    }
+    const TRegionRec& Region(uint8_t r, const char* operation) const {
+        if (r < 1 || r > FRegionCount) RaiseRegionError(r, operation);
+        return FRegions[r - 1];
+    }
+    [[noreturn]] static void RaiseRegionError(uint8_t r, const char* operation);
     uint8_t ExistingNeighbours(TBytePoint p) const;
     // Border lengths: entry (a, b) counts the square edges between a square of a and one of
     // b, where 0 stands for nobody and RegionCount + 1 for the map's edge; inner edges of a
