@@ -141,8 +141,11 @@ int64_t PowerInt(long double base, long double exponent) {
     if (base == 0) return 0;
     const long double power = std::exp(exponent * std::log(base));
     // exp and ln lose a few units in the last place; a power that should be whole must not
-    // be cut to the integer below it.
-    const long double whole = std::nearbyint(power);
+    // be cut to the integer below it. The nearest whole number is taken with rint, which
+    // rounds as nearbyint does in the default rounding mode; nearbyint would save and
+    // restore the floating-point environment for the inexact flag, which nothing reads,
+    // and costs more than the power itself.
+    const long double whole = std::rint(power);
     if (whole > power && whole - power <= 16 * LDBL_EPSILON * whole) return Saturate64(whole);
     return TruncSat(power);
 }
