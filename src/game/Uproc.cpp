@@ -9,6 +9,8 @@
 #include "support/aLanguage.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -137,8 +139,9 @@ std::string LangText(int Id, const std::string& Default) {
     return Language ? Language->ReadText(Id, Default) : Default;
 }
 
-int64_t PowerInt(long double base, long double exponent) {
-    if (base == 0) return 0;
+namespace {
+
+int64_t ComputePower(long double base, long double exponent) {
     const long double power = std::exp(exponent * std::log(base));
     // exp and ln lose a few units in the last place; a power that should be whole must not
     // be cut to the integer below it. The nearest whole number is taken with rint, which
@@ -148,6 +151,36 @@ int64_t PowerInt(long double base, long double exponent) {
     const long double whole = std::rint(power);
     if (whole > power && whole - power <= 16 * LDBL_EPSILON * whole) return Saturate64(whole);
     return TruncSat(power);
+}
+
+// The powers of whole bases that were asked for last, one per slot of a direct-mapped
+// table. A game asks for the upkeep of the same few thousand head counts and the cubes of
+// the same grudges hundreds of thousands of times, and each power costs a logarithm and an
+// exponential in extended precision. The rules run on the window thread alone.
+struct TPowerMemo {
+    long double Exponent = 0;
+    uint32_t Base = 0;
+    bool Known = false;
+    int64_t Power = 0;
+};
+
+constexpr size_t PowerMemoSlots = 4096;
+
+} // namespace
+
+int64_t PowerInt(long double base, long double exponent) {
+    if (base == 0) return 0;
+    if (!(base > 0 && base < 65536 && base == std::trunc(base)))
+        return ComputePower(base, exponent);
+    static std::array<TPowerMemo, PowerMemoSlots> memo;
+    const auto whole = uint32_t(base);
+    const auto slot =
+        size_t(whole * 2654435761u ^ std::bit_cast<uint32_t>(float(exponent))) % PowerMemoSlots;
+    TPowerMemo& m = memo[slot];
+    if (!(m.Known && m.Base == whole && m.Exponent == exponent)) {
+        m = {exponent, whole, true, ComputePower(base, exponent)};
+    }
+    return m.Power;
 }
 
 void Harvest(uint8_t a) {

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +93,27 @@ TEST(PowerInt, WorkedValuesAndWholePowers) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(PowerInt(c.base, c.exponent), c.result) << c.base << "^" << c.exponent;
+}
+
+// A power asked for again, after others of every base and exponent in another order, is
+// the power it was: whole bases up to the largest head counts, between exponents that
+// differ only in the last place, and bases that are not whole.
+TEST(PowerInt, AskedAgainInAnyOrderItIsThePowerItWas) {
+    const long double exponents[] = {1.6L, 1.8L, 3.0L, 1.15L, 1.6L + LDBL_EPSILON, 0.5L};
+    std::map<std::pair<int, int>, int64_t> first;
+    for (int e = 0; e < 6; ++e)
+        for (int base = 1; base <= 70000; base += base < 5000 ? 1 : 97)
+            first[{base, e}] = PowerInt(base, exponents[e]);
+    for (int base = 70000; base >= 1; --base)
+        for (int e = 5; e >= 0; --e)
+            if (const auto it = first.find({base, e}); it != first.end()) {
+                ASSERT_EQ(PowerInt(base, exponents[e]), it->second) << base << " " << e;
+            }
+    EXPECT_EQ(PowerInt(100, 1.6L), 1584);
+    EXPECT_EQ(PowerInt(100, 1.8L), 3981);
+    EXPECT_EQ(PowerInt(100.5L, 1.0L), 100);
+    EXPECT_EQ(PowerInt(100, 1.0L), 100);
+    EXPECT_EQ(PowerInt(3, 3.0L), 27);
 }
 
 TEST(PowerInt, SaturatesBeyondSixtyFourBits) {
