@@ -16,7 +16,9 @@ constexpr long double kTwo63 = 9223372036854775808.0L;
 int64_t ToInt64(long double whole, long double original) {
     if (!(whole >= -kTwo63 && whole < kTwo63))
         throw EConvertError("Real value out of the integer range: " + FloatToStr(original));
-    return static_cast<int64_t>(whole);
+    // A whole value converts alike in any rounding mode; llrint keeps the current one, where
+    // a cast switches the x87 unit to truncation and back.
+    return std::llrint(whole);
 }
 
 std::optional<int64_t> ParseInt64(std::string_view s) {
@@ -68,8 +70,11 @@ int64_t Trunc(long double x) {
     return ToInt64(std::trunc(x), x);
 }
 
+// rint rounds as nearbyint does in the default rounding mode, halves to even, without saving
+// and restoring the floating-point environment for the inexact flag, which nothing reads.
+// The rules round hundreds of thousands of times a game.
 int64_t Round(long double x) {
-    return ToInt64(std::nearbyint(x), x);
+    return ToInt64(std::rint(x), x);
 }
 
 std::string IntToHex(uint64_t value, int digits) {

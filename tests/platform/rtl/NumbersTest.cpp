@@ -14,6 +14,9 @@ TEST(Numbers, RoundTakesHalvesToEven) {
                  {-1.5L, -2}, {-2.5L, -2}, {2.4999L, 2}, {2.5001L, 3}, {-7.6L, -8}};
     for (const auto& c : cases)
         EXPECT_EQ(Round(c.x), c.expected) << static_cast<double>(c.x);
+    EXPECT_EQ(Round(9223372036854775807.0L), INT64_MAX);
+    EXPECT_EQ(Round(-9223372036854775808.0L), INT64_MIN);
+    EXPECT_EQ(Round(4611686018427387904.5L), 4611686018427387904);
 }
 
 TEST(Numbers, TruncGoesTowardZero) {
@@ -21,6 +24,8 @@ TEST(Numbers, TruncGoesTowardZero) {
     EXPECT_EQ(Trunc(-0.9L), 0);
     EXPECT_EQ(Trunc(2.7L), 2);
     EXPECT_EQ(Trunc(-9223372036854775808.0L), INT64_MIN);
+    EXPECT_EQ(Trunc(9223372036854775807.0L), INT64_MAX);
+    EXPECT_EQ(Trunc(-4611686018427387903.75L), -4611686018427387903);
 }
 
 TEST(Numbers, RealsOutsideTheIntegerRangeRaise) {
