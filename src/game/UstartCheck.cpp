@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -75,27 +76,38 @@ bool PostingsAgree(int a, const std::string& caption, std::vector<std::string>& 
 // of 32 bits: a count of 2^24 or more is left to those steps, which count in 64 bits.
 template <int Types>
 bool ClearlySound() {
+    // The first four troop types of a front are read as one vector, lane t + 1 for type t,
+    // the lanes past the types in use masked out; a fifth type is added on its own.
+    using TLanes = uint32_t __attribute__((vector_size(16)));
+    constexpr TLanes inUse = {Types > 0 ? ~0u : 0, Types > 1 ? ~0u : 0, Types > 2 ? ~0u : 0,
+                              Types > 3 ? ~0u : 0};
     const int count = std::min<int>(GosCount, MaxGos);
     for (int a = 1; a <= count; ++a) {
         const TGosRec& g = mGos[a];
-        uint32_t posted = 0;
-        int32_t bits = 0;
-        const TFrontRec* front = g.Front.begin();
-        for (int b = 1; b <= count; ++b, ++front) {
+        TLanes posted = {}, bits = {};
+        uint32_t fifth = 0;
+        const TFrontRec* const fronts = g.Front.begin();
+        for (const TFrontRec* front = fronts; front != fronts + count; ++front) {
             const int32_t* troops = front->Troops.begin();
-            for (int t = 0; t < Types; ++t) {
-                posted += uint32_t(troops[t]);
-                bits |= troops[t];
+            TLanes first4;
+            std::memcpy(&first4, troops, sizeof first4);
+            first4 &= inUse;
+            posted += first4;
+            bits |= first4;
+            if constexpr (Types > 4) {
+                posted[0] += uint32_t(troops[4]);
+                fifth |= uint32_t(troops[4]);
             }
-            if (front->Tavrion != 0 && (front->Border != 0 || b == a) &&
-                mTavrion[front->Tavrion].Front != b)
-                return false;
+            if (front->Tavrion == 0) continue;
+            const int b = int(front - fronts) + 1;
+            if ((front->Border != 0 || b == a) && mTavrion[front->Tavrion].Front != b) return false;
         }
         if ((g.Peasants | g.FreeScientists) < 0) return false;
-        // Without a negative count or one of 2^24 or more, the sum of at most 100 counts is
-        // exact.
-        if (uint32_t(bits) >= 1u << 24 || g.Soldiers != int64_t(g.FreeSoldiers) + posted)
-            return false;
+        // Without a negative count or one of 2^24 or more, the sums of at most 40 counts a lane
+        // and of the four lanes are exact.
+        if ((bits[0] | bits[1] | bits[2] | bits[3] | fifth) >= 1u << 24) return false;
+        const uint32_t sum = posted[0] + posted[1] + posted[2] + posted[3];
+        if (g.Soldiers != int64_t(g.FreeSoldiers) + sum) return false;
     }
     return true;
 }

@@ -215,7 +215,8 @@ TEST_F(StateCheck, ACountryAloneAndAViewedGameAnswerForWhatTheyHoldWhole) {
 
 // A soldier more on any troop type the game uses, on any front of any country, is found;
 // one on a type past those is not counted. One soldier moved from an empty front to the
-// free ones keeps the total and leaves a negative count, which is told. A commander holding another
+// free ones, or to another type of the front, keeps the total and leaves a negative count,
+// which is told. A commander holding another
 // front than the one that names him is found on every front with a border and at home.
 TEST_F(StateCheck, EveryCountryFrontAndTroopTypeIsLookedAt) {
     // Every soldier free, so that a count left out anywhere would pass unseen.
@@ -242,6 +243,15 @@ TEST_F(StateCheck, EveryCountryFrontAndTroopTypeIsLookedAt) {
                     EXPECT_FALSE(moved.Fault) << where;
                     EXPECT_EQ(moved.Reports.size(), counted ? 1u : 0u) << where;
                     if (counted) --mGos[a].FreeSoldiers;
+                    // The soldier moved to another type of the same front instead.
+                    if (counted && types > 1) {
+                        int32_t& other = mGos[a].Front[b].Troops[t == 1 ? 2 : 1];
+                        ++other;
+                        const TStateFindings retyped = FindStateFaults("");
+                        EXPECT_FALSE(retyped.Fault) << where;
+                        EXPECT_EQ(retyped.Reports.size(), 1u) << where;
+                        --other;
+                    }
                     troops = before;
                 }
                 if (b != a && mGos[a].Front[b].Border == 0) continue;
