@@ -253,18 +253,13 @@ void ProcessBattles() {
         ClearDefence(uint8_t(a));
     GameUi().Progress(TGameProgress::Battles, 0, TavrionSlots);
 
+    // The slots with a speed, fastest first, a tie going to the lower slot: what taking the
+    // fastest slot left, again and again, gives.
     TBattleYear year;
-    std::array<bool, TavrionSlots + 1> taken{};
-    for (int n = 0; n < TavrionSlots; ++n) {
-        int best = 0;
-        for (int z = 1; z <= TavrionSlots; ++z)
-            if (!taken[z] && mTavrion[z].Speed > 0 &&
-                (best == 0 || mTavrion[z].Speed > mTavrion[best].Speed))
-                best = z;
-        if (best == 0) break;
-        taken[best] = true;
-        year.Order.push_back(uint8_t(best));
-    }
+    for (int z = 1; z <= TavrionSlots; ++z)
+        if (mTavrion[z].Speed > 0) year.Order.push_back(uint8_t(z));
+    std::stable_sort(year.Order.begin(), year.Order.end(),
+                     [](uint8_t x, uint8_t y) { return mTavrion[x].Speed > mTavrion[y].Speed; });
 
     for (size_t i = 0; i < year.Order.size(); ++i) {
         GameUi().Progress(TGameProgress::Battles, int(i + 1), TavrionSlots);

@@ -146,11 +146,14 @@ TEST_F(Battles, OldCommandersDieFastestFirstAndTiesByLowerSlot) {
     for (uint8_t z : {21, 1, 41}) {
         TTavrionRec& t = Commander(z, 1, 2, 0, z == 41 ? 9 : 5);
         t.Age = 91;
+        t.Name = "Slot" + std::to_string(z);
     }
     ProcessBattles();
     const auto texts = Texts(1, 1);
     ASSERT_EQ(texts.size(), 3u);
-    EXPECT_NE(texts[0].find(Cp1251ToUtf8(TavrionNames[2]) + "1"), std::string::npos);
+    EXPECT_NE(texts[0].find("Slot41"), std::string::npos);
+    EXPECT_NE(texts[1].find("Slot1"), std::string::npos);
+    EXPECT_NE(texts[2].find("Slot21"), std::string::npos);
     EXPECT_EQ(mGos[1].TavrionCount, 0);
     for (uint8_t z : {21, 1, 41})
         EXPECT_EQ(mTavrion[z].Owner, 0);
