@@ -1,8 +1,9 @@
 // One settled year of a 20-country game on a 100 x 100 map played by the computer alone:
 // the computer players' turns, the battles and the economy. The game is first played to
 // year 30, so that armies, commanders and science are grown; every iteration settles
-// year 30 again from that state.
+// year 30 again from that state. A year should take under 0.5 ms.
 
+#include "StepTime.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
 #include "game/UstartCheck.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double kGoalSeconds = 0.5e-3;
 
 void InstallTactics() {
     TacticCount = 8;
@@ -93,17 +96,23 @@ static void BM_ComputerYear(benchmark::State& state) {
         SettleYear();
     TSnapshot snapshot;
     snapshot.Take();
+    double seconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         snapshot.Restore();
-        state.ResumeTiming();
-        SettleYear();
-        benchmark::DoNotOptimize(mGos[1].Money);
+        const double step = StepTime([] {
+            SettleYear();
+            benchmark::DoNotOptimize(mGos[1].Money);
+        });
+        state.SetIterationTime(step);
+        seconds += step;
     }
     state.counters["battles"] = double(std::count(GameLog.begin(), GameLog.end(), '\n'));
+    // The time of one year over the goal: below 1 meets it.
+    state.counters["of_goal"] = seconds / double(state.iterations()) / kGoalSeconds;
     MessageQueue.Clear();
 }
 BENCHMARK(BM_ComputerYear)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

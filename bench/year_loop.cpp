@@ -1,6 +1,8 @@
 // Whole games and saves: a 120-year game of 20 computer countries on a 100 x 100 map, and
-// one save and one load of the state that such a game reaches late.
+// one save and one load of the state that such a game reaches late. A game should take
+// under 100 ms.
 
+#include "StepTime.h"
 #include "game/UstartComputerGame.h"
 #include "game/UstartNewGame.h"
 #include "game/UstartSave.h"
@@ -11,6 +13,8 @@
 #include <cstdio>
 
 namespace {
+
+constexpr double kGameGoalSeconds = 0.1;
 
 void LoadTactics() {
     static const bool loaded = (LoadTacticData(ExeDir() + "dim.dat"), true);
@@ -35,14 +39,21 @@ static void BM_ComputerGame120Years(benchmark::State& state) {
     LoadTactics();
     uint32_t seed = 1;
     int64_t years = 0;
+    double seconds = 0;
     for (auto _ : state) {
-        const TComputerGameResult r =
-            RunComputerGame({.Seed = seed++, .MapSize = 100, .GosCount = 20, .Years = 120});
-        years += int64_t(r.YearChecksums.size());
+        const double step = StepTime([&] {
+            const TComputerGameResult r =
+                RunComputerGame({.Seed = seed++, .MapSize = 100, .GosCount = 20, .Years = 120});
+            years += int64_t(r.YearChecksums.size());
+        });
+        state.SetIterationTime(step);
+        seconds += step;
     }
     state.counters["years"] = benchmark::Counter(double(years), benchmark::Counter::kAvgIterations);
+    // The time of one game over the goal: below 1 meets it.
+    state.counters["of_goal"] = seconds / double(state.iterations()) / kGameGoalSeconds;
 }
-BENCHMARK(BM_ComputerGame120Years)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ComputerGame120Years)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_SaveLateGame(benchmark::State& state) {
     const std::string source = LateGameFile();
