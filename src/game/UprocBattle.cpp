@@ -157,26 +157,31 @@ bool Battle(TBattleYear& year, uint8_t a, uint8_t b, uint8_t z) {
     int rounds = 0;
     bool routed = false, over = false, attackerWon = false, defenderWon = false;
     const std::string moveFallback = "Ходит %s"_cp;
+    const std::string roundCaption = "Бой затянулся между :"_cp + A.Name + " и "_cp + B.Name + ":";
+    // The reports of the rounds are written only when a human reads them.
+    const bool reported = BattleReported();
     for (;;) {
         ++rounds;
-        AddBattleMessage(clBlack, ForcesReport(a, b));
-        AddBattleMessage(clBlue, FormatText(3312, {A.Name}, moveFallback));
+        if (reported) {
+            AddBattleMessage(clBlack, ForcesReport(a, b));
+            AddBattleMessage(clBlue, FormatText(3312, {A.Name}, moveFallback));
+        }
         const int tA = ChooseTactic(a, b, z, u);
-        SayTactic(tA, u);
+        if (reported) SayTactic(tA, u);
         BattleRound(a, b, tA, routed, over, u);
         if (over) {
             attackerWon = true;
             break;
         }
-        AddBattleMessage(clBlue, FormatText(3312, {B.Name}, moveFallback));
+        if (reported) AddBattleMessage(clBlue, FormatText(3312, {B.Name}, moveFallback));
         u = ChooseTactic(b, a, d, tA);
-        SayTactic(u, tA);
+        if (reported) SayTactic(u, tA);
         BattleRound(b, a, u, routed, over, tA);
         if (!over && rounds >= 20) {
             AddBattleMessage(clGreen, FormatText(3313, {A.Name, B.Name}));
             break;
         }
-        CheckState("Бой затянулся между :"_cp + A.Name + " и "_cp + B.Name + ":");
+        CheckState(roundCaption);
         if (over) {
             defenderWon = true;
             break;
@@ -393,6 +398,7 @@ void BattleRound(uint8_t a, uint8_t b, int t, bool& routed, bool& over, int u) {
         const int64_t sb = SoldiersOnBorder(b, a);
         if (sa > 0) A.ArmyMorale = ClampMorale(((long double)A.ArmyMorale * sa + gain) / sa);
         if (sb > 0) B.ArmyMorale = ClampMorale(((long double)B.ArmyMorale * sb - harm) / sb);
+        if (!BattleReported()) return;
         std::string losses = Text(3316);
         for (int k = 1; k <= TroopTypeCount; ++k)
             losses += TroopNames[k] + ": " + IntToStr(killed[k]) + ", ";

@@ -33,6 +33,10 @@ void AddBattleMessage(uint32_t colour, const std::string& text) {
     if (mGos[ProcGos].Owner != 0) AddMessage(2, ProcGos, colour, text);
 }
 
+bool BattleReported() {
+    return mGos[AttackerGos].Owner != 0 || mGos[ProcGos].Owner != 0;
+}
+
 void AddBattleMessagePair(const std::string& text) {
     const size_t cr = text.find('\r');
     AddBattleMessage(0x008000, text.substr(0, cr));

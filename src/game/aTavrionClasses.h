@@ -37,6 +37,8 @@ void AddMessage(uint8_t kind, uint8_t country, uint32_t colour, const std::strin
 // A battle report (kind 2) for the battle in progress: first to the attacker
 // (AttackerGos), then to the defender (ProcGos), each only when a human owns it.
 void AddBattleMessage(uint32_t colour, const std::string& text);
+// Whether a side of the battle in progress has a human, to whom its reports go.
+bool BattleReported();
 
 // Sends the text before its first CR in green, then the text after that CR and the LF
 // that follows it in navy, both with AddBattleMessage. Without a CR the second part is

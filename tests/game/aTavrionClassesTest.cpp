@@ -40,6 +40,7 @@ TEST_F(MessagesTest, BattleReportsGoToTheHumanSidesOnly) {
         mGos[1].Owner = c.attacker;
         mGos[2].Owner = c.defender;
         AddBattleMessage(0x800000, "report");
+        EXPECT_EQ(BattleReported(), !c.to.empty());
         std::vector<uint8_t> to;
         for (int i = 0; i < MessageQueue.Count(); ++i) {
             EXPECT_EQ(MessageQueue[i].Kind, 2);
