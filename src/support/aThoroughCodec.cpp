@@ -59,6 +59,9 @@ struct TThoroughTables {
     uint16_t links[N + 257][2], dad[N + 1];
     uint16_t freq[T + 1], prnt[T + N_CHAR], son[T];
     int matchPosition, matchLength;
+    // After each insertion: a node whose string sorts close to the string at the next ring
+    // position, in its tree, or NIL.
+    int nextNear;
 
     void StartHuff();
     void Reconstruct();
@@ -67,7 +70,8 @@ struct TThoroughTables {
     uint16_t& lson(int x) { return links[x][0]; }
     uint16_t& rson(int x) { return links[x][1]; }
     void InitTree();
-    void InsertNode(int r);
+    void InsertNode(int r, bool wantMatch);
+    void Replace(int p, int r);
     void DeleteNode(int p);
 };
 
@@ -174,6 +178,7 @@ void TThoroughTables::InitTree() {
         rson(i) = NIL;
     for (int i = 0; i < N; ++i)
         dad[i] = NIL;
+    nextNear = NIL;
 }
 
 // The length of the common prefix of two F-byte strings that share their first byte, and
@@ -197,43 +202,102 @@ int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow) {
     return F;
 }
 
-// Links ring position r into the tree of its first byte and records the longest earlier
-// string it shares more than THRESHOLD bytes with (the nearest one among equals).
-void TThoroughTables::InsertNode(int r) {
+// Links ring position r into the tree of its first byte. With wantMatch, records the longest
+// earlier string it shares more than THRESHOLD bytes with: of the nodes on the path from the
+// root to r's place, the one sharing most, the nearest among equals.
+//
+// The search starts from the node that the insertion before left in nextNear, when it is in
+// r's tree, rather than from the root: any node of the tree leads to the same place, and one
+// whose string sorts close to r's leads there in a few steps.
+void TThoroughTables::InsertNode(int r, bool wantMatch) {
     const uint8_t* key = &text[r];
-    int right = 1;
-    int p = N + 1 + key[0];
+    const int near = nextNear;
     lson(r) = rson(r) = NIL;
-    // The best match so far as one number: its length above its nearness (N - distance),
-    // so a longer match, or a nearer one of the same length, is simply a larger number.
-    // Common lengths up to THRESHOLD may end up in it: the coder sends those as literals
-    // whatever their position.
-    int best = 0;
-    const auto keepBest = [&] {
+    // The nearest nodes compared so far below r's string ([1]: r sorts after it) and above it
+    // ([0]), with their common lengths with r.
+    int nearest[2] = {NIL, NIL}, nearestLength[2] = {0, 0};
+    int right = 1;
+    const auto compare = [&](int y) {
+        const int i = CommonLength(key, &text[y], right);
+        nearest[right] = y;
+        nearestLength[right] = i;
+        return i;
+    };
+    // A match as one number: its length above its nearness (N - distance), so a longer match,
+    // or a nearer one of the same length, is simply a larger number. Common lengths up to
+    // THRESHOLD may end up in it: the coder sends those as literals whatever their position.
+    const auto score = [&](int y, int i) { return i << 12 | ((y - r) & (N - 1)); };
+    const auto keep = [&](int best) {
         matchLength = best >> 12;
         matchPosition = (N - 1) - (best & (N - 1));
     };
-    // Both sons of p are fetched before the comparison decides between them, so the walk
-    // down does not wait for the comparison and then for the fetch.
-    static_assert(std::endian::native == std::endian::little, "the left son is the low half");
-    uint32_t sons = uint32_t(rson(p)) << 16;
-    for (;;) {
-        const int next = (sons >> (16 * right)) & 0xFFFF;
-        if (next == NIL) {
-            links[p][right] = static_cast<uint16_t>(r);
-            dad[r] = static_cast<uint16_t>(p);
-            keepBest();
-            return;
+    // r holds the same F bytes as p, the only node that shares them all.
+    const auto replace = [&](int p) {
+        Replace(p, r);
+        keep(score(p, F));
+        nextNear = (p + 1) & (N - 1);
+    };
+    const bool fromRoot = near == NIL || dad[near] == NIL || text[near] != key[0];
+    int best = 0;
+    int p;
+    if (fromRoot) {
+        p = N + 1 + key[0];
+    } else {
+        if (compare(near) >= F) return replace(near);
+        // Climb to the lowest node whose subtree's range holds r: the ancestors reached from
+        // a son on the side away from r bound that range.
+        const int side = right;
+        p = near;
+        for (int w = near;;) {
+            const int u = dad[w];
+            if (u > N) break;
+            if (links[u][side] != w) {
+                if (compare(u) >= F) return replace(u);
+                if (right != side) break;
+                p = u;
+            }
+            w = u;
         }
-        p = next;
-        std::memcpy(&sons, links[p], sizeof sons);
-        // Equal strings go right.
-        const int i = CommonLength(key, &text[p], right);
-        best = std::max(best, i << 12 | ((p - r) & (N - 1)));
-        if (i >= F) break;
+        right = side;
     }
-    keepBest();
-    // r holds the same F bytes as p: r takes p's place.
+    // Equal strings go right.
+    for (;;) {
+        const int next = links[p][right];
+        if (next == NIL) break;
+        p = next;
+        const int i = compare(p);
+        best = std::max(best, score(p, i));
+        if (i >= F) return replace(p);
+    }
+    links[p][right] = static_cast<uint16_t>(r);
+    dad[r] = static_cast<uint16_t>(p);
+
+    // r's neighbours in order share the most with it; the strings after theirs share one
+    // byte less with the string after r's.
+    const int longest = std::max(nearestLength[0], nearestLength[1]);
+    const int closest = nearest[nearestLength[1] >= nearestLength[0]];
+    nextNear = longest >= 2 ? (closest + 1) & (N - 1) : NIL;
+    if (!wantMatch || fromRoot) return keep(best);
+    if (longest <= THRESHOLD) return keep(longest << 12);
+    // Of the nodes on the path from the root that share the longest length, the nearest
+    // wins. They lie below the lowest ancestors on either side that share less, as the
+    // strings further out in order share less still.
+    best = 0;
+    bool outside[2] = {false, false};
+    for (int y = p; y < N; y = dad[y]) {
+        int side;
+        const int i = CommonLength(key, &text[y], side);
+        best = std::max(best, score(y, i));
+        if (i < longest) {
+            outside[side] = true;
+            if (outside[0] && outside[1]) break;
+        }
+    }
+    keep(best);
+}
+
+// r holds the same F bytes as p: r takes p's place.
+void TThoroughTables::Replace(int p, int r) {
     dad[r] = dad[p];
     lson(r) = lson(p);
     rson(r) = rson(p);
@@ -388,8 +452,8 @@ int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet
         t.text[r + len++] = c;
     int64_t textSize = len;
     for (int i = 1; i <= F; ++i)
-        t.InsertNode(r - i);
-    t.InsertNode(r);
+        t.InsertNode(r - i, false);
+    t.InsertNode(r, true);
     do {
         if (t.matchLength > len) t.matchLength = len;
         if (t.matchLength <= THRESHOLD) {
@@ -400,6 +464,8 @@ int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet
             EncodePosition(out, t.matchPosition);
         }
         const int lastMatchLength = t.matchLength;
+        // Only the last string inserted for a symbol has its match sent.
+        const auto insert = [&](int i) { t.InsertNode(r, i + 1 == lastMatchLength); };
         int i = 0;
         for (; i < lastMatchLength && Get(&c, 1) == 1; ++i) {
             t.DeleteNode(s);
@@ -407,14 +473,14 @@ int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet
             if (s < F - 1) t.text[s + N] = c;
             s = (s + 1) & (N - 1);
             r = (r + 1) & (N - 1);
-            t.InsertNode(r);
+            insert(i);
         }
         textSize += i;
         for (; i < lastMatchLength; ++i) {
             t.DeleteNode(s);
             s = (s + 1) & (N - 1);
             r = (r + 1) & (N - 1);
-            if (--len != 0) t.InsertNode(r);
+            if (--len != 0) insert(i);
         }
     } while (len > 0);
     out.Flush();
