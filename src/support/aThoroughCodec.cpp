@@ -333,44 +333,88 @@ void TThoroughTables::DeleteNode(int p) {
     dad[p] = NIL;
 }
 
-// Most significant bit first, packed into bytes from the high bit down.
+constexpr int IoChunk = 4096;
+
+// The input of the coder, fetched in chunks.
+class TByteSource {
+  public:
+    explicit TByteSource(const TThoroughGet& get) : Get(get) {}
+
+    // The next byte, or false at the end of the input.
+    bool Next(uint8_t& byte) {
+        if (At == End && !Refill()) return false;
+        byte = Buffer[At++];
+        return true;
+    }
+
+  private:
+    bool Refill() {
+        if (Ended) return false;
+        const int n = Get(Buffer, IoChunk);
+        Ended = n <= 0;
+        At = 0;
+        End = std::clamp(n, 0, IoChunk);
+        return !Ended;
+    }
+
+    const TThoroughGet& Get;
+    uint8_t Buffer[IoChunk];
+    int At = 0, End = 0;
+    bool Ended = false;
+};
+
+// Most significant bit first, packed into bytes from the high bit down, handed on in chunks.
 class TBitWriter {
   public:
     explicit TBitWriter(const TThoroughPut& put) : Put(put) {}
 
     // Sends the low count bits of bits (count <= 32).
     void PutBits(uint32_t bits, int count) {
-        Buffer = Buffer << count | (bits & ((uint64_t(1) << count) - 1));
+        Bits = Bits << count | (bits & ((uint64_t(1) << count) - 1));
         Pending += count;
         while (Pending >= 8) {
             Pending -= 8;
-            const uint8_t byte = static_cast<uint8_t>(Buffer >> Pending);
-            Put(&byte, 1);
+            Buffer[Filled++] = static_cast<uint8_t>(Bits >> Pending);
+            if (Filled == IoChunk) PutBuffer();
         }
     }
 
-    // Pads the last partial byte with zero bits.
+    // Pads the last partial byte with zero bits and hands on what is left.
     void Flush() {
         if (Pending > 0) PutBits(0, 8 - Pending);
+        PutBuffer();
     }
 
   private:
+    void PutBuffer() {
+        if (Filled > 0) Put(Buffer, Filled);
+        Filled = 0;
+    }
+
     const TThoroughPut& Put;
-    uint64_t Buffer = 0;
+    uint64_t Bits = 0;
     int Pending = 0;
+    uint8_t Buffer[IoChunk];
+    int Filled = 0;
 };
 
+// Reads the code a bit at a time, most significant first, and never fetches a byte of input
+// past the code's end: it asks only for as many bytes as the output still to come must take.
 class TBitReader {
   public:
     explicit TBitReader(const TThoroughGet& get) : Get(get) {}
 
+    // Before each symbol: how many bytes of output are still to come.
+    void Expect(uint32_t outputLeft) { OutputLeft = outputLeft; }
+
     unsigned GetBit() {
         if (Available == 0) {
-            Buffer = NextByte();
+            if (At == End) Refill();
+            Bits = Buffer[At++];
             Available = 8;
         }
         --Available;
-        return (Buffer >> Available) & 1;
+        return (Bits >> Available) & 1;
     }
 
     unsigned GetBits(int count) {
@@ -381,15 +425,24 @@ class TBitReader {
     }
 
   private:
-    uint8_t NextByte() {
-        uint8_t byte;
-        if (Get(&byte, 1) != 1) throw EThoroughDataError("ThoroughCodec : unexpected end of data");
-        return byte;
+    // Every symbol takes at least one bit and makes at most F bytes, a match (at least ten
+    // bits) at most F: so the output after the current symbol takes at least one bit per six
+    // bytes, and this many bytes of input at least.
+    void Refill() {
+        const uint32_t after = OutputLeft > F ? OutputLeft - F : 0;
+        const int want = int(std::clamp<uint32_t>(after / 48, 1, IoChunk));
+        const int n = Get(Buffer, want);
+        if (n <= 0) throw EThoroughDataError("ThoroughCodec : unexpected end of data");
+        At = 0;
+        End = std::min(n, want);
     }
 
     const TThoroughGet& Get;
-    unsigned Buffer = 0;
+    uint32_t OutputLeft = 0;
+    unsigned Bits = 0;
     int Available = 0;
+    uint8_t Buffer[IoChunk];
+    int At = 0, End = 0;
 };
 
 void EncodeChar(TThoroughTables& t, TBitWriter& out, int c) {
@@ -434,8 +487,9 @@ int DecodePosition(TBitReader& in) {
 } // namespace
 
 int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet& Get) {
+    TByteSource input(Get);
     uint8_t c;
-    if (Get(&c, 1) != 1) return 0;
+    if (!input.Next(c)) return 0;
 
     auto tables = AllocTables();
     TThoroughTables& t = *tables;
@@ -448,7 +502,7 @@ int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet
         t.text[i] = Blank;
     int len = 0;
     t.text[r + len++] = c;
-    while (len < F && Get(&c, 1) == 1)
+    while (len < F && input.Next(c))
         t.text[r + len++] = c;
     int64_t textSize = len;
     for (int i = 1; i <= F; ++i)
@@ -467,7 +521,7 @@ int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet
         // Only the last string inserted for a symbol has its match sent.
         const auto insert = [&](int i) { t.InsertNode(r, i + 1 == lastMatchLength); };
         int i = 0;
-        for (; i < lastMatchLength && Get(&c, 1) == 1; ++i) {
+        for (; i < lastMatchLength && input.Next(c); ++i) {
             t.DeleteNode(s);
             t.text[s] = c;
             if (s < F - 1) t.text[s + N] = c;
@@ -496,28 +550,33 @@ void TThoroughCodec::ThoroughUnpack(uint32_t UncompressedSize, const TThoroughPu
     t.StartHuff();
     for (int i = 0; i < N - F; ++i)
         t.text[i] = Blank;
+    // The output is the ring's bytes from putFrom to r, handed on before the ring wraps.
     int r = N - F;
+    int putFrom = r;
+    const auto emit = [&](uint8_t byte) {
+        t.text[r] = byte;
+        r = (r + 1) & (N - 1);
+        if (r == 0) {
+            Put(&t.text[putFrom], N - putFrom);
+            putFrom = 0;
+        }
+    };
     uint32_t count = 0;
     while (count < UncompressedSize) {
+        in.Expect(UncompressedSize - count);
         const int c = DecodeChar(t, in);
         if (c < 256) {
-            const uint8_t byte = static_cast<uint8_t>(c);
-            Put(&byte, 1);
-            t.text[r] = byte;
-            r = (r + 1) & (N - 1);
+            emit(static_cast<uint8_t>(c));
             ++count;
         } else {
             const int start = (r - DecodePosition(in) - 1) & (N - 1);
             const int length = c - 255 + THRESHOLD;
             if (uint32_t(length) > UncompressedSize - count)
                 throw EThoroughDataError("ThoroughCodec : match past the end of data");
-            for (int k = 0; k < length; ++k) {
-                const uint8_t byte = t.text[(start + k) & (N - 1)];
-                Put(&byte, 1);
-                t.text[r] = byte;
-                r = (r + 1) & (N - 1);
-            }
+            for (int k = 0; k < length; ++k)
+                emit(t.text[(start + k) & (N - 1)]);
             count += length;
         }
     }
+    if (r > putFrom) Put(&t.text[putFrom], r - putFrom);
 }
