@@ -398,8 +398,8 @@ class TBitWriter {
     int Filled = 0;
 };
 
-// Reads the code a bit at a time, most significant first, and never fetches a byte of input
-// past the code's end: it asks only for as many bytes as the output still to come must take.
+// Reads the code most significant bit first and never fetches a byte of input past the
+// code's end: it asks only for as many bytes as the output still to come must take.
 class TBitReader {
   public:
     explicit TBitReader(const TThoroughGet& get) : Get(get) {}
@@ -408,23 +408,42 @@ class TBitReader {
     void Expect(uint32_t outputLeft) { OutputLeft = outputLeft; }
 
     unsigned GetBit() {
-        if (Available == 0) {
-            if (At == End) Refill();
-            Bits = Buffer[At++];
-            Available = 8;
-        }
+        if (Available == 0) Load();
+        const unsigned bit = unsigned(Bits >> 63);
+        Bits <<= 1;
         --Available;
-        return (Bits >> Available) & 1;
+        return bit;
     }
 
+    // The next count bits (1..8) as a number.
     unsigned GetBits(int count) {
-        unsigned value = 0;
-        for (int i = 0; i < count; ++i)
-            value = value << 1 | GetBit();
+        if (Available < count) {
+            unsigned value = 0;
+            for (int i = 0; i < count; ++i)
+                value = value << 1 | GetBit();
+            return value;
+        }
+        const unsigned value = unsigned(Bits >> (64 - count));
+        Bits <<= count;
+        Available -= count;
         return value;
     }
 
   private:
+    // Takes the next fetched bytes into Bits, which is empty: eight at once where there are.
+    void Load() {
+        if (At == End) Refill();
+        if (End - At >= 8) {
+            std::memcpy(&Bits, Buffer + At, 8);
+            Bits = __builtin_bswap64(Bits);
+            At += 8;
+            Available = 64;
+        } else {
+            Bits = uint64_t(Buffer[At++]) << 56;
+            Available = 8;
+        }
+    }
+
     // Every symbol takes at least one bit and makes at most F bytes, a match (at least ten
     // bits) at most F: so the output after the current symbol takes at least one bit per six
     // bytes, and this many bytes of input at least.
@@ -439,7 +458,7 @@ class TBitReader {
 
     const TThoroughGet& Get;
     uint32_t OutputLeft = 0;
-    unsigned Bits = 0;
+    uint64_t Bits = 0;
     int Available = 0;
     uint8_t Buffer[IoChunk];
     int At = 0, End = 0;
