@@ -7,6 +7,9 @@
 #include <memory>
 #include <new>
 
+// The frequency search compares eight frequencies at once with SSE2, which every x86-64 has.
+#include <emmintrin.h>
+
 namespace {
 
 constexpr int N = 4096;                     // ring size; positions are 12 bits
@@ -57,7 +60,8 @@ struct TThoroughTables {
     // Match-tree links: links[x][0] is the left son of x, links[x][1] the right one;
     // the right sons of N + 1 + c are the roots of the trees of strings starting with c.
     uint16_t links[N + 257][2], dad[N + 1];
-    uint16_t freq[T + 1], prnt[T + N_CHAR], son[T];
+    // Huffman frequencies, then sentinels above every frequency for eight-wide searches.
+    uint16_t freq[T + 8], prnt[T + N_CHAR], son[T];
     int matchPosition, matchLength;
     // After each insertion: a node whose string sorts close to the string at the next ring
     // position, in its tree, or NIL.
@@ -66,6 +70,7 @@ struct TThoroughTables {
     void StartHuff();
     void Reconstruct();
     void Update(int c);
+    int LastBelow(int from, unsigned k) const;
 
     uint16_t& lson(int x) { return links[x][0]; }
     uint16_t& rson(int x) { return links[x][1]; }
@@ -94,7 +99,7 @@ void TThoroughTables::StartHuff() {
         son[j] = static_cast<uint16_t>(i);
         prnt[i] = prnt[i + 1] = static_cast<uint16_t>(j);
     }
-    freq[T] = 0xFFFF;
+    std::fill(freq + T, std::end(freq), 0xFFFF);
     prnt[R] = 0;
 }
 
@@ -131,6 +136,19 @@ void TThoroughTables::Reconstruct() {
     }
 }
 
+// The last node from `from` on whose frequency is below k, where freq[from] is: the nodes
+// from there on stay sorted by frequency, and the sentinels after them are above any k.
+int TThoroughTables::LastBelow(int from, unsigned k) const {
+    // Compared as signed numbers, frequencies keep their order with the top bit flipped.
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    const __m128i below = _mm_set1_epi16(short((k - 1) ^ 0x8000));
+    for (int i = from;; i += 8) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&freq[i]));
+        const int atOrAbove = _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(f, flip), below));
+        if (atOrAbove != 0) return i + std::countr_zero(unsigned(atOrAbove)) / 2 - 1;
+    }
+}
+
 // Counts one more occurrence of symbol c and restores the order of the nodes by frequency.
 void TThoroughTables::Update(int c) {
     if (freq[R] == MAX_FREQ) Reconstruct();
@@ -139,23 +157,7 @@ void TThoroughTables::Update(int c) {
         const unsigned k = ++freq[c];
         int l = c + 1;
         if (k > freq[l]) {
-            // Nodes stay sorted by frequency from c + 1 on (freq[T] is a sentinel), so the
-            // last node still below k is found by galloping, then bisection.
-            int lo = l, step = 1; // freq[lo] < k
-            while (lo + step < T && freq[lo + step] < k) {
-                lo += step;
-                step *= 2;
-            }
-            int hi = std::min(lo + step, T); // k <= freq[hi]
-            while (hi - lo > 1) {
-                const int mid = (lo + hi) / 2;
-                if (freq[mid] < k) {
-                    lo = mid;
-                } else {
-                    hi = mid;
-                }
-            }
-            l = lo;
+            l = LastBelow(l, k);
             freq[c] = freq[l];
             freq[l] = static_cast<uint16_t>(k);
 
