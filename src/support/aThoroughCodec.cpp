@@ -215,14 +215,16 @@ void TThoroughTables::InsertNode(int r, bool wantMatch) {
     const uint8_t* key = &text[r];
     const int near = nextNear;
     lson(r) = rson(r) = NIL;
-    // The nearest nodes compared so far below r's string ([1]: r sorts after it) and above it
-    // ([0]), with their common lengths with r.
-    int nearest[2] = {NIL, NIL}, nearestLength[2] = {0, 0};
+    // Of the nodes compared, the last that shares the most with r: at the end one of r's
+    // neighbours in order, which share the most of all nodes.
+    int longest = 0, closest = NIL;
     int right = 1;
     const auto compare = [&](int y) {
         const int i = CommonLength(key, &text[y], right);
-        nearest[right] = y;
-        nearestLength[right] = i;
+        if (i >= longest) {
+            longest = i;
+            closest = y;
+        }
         return i;
     };
     // A match as one number: its length above its nearness (N - distance), so a longer match,
@@ -274,10 +276,7 @@ void TThoroughTables::InsertNode(int r, bool wantMatch) {
     links[p][right] = static_cast<uint16_t>(r);
     dad[r] = static_cast<uint16_t>(p);
 
-    // r's neighbours in order share the most with it; the strings after theirs share one
-    // byte less with the string after r's.
-    const int longest = std::max(nearestLength[0], nearestLength[1]);
-    const int closest = nearest[nearestLength[1] >= nearestLength[0]];
+    // The string after the closest one shares one byte less with the string after r's.
     nextNear = longest >= 2 ? (closest + 1) & (N - 1) : NIL;
     if (!wantMatch || fromRoot) return keep(best);
     if (longest <= THRESHOLD) return keep(longest << 12);
