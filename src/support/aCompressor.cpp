@@ -100,8 +100,12 @@ class TCompressor::TIo {
 
     TThoroughPut CollectingWriter() {
         return [this](const uint8_t* buffer, int count) {
-            for (int i = 0; i < count; ++i) {
-                Out[OutFill++] = buffer[i];
+            while (count > 0) {
+                const size_t n = std::min(size_t(count), BlockSize - OutFill);
+                std::memcpy(Out.data() + OutFill, buffer, n);
+                OutFill += n;
+                buffer += n;
+                count -= int(n);
                 if (OutFill == BlockSize) FlushOut();
             }
         };
