@@ -60,12 +60,16 @@ struct TThoroughTables {
     // Match-tree links: links[x][0] is the left son of x, links[x][1] the right one;
     // the right sons of N + 1 + c are the roots of the trees of strings starting with c.
     uint16_t links[N + 257][2], dad[N + 1];
+    // Each node's neighbours in the order of its tree, NIL past either end; the entries of
+    // NIL itself are scratch.
+    uint16_t before[N + 1], after[N + 1];
     // Huffman frequencies, then sentinels above every frequency for eight-wide searches.
     uint16_t freq[T + 8], prnt[T + N_CHAR], son[T];
     int matchPosition, matchLength;
     // After each insertion: a node whose string sorts close to the string at the next ring
-    // position, in its tree, or NIL.
-    int nextNear;
+    // position nearFor, in its tree, or NIL; and how many bytes, at least one, the two
+    // strings are known to share.
+    int nextNear, nearFor, nearLength;
 
     void StartHuff();
     void Reconstruct();
@@ -74,8 +78,15 @@ struct TThoroughTables {
 
     uint16_t& lson(int x) { return links[x][0]; }
     uint16_t& rson(int x) { return links[x][1]; }
+    // Makes x the son of p on the given side.
+    void Link(int p, int side, int x) {
+        links[p][side] = static_cast<uint16_t>(x);
+        dad[x] = static_cast<uint16_t>(p);
+    }
     void InitTree();
     void InsertNode(int r, bool wantMatch);
+    struct TSearch;
+    int PlaceNear(TSearch& search, int& parent, int& side) const;
     void Replace(int p, int r);
     void DeleteNode(int p);
 };
@@ -183,12 +194,12 @@ void TThoroughTables::InitTree() {
     nextNear = NIL;
 }
 
-// The length of the common prefix of two F-byte strings that share their first byte, and
-// whether a sorts at or after b; compared eight bytes at a time, both may be read up to 64
-// bytes past their first.
-int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow) {
+// The length of the common prefix of two F-byte strings that agree before byte `from`
+// (1 <= from <= F - 3), and whether a sorts at or after b; compared eight bytes at a time,
+// both may be read up to 64 bytes past their first.
+inline int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow, int from = 1) {
     static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
-    for (int i = 1; i < F; i += 8) {
+    for (int i = from; i < F; i += 8) {
         uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
@@ -204,29 +215,40 @@ int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow) {
     return F;
 }
 
+// The nodes compared while one string finds its place in its tree.
+struct TThoroughTables::TSearch {
+    const uint8_t* Text;
+    int Key;
+    // Whether the string sorts at or after the node compared last.
+    int Right = 1;
+    // The last nodes compared below the string ([1]) and above it ([0]), with their common
+    // lengths: its neighbours in order once its place is found.
+    int Nearest[2] = {NIL, NIL}, NearestLength[2] = {0, 0};
+    // The longest common length met, and the last node with it.
+    int Longest = 0, Closest = NIL;
+
+    int Compare(int y, int from = 1) {
+        const int i = CommonLength(&Text[Key], &Text[y], Right, from);
+        Nearest[Right] = y;
+        NearestLength[Right] = i;
+        if (i >= Longest) {
+            Longest = i;
+            Closest = y;
+        }
+        return i;
+    }
+};
+
 // Links ring position r into the tree of its first byte. With wantMatch, records the longest
 // earlier string it shares more than THRESHOLD bytes with: of the nodes on the path from the
 // root to r's place, the one sharing most, the nearest among equals.
 //
 // The search starts from the node that the insertion before left in nextNear, when it is in
-// r's tree, rather than from the root: any node of the tree leads to the same place, and one
-// whose string sorts close to r's leads there in a few steps.
+// r's tree, rather than from the root: from any node of the tree the same place is found,
+// and from one whose string sorts close to r's in a step or two.
 void TThoroughTables::InsertNode(int r, bool wantMatch) {
-    const uint8_t* key = &text[r];
-    const int near = nextNear;
+    TSearch search{text, r};
     lson(r) = rson(r) = NIL;
-    // Of the nodes compared, the last that shares the most with r: at the end one of r's
-    // neighbours in order, which share the most of all nodes.
-    int longest = 0, closest = NIL;
-    int right = 1;
-    const auto compare = [&](int y) {
-        const int i = CommonLength(key, &text[y], right);
-        if (i >= longest) {
-            longest = i;
-            closest = y;
-        }
-        return i;
-    };
     // A match as one number: its length above its nearness (N - distance), so a longer match,
     // or a nearer one of the same length, is simply a larger number. Common lengths up to
     // THRESHOLD may end up in it: the coder sends those as literals whatever their position.
@@ -235,81 +257,118 @@ void TThoroughTables::InsertNode(int r, bool wantMatch) {
         matchLength = best >> 12;
         matchPosition = (N - 1) - (best & (N - 1));
     };
-    // r holds the same F bytes as p, the only node that shares them all.
-    const auto replace = [&](int p) {
-        Replace(p, r);
-        keep(score(p, F));
-        nextNear = (p + 1) & (N - 1);
-    };
-    const bool fromRoot = near == NIL || dad[near] == NIL || text[near] != key[0];
+    const bool fromRoot =
+        nextNear == NIL || r != nearFor || dad[nextNear] == NIL || text[nextNear] != text[r];
     int best = 0;
-    int p;
-    if (fromRoot) {
-        p = N + 1 + key[0];
-    } else {
-        if (compare(near) >= F) return replace(near);
-        // Climb to the lowest node whose subtree's range holds r: the ancestors reached from
-        // a son on the side away from r bound that range.
-        const int side = right;
-        p = near;
-        for (int w = near;;) {
-            const int u = dad[w];
-            if (u > N) break;
-            if (links[u][side] != w) {
-                if (compare(u) >= F) return replace(u);
-                if (right != side) break;
-                p = u;
-            }
-            w = u;
-        }
-        right = side;
-    }
-    // Equal strings go right.
-    for (;;) {
-        const int next = links[p][right];
-        if (next == NIL) break;
-        p = next;
-        const int i = compare(p);
+    int p = N + 1 + text[r];
+    int side = 1;
+    int equal = NIL;
+    if (!fromRoot) equal = PlaceNear(search, p, side);
+    // The walk down to r's place; equal strings go right.
+    while (equal == NIL && links[p][side] != NIL) {
+        p = links[p][side];
+        const int i = search.Compare(p);
         best = std::max(best, score(p, i));
-        if (i >= F) return replace(p);
+        if (i >= F) equal = p;
+        side = search.Right;
     }
-    links[p][right] = static_cast<uint16_t>(r);
-    dad[r] = static_cast<uint16_t>(p);
+    nearFor = (r + 1) & (N - 1);
+    if (equal != NIL) {
+        // r holds the same F bytes as equal, the only node that shares them all.
+        Replace(equal, r);
+        keep(score(equal, F));
+        nextNear = (equal + 1) & (N - 1);
+        nearLength = F - 1;
+        return;
+    }
+    Link(p, side, r);
+    const int below = search.Nearest[1], above = search.Nearest[0];
+    before[r] = static_cast<uint16_t>(below);
+    after[r] = static_cast<uint16_t>(above);
+    after[below] = static_cast<uint16_t>(r);
+    before[above] = static_cast<uint16_t>(r);
 
     // The string after the closest one shares one byte less with the string after r's.
-    nextNear = longest >= 2 ? (closest + 1) & (N - 1) : NIL;
+    const int longest = search.Longest;
+    nextNear = longest >= 2 ? (search.Closest + 1) & (N - 1) : NIL;
+    nearLength = longest - 1;
     if (!wantMatch || fromRoot) return keep(best);
     if (longest <= THRESHOLD) return keep(longest << 12);
     // Of the nodes on the path from the root that share the longest length, the nearest
     // wins. They lie below the lowest ancestors on either side that share less, as the
-    // strings further out in order share less still.
+    // strings further out in order share less still; r's neighbours are its lowest
+    // ancestors on either side.
     best = 0;
-    bool outside[2] = {false, false};
+    bool outside[2] = {search.NearestLength[0] < longest, search.NearestLength[1] < longest};
     for (int y = p; y < N; y = dad[y]) {
-        int side;
-        const int i = CommonLength(key, &text[y], side);
+        int right;
+        const int i = CommonLength(&text[r], &text[y], right);
         best = std::max(best, score(y, i));
         if (i < longest) {
-            outside[side] = true;
+            outside[right] = true;
             if (outside[0] && outside[1]) break;
         }
     }
     keep(best);
 }
 
+// Finds the place of the search's string starting from nextNear: a node that holds the same
+// F bytes, returned, or else the node to walk down from and the side to take there, in
+// parent and side.
+int TThoroughTables::PlaceNear(TSearch& search, int& parent, int& side) const {
+    int y = nextNear;
+    if (search.Compare(y, std::min(nearLength, F - 3)) >= F) return y;
+    side = search.Right;
+    // Step along the order towards the string, a few nodes at most, until it lies between
+    // two neighbours: of two neighbours, either the lower has no right son or the higher no
+    // left son, and that free son is the string's place.
+    const uint16_t* const onward = side ? after : before;
+    for (int steps = 0; steps < 2; ++steps) {
+        const int next = onward[y];
+        if (next != NIL) {
+            if (search.Compare(next) >= F) return next;
+            if (search.Right == side) {
+                y = next;
+                continue;
+            }
+        }
+        const int below = search.Nearest[1];
+        side = below != NIL && links[below][1] == NIL;
+        parent = search.Nearest[side];
+        return NIL;
+    }
+    // Further away: climb from there to the lowest node whose subtree's range holds the
+    // string, as the ancestors reached from a son on the side away from it bound that range.
+    parent = y;
+    for (int w = y;;) {
+        const int u = dad[w];
+        if (u > N) break;
+        if (links[u][side] != w) {
+            if (search.Compare(u) >= F) return u;
+            if (search.Right != side) break;
+            parent = u;
+        }
+        w = u;
+    }
+    return NIL;
+}
+
 // r holds the same F bytes as p: r takes p's place.
 void TThoroughTables::Replace(int p, int r) {
-    dad[r] = dad[p];
-    lson(r) = lson(p);
-    rson(r) = rson(p);
-    dad[lson(p)] = static_cast<uint16_t>(r);
-    dad[rson(p)] = static_cast<uint16_t>(r);
-    links[dad[p]][rson(dad[p]) == p] = static_cast<uint16_t>(r);
+    Link(r, 0, lson(p));
+    Link(r, 1, rson(p));
+    Link(dad[p], rson(dad[p]) == p, r);
+    before[r] = before[p];
+    after[r] = after[p];
+    after[before[p]] = static_cast<uint16_t>(r);
+    before[after[p]] = static_cast<uint16_t>(r);
     dad[p] = NIL;
 }
 
 void TThoroughTables::DeleteNode(int p) {
     if (dad[p] == NIL) return;
+    after[before[p]] = after[p];
+    before[after[p]] = before[p];
     int q;
     if (rson(p) == NIL) {
         q = lson(p);
