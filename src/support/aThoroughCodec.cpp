@@ -504,9 +504,9 @@ class TBitReader {
         }
     }
 
-    // Every symbol takes at least one bit and makes at most F bytes, a match (at least ten
-    // bits) at most F: so the output after the current symbol takes at least one bit per six
-    // bytes, and this many bytes of input at least.
+    // A literal takes at least one bit for its byte, a match at least ten bits for at most F
+    // bytes. So the output after the current symbol, which makes at most F bytes, takes at
+    // least one bit per six bytes: this many bytes of input at least.
     void Refill() {
         const uint32_t after = OutputLeft > F ? OutputLeft - F : 0;
         const int want = int(std::clamp<uint32_t>(after / 48, 1, IoChunk));
