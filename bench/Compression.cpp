@@ -140,35 +140,31 @@ TJob ZlibJob(const Bytes& input, int level, bool pack) {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// Seconds per run of a job timed apart from the benchmark loops, once per process and key:
-// at least five runs and a tenth of a second.
-double SecondsPerRun(const std::string& key, const std::function<TJob()>& make) {
+// How many times faster job a runs than job b, once per process and key: the two take turns,
+// at least five each and for at least a fifth of a second, and the fastest run of each
+// counts, so that a load on the machine weighs on both alike.
+double SpeedOver(const std::string& key, const TJob& a, const TJob& b) {
     static std::map<std::string, double> known;
     if (const auto it = known.find(key); it != known.end()) return it->second;
-    const TJob job = make();
-    int runs = 0;
-    const Clock::time_point start = Clock::now();
-    Clock::time_point now = start;
-    while (runs < 5 || now - start < std::chrono::milliseconds(100)) {
+    const auto time = [](const TJob& job) {
+        const Clock::time_point start = Clock::now();
         job.Run();
-        ++runs;
-        now = Clock::now();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double fastestA = 1e9, fastestB = 1e9;
+    const Clock::time_point start = Clock::now();
+    for (int turns = 0; turns < 5 || Clock::now() - start < std::chrono::milliseconds(200);
+         ++turns) {
+        fastestA = std::min(fastestA, time(a));
+        fastestB = std::min(fastestB, time(b));
     }
-    return known[key] = Seconds(now - start) / runs;
+    return known[key] = fastestB / fastestA;
 }
 
-// Times the job in the benchmark's loop and returns its seconds per run.
-double Measure(benchmark::State& state, const TJob& job, size_t input) {
-    const Clock::time_point start = Clock::now();
+void Measure(benchmark::State& state, const TJob& job, size_t input) {
     for (auto _ : state)
         job.Run();
-    const double seconds = Seconds(Clock::now() - start) / double(state.iterations());
     Report(state, input, job.Packed);
-    return seconds;
 }
 
 // The compressor's mode beside its peer on the same input: LZ4 for the fast mode, zlib
@@ -176,19 +172,21 @@ double Measure(benchmark::State& state, const TJob& job, size_t input) {
 void Compressor(benchmark::State& state, TCompressMode mode, bool pack) {
     const int64_t which = state.range(0);
     const Bytes& input = Input(which);
-    const double seconds = Measure(state, CompressorJob(mode, input, pack), input.size());
+    const TJob job = CompressorJob(mode, input, pack);
+    Measure(state, job, input.size());
     const bool fast = mode == TCompressMode::Fast;
-    const std::string key = std::to_string(which) + (pack ? " pack" : " unpack");
-    const double peer = SecondsPerRun((fast ? "lz4 " : "zlib6 ") + key, [&] {
-        return fast ? Lz4Job(input, pack) : ZlibJob(input, 6, pack);
-    });
-    state.counters[fast ? "vs_lz4" : pack ? "vs_zlib6" : "vs_zlib"] = peer / seconds;
+    const std::string key =
+        std::to_string(which) + (fast ? " fast" : " good") + (pack ? " pack" : " unpack");
+    state.counters[fast   ? "vs_lz4"
+                   : pack ? "vs_zlib6"
+                          : "vs_zlib"] =
+        SpeedOver(key, job, fast ? Lz4Job(input, pack) : ZlibJob(input, 6, pack));
     if (which == Random) {
+        // Rates, not times: the two inputs differ in size.
         const Bytes& shape = Input(StateShape);
-        const double onShape = SecondsPerRun((fast ? "fast state " : "good state ") + key,
-                                             [&] { return CompressorJob(mode, shape, pack); });
         state.counters["vs_state"] =
-            (double(input.size()) / seconds) / (double(shape.size()) / onShape);
+            SpeedOver(key + " state", job, CompressorJob(mode, shape, pack)) *
+            double(input.size()) / double(shape.size());
     }
 }
 
