@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 std::function<void()> CompressorProcessMessages;
 
@@ -39,8 +39,9 @@ class TCompressor::TIo {
   public:
     explicit TIo(const TCompressor& compressor) {
         try {
-            In.resize(IoBufferSize);
-            Out.resize(IoBufferSize);
+            // Left unfilled: only what is read or coded into them is ever used.
+            In = std::make_unique_for_overwrite<uint8_t[]>(IoBufferSize);
+            Out = std::make_unique_for_overwrite<uint8_t[]>(IoBufferSize);
         } catch (const std::bad_alloc&) {
             throw ECompressorError(
                 "Compressor (de)compression : Failed to get memory for I/O buffers !");
@@ -86,13 +87,13 @@ class TCompressor::TIo {
         return [this, errorText](uint8_t* buffer, int count) -> int {
             if (InAt == InEnd) {
                 if (InputEnded) return 0;
-                InEnd = ReadChunk(In.data(), BlockSize, errorText);
+                InEnd = ReadChunk(In.get(), BlockSize, errorText);
                 InAt = 0;
                 InputEnded = InEnd < BlockSize;
                 if (InEnd == 0) return 0;
             }
             const size_t n = std::min(size_t(count), InEnd - InAt);
-            std::memcpy(buffer, In.data() + InAt, n);
+            std::memcpy(buffer, In.get() + InAt, n);
             InAt += n;
             return int(n);
         };
@@ -100,19 +101,23 @@ class TCompressor::TIo {
 
     TThoroughPut CollectingWriter() {
         return [this](const uint8_t* buffer, int count) {
-            for (int i = 0; i < count; ++i) {
-                Out[OutFill++] = buffer[i];
+            while (count > 0) {
+                const size_t n = std::min(size_t(count), BlockSize - OutFill);
+                std::memcpy(Out.get() + OutFill, buffer, n);
+                OutFill += n;
+                buffer += n;
+                count -= int(n);
                 if (OutFill == BlockSize) FlushOut();
             }
         };
     }
 
     void FlushOut() {
-        if (OutFill > 0) Write(Out.data(), OutFill);
+        if (OutFill > 0) Write(Out.get(), OutFill);
         OutFill = 0;
     }
 
-    std::vector<uint8_t> In, Out;
+    std::unique_ptr<uint8_t[]> In, Out;
     int64_t Written = 0;
 
   private:
@@ -161,13 +166,13 @@ int64_t TCompressor::Compress() {
     if (CompressMode == TCompressMode::Fast) {
         size_t n;
         do {
-            n = io.ReadChunk(io.In.data(), BlockSize, FastReadErrorText);
+            n = io.ReadChunk(io.In.get(), BlockSize, FastReadErrorText);
             const uint16_t coded =
-                FastCodec.CompressBlock(io.In.data(), io.Out.data(), static_cast<uint16_t>(n));
+                FastCodec.CompressBlock(io.In.get(), io.Out.get(), static_cast<uint16_t>(n));
             const uint8_t length[2] = {static_cast<uint8_t>(coded),
                                        static_cast<uint8_t>(coded >> 8)};
             io.Write(length, 2);
-            io.Write(io.Out.data(), coded);
+            io.Write(io.Out.get(), coded);
         } while (n == BlockSize);
     } else {
         ThoroughCodec.ThoroughPack(io.CollectingWriter(), io.ChunkedReader(GoodReadErrorText));
@@ -196,15 +201,15 @@ int64_t TCompressor::Decompress() {
             uint8_t length[2];
             io.ReadExact(length, 2);
             const uint16_t coded = static_cast<uint16_t>(length[0] | length[1] << 8);
-            if (coded > io.In.size()) throw ECompressorError(ReadErrorText);
-            io.ReadExact(io.In.data(), coded);
+            if (coded > IoBufferSize) throw ECompressorError(ReadErrorText);
+            io.ReadExact(io.In.get(), coded);
             try {
-                n = FastCodec.DecompressBlock(io.In.data(), io.Out.data(), coded, BlockSize);
+                n = FastCodec.DecompressBlock(io.In.get(), io.Out.get(), coded, BlockSize);
             } catch (const EFastCodecError&) {
                 throw ECompressorError(FastReadErrorText);
             }
             if (io.Written + int64_t(n) > int64_t(size)) throw ECompressorError(mismatchText);
-            io.Write(io.Out.data(), n);
+            io.Write(io.Out.get(), n);
         } while (n == BlockSize);
         if (io.Written != int64_t(size)) throw ECompressorError(mismatchText);
     } else {

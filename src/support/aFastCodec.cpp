@@ -72,17 +72,37 @@ inline bool Probe(uint16_t* hash, const uint8_t* source, unsigned x, unsigned so
 inline void Copy(uint8_t* out, unsigned distance, unsigned length, unsigned room) {
     static_assert(MaxCopy <= 24);
     const uint8_t* from = out - distance;
-    if (distance >= 8 && room >= 24) {
-        // Three words cover the longest copy. Each word read lies before the word being
-        // written, so it is already final where it matters.
-        for (unsigned i = 0; i < 24; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, from + i, 8);
-            std::memcpy(out + i, &word, 8);
-        }
-    } else {
+    if (room < 24) {
         for (unsigned i = 0; i < length; ++i)
             out[i] = from[i];
+        return;
+    }
+    if (distance < 8) {
+        // The pattern of the last distance bytes, repeated over a word, and the words that
+        // continue it at the eighth and the sixteenth byte.
+        static constexpr uint8_t Phase8[8] = {0, 0, 0, 2, 0, 3, 2, 1};
+        static constexpr uint8_t Phase16[8] = {0, 0, 0, 1, 0, 1, 4, 2};
+        const unsigned bits = 8 * distance;
+        uint64_t word;
+        std::memcpy(&word, from, 8);
+        word &= (uint64_t(1) << bits) - 1;
+        for (unsigned shift = bits; shift < 64; shift *= 2)
+            word |= word << shift;
+        // The word that starts the given number of bytes into the pattern.
+        const auto atPhase = [&](unsigned phase) {
+            const unsigned r = 8 * phase;
+            return (word >> r) | (word << (bits - r));
+        };
+        const uint64_t words[3] = {word, atPhase(Phase8[distance]), atPhase(Phase16[distance])};
+        std::memcpy(out, words, 24);
+        return;
+    }
+    // Three words cover the longest copy. Each word read lies before the word being written,
+    // so it is already final where it matters.
+    for (unsigned i = 0; i < 24; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, from + i, 8);
+        std::memcpy(out + i, &word, 8);
     }
 }
 
@@ -171,7 +191,8 @@ uint16_t TFastCodec::DecompressBlock(const uint8_t* Source, uint8_t* Dest, uint1
     }
     if (SourceSize <= 3) return 0;
 
-    unsigned command = unsigned(Source[1]) << 8 | Source[2];
+    // The command bits still to use, from the top bit down.
+    uint32_t command = uint32_t(Source[1] << 8 | Source[2]) << 16;
     unsigned bitsLeft = ItemsPerWord;
     unsigned y = 3;
     unsigned x = 0;
@@ -179,41 +200,46 @@ uint16_t TFastCodec::DecompressBlock(const uint8_t* Source, uint8_t* Dest, uint1
         if (bitsLeft == 0) {
             // A command word is always followed by at least one item.
             if (y + 2 >= SourceSize) CorruptBlock();
-            command = unsigned(Source[y]) << 8 | Source[y + 1];
+            command = uint32_t(Source[y] << 8 | Source[y + 1]) << 16;
             y += 2;
             bitsLeft = ItemsPerWord;
         }
-        if (bitsLeft >= 8 && (command & 0xFF00) == 0 && y + 8 <= SourceSize && x + 8 <= DestSize) {
-            // Eight literals in a row.
-            std::memcpy(Dest + x, Source + y, 8);
-            x += 8;
-            y += 8;
-            command = (command << 8) & 0xFFFF;
-            bitsLeft -= 8;
-        } else {
-            if (command & 0x8000) {
-                if (y + 2 > SourceSize) CorruptBlock();
-                const unsigned distance = unsigned(Source[y]) << 4 | Source[y + 1] >> 4;
-                if (distance != 0) {
-                    const unsigned length = (Source[y + 1] & 15) + MinCopy;
-                    if (distance > x || length > unsigned(DestSize - x)) CorruptBlock();
-                    Copy(Dest + x, distance, length, DestSize - x);
-                    x += length;
-                    y += 2;
-                } else {
-                    if (y + 4 > SourceSize) CorruptBlock();
-                    const unsigned count = (unsigned(Source[y + 1]) << 8 | Source[y + 2]) + MinRun;
-                    if (count > unsigned(DestSize - x)) CorruptBlock();
-                    std::memset(Dest + x, Source[y + 3], count);
-                    x += count;
-                    y += 4;
-                }
+        if (command & 0x80000000u) {
+            if (y + 2 > SourceSize) CorruptBlock();
+            const unsigned distance = unsigned(Source[y]) << 4 | Source[y + 1] >> 4;
+            if (distance != 0) {
+                const unsigned length = (Source[y + 1] & 15) + MinCopy;
+                if (distance > x || length > unsigned(DestSize - x)) CorruptBlock();
+                Copy(Dest + x, distance, length, DestSize - x);
+                x += length;
+                y += 2;
             } else {
-                if (x >= DestSize) CorruptBlock();
-                Dest[x++] = Source[y++];
+                if (y + 4 > SourceSize) CorruptBlock();
+                const unsigned count = (unsigned(Source[y + 1]) << 8 | Source[y + 2]) + MinRun;
+                if (count > unsigned(DestSize - x)) CorruptBlock();
+                std::memset(Dest + x, Source[y + 3], count);
+                x += count;
+                y += 4;
             }
-            command = (command << 1) & 0xFFFF;
+            command <<= 1;
             --bitsLeft;
+        } else {
+            // The literals before the next copy or run, all at once; the block may end
+            // among them.
+            const unsigned zeros = unsigned(std::countl_zero(command | 0x80000000u >> bitsLeft));
+            const unsigned literals = std::min(zeros, unsigned(SourceSize - y));
+            if (literals > unsigned(DestSize - x)) CorruptBlock();
+            // A word's worth of literals where both sides have room; what follows them
+            // replaces the bytes copied past them.
+            if (y + ItemsPerWord <= SourceSize && x + ItemsPerWord <= DestSize) {
+                std::memcpy(Dest + x, Source + y, ItemsPerWord);
+            } else {
+                std::memcpy(Dest + x, Source + y, literals);
+            }
+            x += literals;
+            y += literals;
+            command <<= literals;
+            bitsLeft -= literals;
         }
         if (y >= SourceSize) return static_cast<uint16_t>(x);
     }

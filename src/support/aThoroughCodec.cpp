@@ -7,6 +7,9 @@
 #include <memory>
 #include <new>
 
+// The frequency search compares eight frequencies at once with SSE2, which every x86-64 has.
+#include <emmintrin.h>
+
 namespace {
 
 constexpr int N = 4096;                     // ring size; positions are 12 bits
@@ -57,17 +60,34 @@ struct TThoroughTables {
     // Match-tree links: links[x][0] is the left son of x, links[x][1] the right one;
     // the right sons of N + 1 + c are the roots of the trees of strings starting with c.
     uint16_t links[N + 257][2], dad[N + 1];
-    uint16_t freq[T + 1], prnt[T + N_CHAR], son[T];
+    // Each node's neighbours in the order of its tree, NIL past either end; the entries of
+    // NIL itself are scratch.
+    uint16_t before[N + 1], after[N + 1];
+    // Huffman frequencies, then sentinels above every frequency for eight-wide searches.
+    uint16_t freq[T + 8], prnt[T + N_CHAR], son[T];
     int matchPosition, matchLength;
+    // After each insertion: a node whose string sorts close to the string at the next ring
+    // position nearFor, in its tree, or NIL; and how many bytes, at least one, the two
+    // strings are known to share.
+    int nextNear, nearFor, nearLength;
 
     void StartHuff();
     void Reconstruct();
     void Update(int c);
+    int LastBelow(int from, unsigned k) const;
 
     uint16_t& lson(int x) { return links[x][0]; }
     uint16_t& rson(int x) { return links[x][1]; }
+    // Makes x the son of p on the given side.
+    void Link(int p, int side, int x) {
+        links[p][side] = static_cast<uint16_t>(x);
+        dad[x] = static_cast<uint16_t>(p);
+    }
     void InitTree();
-    void InsertNode(int r);
+    void InsertNode(int r, bool wantMatch);
+    struct TSearch;
+    int PlaceNear(TSearch& search, int& parent, int& side) const;
+    void Replace(int p, int r);
     void DeleteNode(int p);
 };
 
@@ -90,7 +110,7 @@ void TThoroughTables::StartHuff() {
         son[j] = static_cast<uint16_t>(i);
         prnt[i] = prnt[i + 1] = static_cast<uint16_t>(j);
     }
-    freq[T] = 0xFFFF;
+    std::fill(freq + T, std::end(freq), 0xFFFF);
     prnt[R] = 0;
 }
 
@@ -127,6 +147,19 @@ void TThoroughTables::Reconstruct() {
     }
 }
 
+// The last node from `from` on whose frequency is below k, where freq[from] is: the nodes
+// from there on stay sorted by frequency, and the sentinels after them are above any k.
+int TThoroughTables::LastBelow(int from, unsigned k) const {
+    // Compared as signed numbers, frequencies keep their order with the top bit flipped.
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    const __m128i below = _mm_set1_epi16(short((k - 1) ^ 0x8000));
+    for (int i = from;; i += 8) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&freq[i]));
+        const int atOrAbove = _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(f, flip), below));
+        if (atOrAbove != 0) return i + std::countr_zero(unsigned(atOrAbove)) / 2 - 1;
+    }
+}
+
 // Counts one more occurrence of symbol c and restores the order of the nodes by frequency.
 void TThoroughTables::Update(int c) {
     if (freq[R] == MAX_FREQ) Reconstruct();
@@ -135,23 +168,7 @@ void TThoroughTables::Update(int c) {
         const unsigned k = ++freq[c];
         int l = c + 1;
         if (k > freq[l]) {
-            // Nodes stay sorted by frequency from c + 1 on (freq[T] is a sentinel), so the
-            // last node still below k is found by galloping, then bisection.
-            int lo = l, step = 1; // freq[lo] < k
-            while (lo + step < T && freq[lo + step] < k) {
-                lo += step;
-                step *= 2;
-            }
-            int hi = std::min(lo + step, T); // k <= freq[hi]
-            while (hi - lo > 1) {
-                const int mid = (lo + hi) / 2;
-                if (freq[mid] < k) {
-                    lo = mid;
-                } else {
-                    hi = mid;
-                }
-            }
-            l = lo;
+            l = LastBelow(l, k);
             freq[c] = freq[l];
             freq[l] = static_cast<uint16_t>(k);
 
@@ -174,14 +191,15 @@ void TThoroughTables::InitTree() {
         rson(i) = NIL;
     for (int i = 0; i < N; ++i)
         dad[i] = NIL;
+    nextNear = NIL;
 }
 
-// The length of the common prefix of two F-byte strings that share their first byte, and
-// whether a sorts at or after b; compared eight bytes at a time, both may be read up to 64
-// bytes past their first.
-int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow) {
+// The length of the common prefix of two F-byte strings that agree before byte `from`
+// (1 <= from <= F - 3), and whether a sorts at or after b; compared eight bytes at a time,
+// both may be read up to 64 bytes past their first.
+inline int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow, int from = 1) {
     static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
-    for (int i = 1; i < F; i += 8) {
+    for (int i = from; i < F; i += 8) {
         uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
@@ -197,54 +215,160 @@ int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow) {
     return F;
 }
 
-// Links ring position r into the tree of its first byte and records the longest earlier
-// string it shares more than THRESHOLD bytes with (the nearest one among equals).
-void TThoroughTables::InsertNode(int r) {
-    const uint8_t* key = &text[r];
-    int right = 1;
-    int p = N + 1 + key[0];
+// The nodes compared while one string finds its place in its tree.
+struct TThoroughTables::TSearch {
+    const uint8_t* Text;
+    int Key;
+    // Whether the string sorts at or after the node compared last.
+    int Right = 1;
+    // The last nodes compared below the string ([1]) and above it ([0]), with their common
+    // lengths: its neighbours in order once its place is found.
+    int Nearest[2] = {NIL, NIL}, NearestLength[2] = {0, 0};
+    // The longest common length met, and the last node with it.
+    int Longest = 0, Closest = NIL;
+
+    int Compare(int y, int from = 1) {
+        const int i = CommonLength(&Text[Key], &Text[y], Right, from);
+        Nearest[Right] = y;
+        NearestLength[Right] = i;
+        if (i >= Longest) {
+            Longest = i;
+            Closest = y;
+        }
+        return i;
+    }
+};
+
+// Links ring position r into the tree of its first byte. With wantMatch, records the longest
+// earlier string it shares more than THRESHOLD bytes with: of the nodes on the path from the
+// root to r's place, the one sharing most, the nearest among equals.
+//
+// The search starts from the node that the insertion before left in nextNear, when it is in
+// r's tree, rather than from the root: from any node of the tree the same place is found,
+// and from one whose string sorts close to r's in a step or two.
+void TThoroughTables::InsertNode(int r, bool wantMatch) {
+    TSearch search{text, r};
     lson(r) = rson(r) = NIL;
-    // The best match so far as one number: its length above its nearness (N - distance),
-    // so a longer match, or a nearer one of the same length, is simply a larger number.
-    // Common lengths up to THRESHOLD may end up in it: the coder sends those as literals
-    // whatever their position.
-    int best = 0;
-    const auto keepBest = [&] {
+    // A match as one number: its length above its nearness (N - distance), so a longer match,
+    // or a nearer one of the same length, is simply a larger number. Common lengths up to
+    // THRESHOLD may end up in it: the coder sends those as literals whatever their position.
+    const auto score = [&](int y, int i) { return i << 12 | ((y - r) & (N - 1)); };
+    const auto keep = [&](int best) {
         matchLength = best >> 12;
         matchPosition = (N - 1) - (best & (N - 1));
     };
-    // Both sons of p are fetched before the comparison decides between them, so the walk
-    // down does not wait for the comparison and then for the fetch.
-    static_assert(std::endian::native == std::endian::little, "the left son is the low half");
-    uint32_t sons = uint32_t(rson(p)) << 16;
-    for (;;) {
-        const int next = (sons >> (16 * right)) & 0xFFFF;
-        if (next == NIL) {
-            links[p][right] = static_cast<uint16_t>(r);
-            dad[r] = static_cast<uint16_t>(p);
-            keepBest();
-            return;
-        }
-        p = next;
-        std::memcpy(&sons, links[p], sizeof sons);
-        // Equal strings go right.
-        const int i = CommonLength(key, &text[p], right);
-        best = std::max(best, i << 12 | ((p - r) & (N - 1)));
-        if (i >= F) break;
+    const bool fromRoot =
+        nextNear == NIL || r != nearFor || dad[nextNear] == NIL || text[nextNear] != text[r];
+    int best = 0;
+    int p = N + 1 + text[r];
+    int side = 1;
+    int equal = NIL;
+    if (!fromRoot) equal = PlaceNear(search, p, side);
+    // The walk down to r's place; equal strings go right.
+    while (equal == NIL && links[p][side] != NIL) {
+        p = links[p][side];
+        const int i = search.Compare(p);
+        best = std::max(best, score(p, i));
+        if (i >= F) equal = p;
+        side = search.Right;
     }
-    keepBest();
-    // r holds the same F bytes as p: r takes p's place.
-    dad[r] = dad[p];
-    lson(r) = lson(p);
-    rson(r) = rson(p);
-    dad[lson(p)] = static_cast<uint16_t>(r);
-    dad[rson(p)] = static_cast<uint16_t>(r);
-    links[dad[p]][rson(dad[p]) == p] = static_cast<uint16_t>(r);
+    nearFor = (r + 1) & (N - 1);
+    if (equal != NIL) {
+        // r holds the same F bytes as equal, the only node that shares them all.
+        Replace(equal, r);
+        keep(score(equal, F));
+        nextNear = (equal + 1) & (N - 1);
+        nearLength = F - 1;
+        return;
+    }
+    Link(p, side, r);
+    const int below = search.Nearest[1], above = search.Nearest[0];
+    before[r] = static_cast<uint16_t>(below);
+    after[r] = static_cast<uint16_t>(above);
+    after[below] = static_cast<uint16_t>(r);
+    before[above] = static_cast<uint16_t>(r);
+
+    // The string after the closest one shares one byte less with the string after r's.
+    const int longest = search.Longest;
+    nextNear = longest >= 2 ? (search.Closest + 1) & (N - 1) : NIL;
+    nearLength = longest - 1;
+    if (!wantMatch || fromRoot) return keep(best);
+    if (longest <= THRESHOLD) return keep(longest << 12);
+    // Of the nodes on the path from the root that share the longest length, the nearest
+    // wins. They lie below the lowest ancestors on either side that share less, as the
+    // strings further out in order share less still; r's neighbours are its lowest
+    // ancestors on either side.
+    best = 0;
+    bool outside[2] = {search.NearestLength[0] < longest, search.NearestLength[1] < longest};
+    for (int y = p; y < N; y = dad[y]) {
+        int right;
+        const int i = CommonLength(&text[r], &text[y], right);
+        best = std::max(best, score(y, i));
+        if (i < longest) {
+            outside[right] = true;
+            if (outside[0] && outside[1]) break;
+        }
+    }
+    keep(best);
+}
+
+// Finds the place of the search's string starting from nextNear: a node that holds the same
+// F bytes, returned, or else the node to walk down from and the side to take there, in
+// parent and side.
+int TThoroughTables::PlaceNear(TSearch& search, int& parent, int& side) const {
+    int y = nextNear;
+    if (search.Compare(y, std::min(nearLength, F - 3)) >= F) return y;
+    side = search.Right;
+    // Step along the order towards the string, a few nodes at most, until it lies between
+    // two neighbours: of two neighbours, either the lower has no right son or the higher no
+    // left son, and that free son is the string's place.
+    const uint16_t* const onward = side ? after : before;
+    for (int steps = 0; steps < 2; ++steps) {
+        const int next = onward[y];
+        if (next != NIL) {
+            if (search.Compare(next) >= F) return next;
+            if (search.Right == side) {
+                y = next;
+                continue;
+            }
+        }
+        const int below = search.Nearest[1];
+        side = below != NIL && links[below][1] == NIL;
+        parent = search.Nearest[side];
+        return NIL;
+    }
+    // Further away: climb from there to the lowest node whose subtree's range holds the
+    // string, as the ancestors reached from a son on the side away from it bound that range.
+    parent = y;
+    for (int w = y;;) {
+        const int u = dad[w];
+        if (u > N) break;
+        if (links[u][side] != w) {
+            if (search.Compare(u) >= F) return u;
+            if (search.Right != side) break;
+            parent = u;
+        }
+        w = u;
+    }
+    return NIL;
+}
+
+// r holds the same F bytes as p: r takes p's place.
+void TThoroughTables::Replace(int p, int r) {
+    Link(r, 0, lson(p));
+    Link(r, 1, rson(p));
+    Link(dad[p], rson(dad[p]) == p, r);
+    before[r] = before[p];
+    after[r] = after[p];
+    after[before[p]] = static_cast<uint16_t>(r);
+    before[after[p]] = static_cast<uint16_t>(r);
     dad[p] = NIL;
 }
 
 void TThoroughTables::DeleteNode(int p) {
     if (dad[p] == NIL) return;
+    after[before[p]] = after[p];
+    before[after[p]] = before[p];
     int q;
     if (rson(p) == NIL) {
         q = lson(p);
@@ -269,63 +393,135 @@ void TThoroughTables::DeleteNode(int p) {
     dad[p] = NIL;
 }
 
-// Most significant bit first, packed into bytes from the high bit down.
+constexpr int IoChunk = 4096;
+
+// The input of the coder, fetched in chunks.
+class TByteSource {
+  public:
+    explicit TByteSource(const TThoroughGet& get) : Get(get) {}
+
+    // The next byte, or false at the end of the input.
+    bool Next(uint8_t& byte) {
+        if (At == End && !Refill()) return false;
+        byte = Buffer[At++];
+        return true;
+    }
+
+  private:
+    bool Refill() {
+        if (Ended) return false;
+        const int n = Get(Buffer, IoChunk);
+        Ended = n <= 0;
+        At = 0;
+        End = std::clamp(n, 0, IoChunk);
+        return !Ended;
+    }
+
+    const TThoroughGet& Get;
+    uint8_t Buffer[IoChunk];
+    int At = 0, End = 0;
+    bool Ended = false;
+};
+
+// Most significant bit first, packed into bytes from the high bit down, handed on in chunks.
 class TBitWriter {
   public:
     explicit TBitWriter(const TThoroughPut& put) : Put(put) {}
 
     // Sends the low count bits of bits (count <= 32).
     void PutBits(uint32_t bits, int count) {
-        Buffer = Buffer << count | (bits & ((uint64_t(1) << count) - 1));
+        Bits = Bits << count | (bits & ((uint64_t(1) << count) - 1));
         Pending += count;
         while (Pending >= 8) {
             Pending -= 8;
-            const uint8_t byte = static_cast<uint8_t>(Buffer >> Pending);
-            Put(&byte, 1);
+            Buffer[Filled++] = static_cast<uint8_t>(Bits >> Pending);
+            if (Filled == IoChunk) PutBuffer();
         }
     }
 
-    // Pads the last partial byte with zero bits.
+    // Pads the last partial byte with zero bits and hands on what is left.
     void Flush() {
         if (Pending > 0) PutBits(0, 8 - Pending);
+        PutBuffer();
     }
 
   private:
+    void PutBuffer() {
+        if (Filled > 0) Put(Buffer, Filled);
+        Filled = 0;
+    }
+
     const TThoroughPut& Put;
-    uint64_t Buffer = 0;
+    uint64_t Bits = 0;
     int Pending = 0;
+    uint8_t Buffer[IoChunk];
+    int Filled = 0;
 };
 
+// Reads the code most significant bit first and never fetches a byte of input past the
+// code's end: it asks only for as many bytes as the output still to come must take.
 class TBitReader {
   public:
     explicit TBitReader(const TThoroughGet& get) : Get(get) {}
 
+    // Before each symbol: how many bytes of output are still to come.
+    void Expect(uint32_t outputLeft) { OutputLeft = outputLeft; }
+
     unsigned GetBit() {
-        if (Available == 0) {
-            Buffer = NextByte();
-            Available = 8;
-        }
+        if (Available == 0) Load();
+        const unsigned bit = unsigned(Bits >> 63);
+        Bits <<= 1;
         --Available;
-        return (Buffer >> Available) & 1;
+        return bit;
     }
 
+    // The next count bits (1..8) as a number.
     unsigned GetBits(int count) {
-        unsigned value = 0;
-        for (int i = 0; i < count; ++i)
-            value = value << 1 | GetBit();
+        if (Available < count) {
+            unsigned value = 0;
+            for (int i = 0; i < count; ++i)
+                value = value << 1 | GetBit();
+            return value;
+        }
+        const unsigned value = unsigned(Bits >> (64 - count));
+        Bits <<= count;
+        Available -= count;
         return value;
     }
 
   private:
-    uint8_t NextByte() {
-        uint8_t byte;
-        if (Get(&byte, 1) != 1) throw EThoroughDataError("ThoroughCodec : unexpected end of data");
-        return byte;
+    // Takes the next fetched bytes into Bits, which is empty: eight at once where there are.
+    void Load() {
+        if (At == End) Refill();
+        if (End - At >= 8) {
+            std::memcpy(&Bits, Buffer + At, 8);
+            Bits = __builtin_bswap64(Bits);
+            At += 8;
+            Available = 64;
+        } else {
+            Bits = uint64_t(Buffer[At++]) << 56;
+            Available = 8;
+        }
+    }
+
+    // A literal takes at least one bit for its byte, a match at least ten bits for at most F
+    // bytes. So the output after the current symbol, which makes at most F bytes, takes at
+    // least one bit per six bytes: this many bytes of input at least.
+    void Refill() {
+        const uint32_t after = OutputLeft > F ? OutputLeft - F : 0;
+        const int want = int(std::clamp<uint32_t>(after / 48, 1, IoChunk));
+        const int n = Get(Buffer, want);
+        if (n <= 0) throw EThoroughDataError("ThoroughCodec : unexpected end of data");
+        At = 0;
+        End = std::min(n, want);
     }
 
     const TThoroughGet& Get;
-    unsigned Buffer = 0;
+    uint32_t OutputLeft = 0;
+    uint64_t Bits = 0;
     int Available = 0;
+    uint8_t Buffer[IoChunk];
+    int At = 0, End = 0;
 };
 
 void EncodeChar(TThoroughTables& t, TBitWriter& out, int c) {
@@ -370,8 +566,9 @@ int DecodePosition(TBitReader& in) {
 } // namespace
 
 int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet& Get) {
+    TByteSource input(Get);
     uint8_t c;
-    if (Get(&c, 1) != 1) return 0;
+    if (!input.Next(c)) return 0;
 
     auto tables = AllocTables();
     TThoroughTables& t = *tables;
@@ -384,12 +581,12 @@ int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet
         t.text[i] = Blank;
     int len = 0;
     t.text[r + len++] = c;
-    while (len < F && Get(&c, 1) == 1)
+    while (len < F && input.Next(c))
         t.text[r + len++] = c;
     int64_t textSize = len;
     for (int i = 1; i <= F; ++i)
-        t.InsertNode(r - i);
-    t.InsertNode(r);
+        t.InsertNode(r - i, false);
+    t.InsertNode(r, true);
     do {
         if (t.matchLength > len) t.matchLength = len;
         if (t.matchLength <= THRESHOLD) {
@@ -400,21 +597,23 @@ int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet
             EncodePosition(out, t.matchPosition);
         }
         const int lastMatchLength = t.matchLength;
+        // Only the last string inserted for a symbol has its match sent.
+        const auto insert = [&](int i) { t.InsertNode(r, i + 1 == lastMatchLength); };
         int i = 0;
-        for (; i < lastMatchLength && Get(&c, 1) == 1; ++i) {
+        for (; i < lastMatchLength && input.Next(c); ++i) {
             t.DeleteNode(s);
             t.text[s] = c;
             if (s < F - 1) t.text[s + N] = c;
             s = (s + 1) & (N - 1);
             r = (r + 1) & (N - 1);
-            t.InsertNode(r);
+            insert(i);
         }
         textSize += i;
         for (; i < lastMatchLength; ++i) {
             t.DeleteNode(s);
             s = (s + 1) & (N - 1);
             r = (r + 1) & (N - 1);
-            if (--len != 0) t.InsertNode(r);
+            if (--len != 0) insert(i);
         }
     } while (len > 0);
     out.Flush();
@@ -430,28 +629,33 @@ void TThoroughCodec::ThoroughUnpack(uint32_t UncompressedSize, const TThoroughPu
     t.StartHuff();
     for (int i = 0; i < N - F; ++i)
         t.text[i] = Blank;
+    // The output is the ring's bytes from putFrom to r, handed on before the ring wraps.
     int r = N - F;
+    int putFrom = r;
+    const auto emit = [&](uint8_t byte) {
+        t.text[r] = byte;
+        r = (r + 1) & (N - 1);
+        if (r == 0) {
+            Put(&t.text[putFrom], N - putFrom);
+            putFrom = 0;
+        }
+    };
     uint32_t count = 0;
     while (count < UncompressedSize) {
+        in.Expect(UncompressedSize - count);
         const int c = DecodeChar(t, in);
         if (c < 256) {
-            const uint8_t byte = static_cast<uint8_t>(c);
-            Put(&byte, 1);
-            t.text[r] = byte;
-            r = (r + 1) & (N - 1);
+            emit(static_cast<uint8_t>(c));
             ++count;
         } else {
             const int start = (r - DecodePosition(in) - 1) & (N - 1);
             const int length = c - 255 + THRESHOLD;
             if (uint32_t(length) > UncompressedSize - count)
                 throw EThoroughDataError("ThoroughCodec : match past the end of data");
-            for (int k = 0; k < length; ++k) {
-                const uint8_t byte = t.text[(start + k) & (N - 1)];
-                Put(&byte, 1);
-                t.text[r] = byte;
-                r = (r + 1) & (N - 1);
-            }
+            for (int k = 0; k < length; ++k)
+                emit(t.text[(start + k) & (N - 1)]);
             count += length;
         }
     }
+    if (r > putFrom) Put(&t.text[putFrom], r - putFrom);
 }

@@ -5,8 +5,8 @@
 // fixed prefix code of their upper 6 bits plus their lower 6 bits. The coder writes no length:
 // the caller stores the uncompressed size and hands it to the decoder.
 //
-// Input and output go through two callbacks, one byte per call, so the codec never touches
-// a stream itself.
+// Input and output go through two callbacks, in chunks of up to 4 KB, so the codec never
+// touches a stream itself.
 
 #include "platform/rtl/Exceptions.h"
 

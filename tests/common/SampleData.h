@@ -1,6 +1,6 @@
 #pragma once
-// Deterministic inputs for compression tests and benchmarks: random bytes, repetitive bytes
-// and Russian prose in Windows-1251.
+// Deterministic inputs for compression tests and benchmarks: random bytes, repetitive bytes,
+// Russian prose in Windows-1251 and bytes shaped like a game state.
 
 #include "platform/rtl/Text1251.h"
 
@@ -63,6 +63,36 @@ inline std::vector<uint8_t> RussianText(std::size_t size, uint32_t seed = 1) {
     }
     text.resize(size);
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Shaped like a saved game, about 91 KB: 20 country records of small counters and a Russian
+// name, a 100 x 100 map of 8-byte cells (owner, terrain, troops, flags) and a list of messages.
+inline std::vector<uint8_t> GameStateShape(uint32_t seed = 1) {
+    std::mt19937 gen(seed);
+    std::vector<uint8_t> state;
+    const auto put16 = [&](unsigned v) {
+        state.push_back(static_cast<uint8_t>(v));
+        state.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const std::vector<uint8_t> names = RussianText(20 * 14, seed + 1);
+    for (int country = 0; country < 20; ++country) {
+        state.insert(state.end(), names.begin() + country * 14, names.begin() + country * 14 + 14);
+        for (int field = 0; field < 200; ++field)
+            put16(gen() % 4 == 0 ? gen() % 50000 : gen() % 8);
+        state.resize(state.size() + 100, 0);
+    }
+    for (int cell = 0; cell < 100 * 100; ++cell) {
+        const unsigned owner = (cell / 100 / 25) * 4 + (cell % 100) / 25;
+        state.push_back(static_cast<uint8_t>(owner));
+        state.push_back(static_cast<uint8_t>(gen() % 16 == 0 ? gen() % 6 : 0));
+        put16(gen() % 3 == 0 ? gen() % 300 : 0);
+        put16(0);
+        state.push_back(gen() % 8 == 0);
+        state.push_back(0);
+    }
+    const std::vector<uint8_t> messages = RussianText(91 * 1024 - state.size(), seed + 2);
+    state.insert(state.end(), messages.begin(), messages.end());
+    return state;
 }
 
 } // namespace testing_support
