@@ -14,6 +14,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text1251.h"
+#include "platform/rtl/VCLUtilsFiles.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialogs.h"
@@ -34,7 +35,6 @@
 #include "support/aLanguage.h"
 #include "widgets/KitCtrls.h"
 #include "widgets/ToolEdit.h"
-#include "widgets/files/VCLUtilsFiles.h"
 
 #include <functional>
 #include <initializer_list>

@@ -12,6 +12,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/Text1251.h"
+#include "platform/rtl/VCLUtilsFiles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Panel.h"
@@ -28,7 +29,6 @@
 #include "screens/Utavrion.h"
 #include "screens/uDopInfo.h"
 #include "support/aLanguage.h"
-#include "widgets/files/VCLUtilsFiles.h"
 
 #include <cstdio>
 

@@ -11,7 +11,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text1251.h"
-#include "widgets/files/VCLUtilsFiles.h"
+#include "platform/rtl/VCLUtilsFiles.h"
 
 TLanguageFile* Language = nullptr;
 

@@ -2,7 +2,7 @@
 // Utilities the kit's controls share: integer and rectangle arithmetic, transparent,
 // stretched and embossed bitmap drawing, a control's parent background, aligned cell text,
 // text shortening, the input-queue and foreground tests, the beep and the kit's two screen
-// cursors. The file-name helpers, which need no window, are in widgets/files/VCLUtilsFiles.h.
+// cursors. The file-name helpers, which need no window, are in platform/rtl/VCLUtilsFiles.h.
 //
 // Transparent colours: clNone (0x1FFFFFFF) draws with no transparency at all, clDefault
 // (0x20000000) takes the bitmap's bottom-left pixel; the palette-relative flag 0x02000000 of
@@ -10,8 +10,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/VCLUtilsFiles.h"
 #include "platform/ui/Control.h"
-#include "widgets/files/VCLUtilsFiles.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "common/TempDir.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"
-#include "widgets/files/VCLUtilsFiles.h"
+#include "platform/rtl/VCLUtilsFiles.h"
 
 namespace {
 

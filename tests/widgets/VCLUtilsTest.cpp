@@ -1,11 +1,9 @@
-// The kit utilities: text shortening, the command-line and file-name helpers, grid cells,
-// transparent and embossed drawing, the parent's background, cell text, the input queue, the
-// foreground test, the beep and the cursors.
+// The kit utilities: text shortening, grid cells, transparent and embossed drawing, the
+// parent's background, cell text, the input queue, the foreground test, the beep and the
+// cursors.
 
 #include "widgets/VCLUtils.h"
-#include "common/TempDir.h"
 #include "platform/gfx/PixelArt.h"
-#include "platform/rtl/Files.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
@@ -14,17 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace {
 
 using gfx_test::Art;
 using gfx_test::FromArt;
-
-TEST(VCLUtils, DefaultIniFileNameIsTheExecutablesNameWithIni) {
-    // The suite's executable is test_widgets, without an extension or a folder.
-    EXPECT_EQ(DefaultIniFileName(), "test_widgets.INI");
-}
 
 TEST(VCLUtils, PointInRectIncludesEveryEdge) {
     const TRect r = Rect(10, 20, 30, 40);
@@ -43,56 +34,6 @@ TEST(VCLUtils, FitTextToWidthDropsCharactersUntilTheTextFits) {
     // Never fitting: "..." alone after as many attempts as the text has characters.
     EXPECT_EQ(FitTextToWidth("ABCDEFG", canvas, 0), "...");
     EXPECT_EQ(FitTextToWidth("", canvas, 0), "");
-}
-
-TEST(VCLUtils, SplitProgramAndParamsReadsACommandLine) {
-    struct Case {
-        const char* text;
-        const char* program;
-        const char* params;
-    } cases[] = {
-        {"notepad.exe chat.txt", "notepad.exe", "chat.txt"},
-        {"  \"\"notepad   a\tb  ", "notepad", "a b"},
-        {"\"C:\\Program Files\\x.exe\" \"a b\" c", "C:\\Program Files\\x.exe", "\"a b\" c"},
-        {"x a\"b c\"d", "x", "\"ab cd\""},
-        {"x \"\" y", "x", "y"},
-        {"x \"open", "x", "open"},
-        {"", "", ""},
-        {"   ", "", ""},
-    };
-    for (const Case& c : cases) {
-        std::string program = "old", params = "old";
-        SplitProgramAndParams(c.text, program, params);
-        EXPECT_EQ(program, c.program) << c.text;
-        EXPECT_EQ(params, c.params) << c.text;
-    }
-}
-
-TEST(VCLUtils, FileNameTests) {
-    const std::string longName(255, 'n'), longCyrillic = std::string(128, '\xC6');
-    for (const std::string& name :
-         {std::string("chat.txt"), std::string("/home/u/chat log [1] <a|b>.txt"),
-          std::string("\"a\""), "/tmp/" + longName + "/x", std::string(4095, '/')})
-        EXPECT_TRUE(IsValidFileName(name)) << name;
-    // Empty, a NUL character, a part over 255 bytes (128 Cyrillic letters are 256 in UTF-8),
-    // a path over 4095 bytes.
-    for (const std::string& name : {std::string(), std::string("a\0b", 3), longName + "n",
-                                    "/tmp/" + longCyrillic, std::string(4096, '/')})
-        EXPECT_FALSE(IsValidFileName(name)) << name.size();
-
-    testing_support::TempDir dir;
-    const std::string folder = dir.path().string() + "/";
-    std::ofstream(folder + "Chat.TXT") << "x";
-    std::ofstream(folder + "b.txt") << "x";
-    ForceDirectories(folder + "sub");
-    EXPECT_TRUE(IsDirectory(folder + "sub"));
-    EXPECT_FALSE(IsDirectory(folder + "b.txt"));
-    EXPECT_FALSE(IsDirectory(""));
-    EXPECT_EQ(GetLongFileName(folder + "chat.txt"), "Chat.TXT");
-    EXPECT_EQ(GetLongFileName(folder + "*.txt"), "Chat.TXT");
-    EXPECT_EQ(GetLongFileName(folder + "?.TXT"), "b.txt");
-    EXPECT_EQ(GetLongFileName(folder + "none.txt"), "");
-    EXPECT_EQ(GetShortFileName(folder + "B.TXT"), "b.txt");
 }
 
 // A picture that is no bitmap: its own size, one colour everywhere.

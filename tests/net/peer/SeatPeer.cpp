@@ -56,6 +56,7 @@
 #include "platform/rtl/Random.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/rtl/Threads.h"
+#include "platform/rtl/VCLUtilsFiles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -74,7 +75,6 @@
 #include "support/aPictures.h"
 #include "widgets/KitCtrls.h"
 #include "widgets/KitGrids.h"
-#include "widgets/files/VCLUtilsFiles.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "widgets/files/VCLUtilsFiles.h"
+#include "platform/rtl/VCLUtilsFiles.h"
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The kit utilities that need no window: the INI file's name, splitting a command line, and
-// the file-name tests of the file-name edit. The support library and the rules use them, so
-// they live apart from the drawing utilities (widgets/VCLUtils.h) and link no window code.
+// the file-name tests of the file-name edit. The support library and the rules use them
+// without the window layer, so they live here beside the runtime's file helpers; the drawing
+// utilities of the kit (widgets/VCLUtils.h) include them.
 
 #include <string>
 
