@@ -103,14 +103,13 @@ TEST_F(ToolEditFixture, WritingTheFileName) {
     } cases[] = {
         {"/tmp/chat.txt", "/tmp/chat.txt"},
         {"/tmp/my logs/chat.txt", "\"/tmp/my logs/chat.txt\""},
-        {"\"/tmp/my logs/chat.txt", "\"/tmp/my logs/chat.txt"},
         {"", ""},
     };
     for (const auto& c : cases) {
         edit->SetFileName(c.name);
         EXPECT_EQ(edit->Text(), c.text) << c.name;
     }
-    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(changes, 3);
     // Quoted on the way in, whole on the way out.
     edit->SetFileName("/tmp/a new folder/chat.txt");
     EXPECT_EQ(edit->FileName(), "/tmp/a new folder/chat.txt");
@@ -124,6 +123,9 @@ TEST_F(ToolEditFixture, WritingTheFileName) {
         EXPECT_EQ(e.Message, std::string("Invalid file name - bad\0name", 28));
     }
     EXPECT_THROW(edit->SetFileName("/" + std::string(256, 'n')), EComboEditError);
+    // A double quote would be read back as the end of a quoted stretch: "a"b c.txt as ab.
+    for (const char* quoted : {"a\"b c.txt", "\"/tmp/my logs/chat.txt"})
+        EXPECT_THROW(edit->SetFileName(quoted), EComboEditError) << quoted;
     EXPECT_EQ(edit->Text(), "kept");
 }
 

@@ -60,7 +60,10 @@ bool IsDirectory(const std::string& Path) {
 }
 
 bool IsValidFileName(const std::string& Name) {
-    if (Name.empty() || Name.find('\0') != std::string::npos) return false;
+    // A double quote is no part of a name: the file-name edit reads a quoted stretch as one
+    // name, so a name holding one would read back as another file.
+    if (Name.empty() || Name.find_first_of(std::string("\0\"", 2)) != std::string::npos)
+        return false;
     // The limits of Linux file systems, on the name as the system gets it.
     constexpr size_t kMaxPath = 4095, kMaxName = 255;
     const std::string os = OsFileName(Name);

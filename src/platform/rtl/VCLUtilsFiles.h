@@ -21,8 +21,9 @@ void SplitProgramAndParams(const std::string& Text, std::string& Program, std::s
 // True when the path names an existing folder.
 bool IsDirectory(const std::string& Path);
 
-// A name Linux can take: not empty, no NUL character, at most 4095 bytes, and no part between
-// slashes longer than 255 bytes (counted in UTF-8, as the system gets the name).
+// A name Linux can take and the file-name edit reads back whole: not empty, no NUL character
+// and no double quote, at most 4095 bytes, and no part between slashes longer than 255 bytes
+// (counted in UTF-8, as the system gets the name).
 bool IsValidFileName(const std::string& Name);
 
 // The name (without folder) of the first entry, in name order, of the path's folder that

@@ -43,12 +43,14 @@ TEST(VCLUtilsFiles, FileNameTests) {
     const std::string longName(255, 'n'), longCyrillic = std::string(128, '\xC6');
     for (const std::string& name :
          {std::string("chat.txt"), std::string("/home/u/chat log [1] <a|b>.txt"),
-          std::string("\"a\""), "/tmp/" + longName + "/x", std::string(4095, '/')})
+          "/tmp/" + longName + "/x", std::string(4095, '/')})
         EXPECT_TRUE(IsValidFileName(name)) << name;
-    // Empty, a NUL character, a part over 255 bytes (128 Cyrillic letters are 256 in UTF-8),
+    // Empty, a NUL character, a double quote (the file-name edit would keep a"b c.txt quoted
+    // and read it back as ab), a part over 255 bytes (128 Cyrillic letters are 256 in UTF-8),
     // a path over 4095 bytes.
-    for (const std::string& name : {std::string(), std::string("a\0b", 3), longName + "n",
-                                    "/tmp/" + longCyrillic, std::string(4096, '/')})
+    for (const std::string& name :
+         {std::string(), std::string("a\0b", 3), std::string("a\"b c.txt"), std::string("\"a\""),
+          longName + "n", "/tmp/" + longCyrillic, std::string(4096, '/')})
         EXPECT_FALSE(IsValidFileName(name)) << name.size();
 
     testing_support::TempDir dir;
