@@ -49,7 +49,7 @@
 struct TFormLayout;
 struct TControlRow;
 
-// The page numbers of the window; only the economy and science pages exist in this build.
+// The page numbers of the window: each page's help context less 10 (PageNumber).
 enum : int {
     PageInfo = 0,
     PageEconomy = 1,
