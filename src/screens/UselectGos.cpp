@@ -118,7 +118,9 @@ void TSelectGos::FormCreate() {
 void TSelectGos::FormActivate() {
     TakenGos.fill(0);
     KitSpeedButton1->Hide();
+    // The name and the size of the country an earlier player chose go together.
     KitLabel1->Hide();
+    KitLabel3->Hide();
     // The prompt again: a refusal shown to an earlier player is not this player's.
     KitLabel2->SetCaption(LangText(3003, "Выберите себе государство"_cp));
     KitLabel2->Show();

@@ -260,6 +260,25 @@ TEST_F(CountryChoice, TheLowerRightCornerOfTheMapIsTheLastSquare) {
     EXPECT_EQ(mGos[corner].Owner, 2u);
 }
 
+TEST_F(CountryChoice, TheNextChoiceOpensWithoutTheCountryOfTheLastOne) {
+    driver->WhenModal("SelectGos", [&](TForm*) {
+        Click(399, 399);
+        SelectGos->Close();
+    });
+    EXPECT_EQ(SelectGos->ShowModal(), ChoiceRefused);
+    driver->WhenModal("SelectGos", [&](TForm*) {
+        // Neither the name nor the size of the country chosen before.
+        EXPECT_FALSE(SelectGos->KitLabel1->Visible());
+        EXPECT_FALSE(SelectGos->KitLabel3->Visible());
+        EXPECT_FALSE(SelectGos->KitSpeedButton1->Visible());
+        Click(399, 399);
+        EXPECT_TRUE(SelectGos->KitLabel1->Visible());
+        EXPECT_TRUE(SelectGos->KitLabel3->Visible());
+        SelectGos->Close();
+    });
+    SelectGos->ShowModal();
+}
+
 TEST_F(CountryChoice, ATakenCountryIsRefusedAndTheWindowStaysOpen) {
     mGos[corner].Alive = 1;
     mGos[corner].Owner = 1;
