@@ -360,12 +360,15 @@ bool TMain::AskToLeave(const std::string& Question) {
     return MessageDlg(Question, mtConfirmation, mbYes | mbNo, 0) == mrYes;
 }
 
+void TMain::OfferSave(bool ConfirmSave, const std::string& Question) {
+    if (LeagueGame == 0 && (GameMode == 1 || GameMode == 3) && ConfirmSave && AskToLeave(Question))
+        SpeedButton3->Click();
+}
+
 void TMain::BitBtn2Click() {
     const bool confirmSave = ConfirmSaveGame();
     if (!AskToLeave(LangText(3119, "Вы уверены, что хотите закончить игру ?"_cp))) return;
-    if (LeagueGame == 0 && (GameMode == 1 || GameMode == 3) && confirmSave &&
-        AskToLeave(LangText(3120, "Сохранить игру желаете ?"_cp)))
-        SpeedButton3->Click();
+    OfferSave(confirmSave, LangText(3120, "Сохранить игру желаете ?"_cp));
     CloseReason = CloseExit;
     SetModalResult(TurnLeave);
 }
@@ -374,9 +377,7 @@ void TMain::FormClose(TCloseAction&) {
     if (CloseReason != CloseOpen) return;
     const bool confirmSave = ConfirmSaveGame();
     if (AskToLeave(LangText(3119, "Вы уверены, что хотите закончить игру?"_cp))) {
-        if ((GameMode == 1 || GameMode == 3) && confirmSave &&
-            AskToLeave(LangText(3120, "Сохранить игру желаете?"_cp)))
-            SpeedButton3->Click();
+        OfferSave(confirmSave, LangText(3120, "Сохранить игру желаете?"_cp));
         CloseReason = CloseExit;
         SetModalResult(TurnLeave);
     } else {

@@ -261,6 +261,9 @@ class TMain : public TForm, public TGameFrontEnd {
     void SpeedButton7Click();
     void Autosave();
     bool AskToLeave(const std::string& Question);
+    // With the preference ConfirmSave, a game hosted here or played alone asks Question and
+    // saves on Yes; a league game, which may not be saved, asks nothing.
+    void OfferSave(bool ConfirmSave, const std::string& Question);
     void ShowStatusClock(int32_t Seconds);
     void ShowTurnFigures();
     // The scrolling help panels run while the turn is open, when the preference asks.

@@ -9,7 +9,9 @@
 #include "game/UpreferenceModel.h"
 #include "game/UstartSave.h"
 #include "game/UstartYear.h"
+#include "net/InternetUtil.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TestDriver.h"
@@ -17,6 +19,7 @@
 #include "screens/UmainEconomyModel.h"
 #include "screens/UmainScienceModel.h"
 #include "screens/UmainTurn.h"
+#include "support/aLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +269,37 @@ TEST_F(MainWindow, ExitAsksAndTheCloseBoxAsksOnlyWhileTheTurnIsOpen) {
     });
     EXPECT_EQ(r, TurnNext);
     EXPECT_EQ(driver.MessageBoxes().size(), 4u);
+}
+
+TEST_F(MainWindow, LeavingAsksToSaveOnlyAGameThatMayBeSaved) {
+    TIniFile("tavrion.INI").WriteBool("Preferences", "ConfirmSaveGame", true);
+    Language = new TLanguageFile("tavrion.INI");
+    LeagueUrl.clear(); // the league heartbeat of a hosted league game goes nowhere
+    struct Case {
+        uint8_t mode, league;
+        size_t questions; // to leave, then to save
+    } cases[] = {{3, 0, 2}, {1, 0, 2}, {2, 0, 1}, {1, 1, 1}};
+    for (const Case& c : cases)
+        for (const bool closeBox : {false, true}) {
+            GameMode = c.mode;
+            LeagueGame = c.league;
+            const size_t before = driver.MessageBoxes().size();
+            const int r = Turn([&] {
+                driver.AnswerMessageBox(mrYes);
+                if (c.questions == 2) driver.AnswerMessageBox(mrNo);
+                if (closeBox)
+                    Main->Close();
+                else
+                    driver.Click("Main.BitBtn2");
+            });
+            EXPECT_EQ(r, TurnLeave);
+            EXPECT_EQ(driver.MessageBoxes().size() - before, c.questions)
+                << int(c.mode) << " " << int(c.league) << " " << closeBox;
+        }
+    GameMode = 3;
+    LeagueGame = 0;
+    delete Language;
+    Language = nullptr;
 }
 
 TEST_F(MainWindow, TheTurnLimitEndsTheTurnOnce) {
