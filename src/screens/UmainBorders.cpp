@@ -135,9 +135,10 @@ void TMain::BindBordersPage() {
     SpeedButton6->OnClick = [this](TObject*) { SpeedButton6Click(); };
     ShowMap->OnClick = [this](TObject*) { ShowMapClick(); };
     ArmyInfo->OnClick = [this](TObject*) { ArmyInfoClick(); };
-    // The charts are a training aid: only a training game opens them.
-    ShowGraph->OnClick = [](TObject*) {
-        if (DiffLevel == 0 && Graph) Graph->ShowModal();
+    // The charts are a training aid: only a training game opens them, over this window as at
+    // the end of a game.
+    ShowGraph->OnClick = [this](TObject*) {
+        if (DiffLevel == 0) ShowCharts();
     };
     for (int i = 0; i < 4; ++i)
         dgrCountries->SetColWidths(i, CountryColumns[i]);

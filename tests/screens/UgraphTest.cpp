@@ -222,18 +222,27 @@ TEST_F(GraphWindow, TheMainWindowOpensTheCharts) {
     Main = new TMain(nullptr);
     Main->AfterConstruction();
     int shown = 0;
+    // Both ways open the charts over the main window, wherever it was moved.
     auto close = [&](TForm*) {
         ++shown;
+        EXPECT_EQ(Graph->Left(), Main->Left());
+        EXPECT_EQ(Graph->Top(), Main->Top());
         driver->Click("Graph.SpeedButton33");
+    };
+    auto moveApart = [&] {
+        Main->SetBounds(37, 21, Main->Width(), Main->Height());
+        Graph->SetBounds(300, 200, Graph->Width(), Graph->Height());
     };
     DiffLevel = 1;
     Main->ShowGraph->Click(); // only in training games
     EXPECT_EQ(shown, 0);
     DiffLevel = 0;
+    moveApart();
     driver->WhenModal("Graph", close);
     Main->ShowGraph->Click();
     EXPECT_EQ(shown, 1);
     // The end of a game shows them; a new game shows every country again.
+    moveApart();
     driver->WhenModal("Graph", close);
     Main->ShowCharts();
     EXPECT_EQ(shown, 2);
