@@ -302,6 +302,19 @@ TEST_F(MainWindow, LeavingAsksToSaveOnlyAGameThatMayBeSaved) {
     Language = nullptr;
 }
 
+TEST_F(MainWindow, ARulersSaveIsNamedForTheLoadWindowWhateverDotsHisNameHolds) {
+    G().RulerName = "Св. Ольга"_cp;
+    const std::string file = SaveFolder() + "Св. Ольга_"_cp + std::to_string(YearIndex) + ".tav";
+    std::filesystem::remove(OsFileName(file));
+    Turn([&] {
+        driver.WhenModal("FileDialog", [&](TForm*) { driver.Click("FileDialog.OK"); });
+        driver.Click("Main.SpeedButton3");
+        driver.Click("Main.BitBtn3");
+    });
+    EXPECT_TRUE(FileExists(file));
+    DeleteFile(file);
+}
+
 TEST_F(MainWindow, TheTurnLimitEndsTheTurnOnce) {
     TurnLimit = 1;
     int nexts = 0;

@@ -27,6 +27,21 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
     return parts;
 }
 
+// Whether the name ends with "." and the extension, in any case.
+bool EndsWithExtension(const std::string& Name, const std::string& Extension) {
+    return !Extension.empty() && Name.size() > Extension.size() + 1 &&
+           Name[Name.size() - Extension.size() - 1] == '.' &&
+           SameText(std::string_view(Name).substr(Name.size() - Extension.size()), Extension);
+}
+
+// The extension a filter's pattern stands for ("*.tav" -> "tav"), or "" for a pattern that
+// takes any ("*.*", "*").
+std::string PatternExtension(const std::string& Pattern) {
+    if (Pattern.size() < 3 || Pattern.compare(0, 2, "*.") != 0) return {};
+    const std::string extension = Pattern.substr(2);
+    return extension.find_first_of("*?.") == std::string::npos ? extension : std::string();
+}
+
 } // namespace
 
 TFileDialogForm::TFileDialogForm(const TOpenDialog& Dialog, bool ForSaving)
@@ -85,6 +100,19 @@ TFileDialogForm::TFileDialogForm(const TOpenDialog& Dialog, bool ForSaving)
 
 int TFileDialogForm::FilterIndex() const {
     return filterBox_->ItemIndex() + 1;
+}
+
+// A name is taken as it is when it already ends with the default extension or with one that a
+// pattern of the filter names; any other name gets the default extension, also one that holds
+// dots of its own ("Св. Ольга" is saved as "Св. Ольга.tav", which the filter then lists). A
+// file to open that exists under the typed name is taken as it is.
+std::string TFileDialogForm::WithDefaultExt(const std::string& Path) const {
+    if (defaultExt_.empty() || EndsWithExtension(Path, defaultExt_)) return Path;
+    if (!forSaving_ && FileExists(Path)) return Path;
+    for (const std::string& mask : masks_)
+        for (const std::string& pattern : Split(mask, ';'))
+            if (EndsWithExtension(Path, PatternExtension(Trim(pattern)))) return Path;
+    return Path + "." + defaultExt_;
 }
 
 std::vector<std::string> TFileDialogForm::Masks() const {
@@ -172,8 +200,7 @@ void TFileDialogForm::Accept() {
         nameEdit_->SetText("");
         return;
     }
-    if (!defaultExt_.empty() && ExtractFileExt(name).empty()) path += "." + defaultExt_;
-    path = ExpandFileName(path);
+    path = ExpandFileName(WithDefaultExt(path));
     if ((options_ & ofPathMustExist) && !DirectoryExists(ExtractFilePath(path))) {
         Confirm("Путь не существует:"_cp + "\r\n" + ExtractFilePath(path), false);
         return;

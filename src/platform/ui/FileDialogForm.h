@@ -41,6 +41,7 @@ class TFileDialogForm : public TForm {
     void ListDblClick();
     void Accept();
     bool Confirm(const std::string& Text, bool Question);
+    std::string WithDefaultExt(const std::string& Path) const;
     std::vector<std::string> Masks() const;
 
     TLabel* folderLabel_;

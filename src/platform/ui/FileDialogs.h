@@ -6,10 +6,12 @@
 // Filter lists description and mask pairs separated by "|" ("Text (*.txt)|*.txt|All|*.*"),
 // a mask holding one or more patterns separated by ";"; FilterIndex counts the pairs from 1.
 // The window starts in InitialDir, or else in the folder of FileName, or else in the current
-// folder; it never changes the process's current folder. A typed name without an extension
-// gets DefaultExt. ofPathMustExist refuses a name in a missing folder, ofFileMustExist a
-// missing file, and ofOverwritePrompt (save dialog) asks before an existing file is chosen.
-// The window has no read-only check box and is not resizable, so ofHideReadOnly and
+// folder; it never changes the process's current folder. A typed name gets DefaultExt unless
+// it already ends with it or with an extension that one of the Filter's patterns names ("*.tav";
+// "*.*" names none), so a name holding dots of its own gets it too; the open dialog takes an
+// existing file under the typed name as it is. ofPathMustExist refuses a name in a missing folder,
+// ofFileMustExist a missing file, and ofOverwritePrompt (save dialog) asks before an existing file
+// is chosen. The window has no read-only check box and is not resizable, so ofHideReadOnly and
 // ofEnableSizing change nothing.
 
 #include "platform/ui/Component.h"

@@ -71,6 +71,55 @@ TEST_F(FileDialogFixture, TypedNameIsChosenWithTheDefaultExtension) {
               (std::vector<std::string>{"[sub]", "[" + "Отчёты"_cp + "]", "a.txt", "b.TXT"}));
 }
 
+TEST_F(FileDialogFixture, SavingAddsTheDefaultExtensionUnlessTheFilterNamesTheNamesOwn) {
+    TSaveDialog d(nullptr);
+    d.InitialDir = folder;
+    d.Filter = "Saved games (*.tav)|*.tav|Pictures|*.bmp; *.PNG|All files (*.*)|*.*";
+    d.DefaultExt = "tav";
+    const struct {
+        std::string typed, saved;
+    } cases[] = {
+        {"game", "game.tav"},     {"Св. Ольга"_cp, "Св. Ольга.tav"_cp}, // dots of the name's own
+        {"v1.2", "v1.2.tav"},     {"game.tav", "game.tav"},
+        {"GAME.Tav", "GAME.Tav"}, {"old.tav.bak", "old.tav.bak.tav"},
+        {"map.bmp", "map.bmp"}, // named by another filter of the list
+        {"map.png", "map.png"},   {"notes.txt", "notes.txt.tav"}, // "*.*" names no extension
+    };
+    for (const auto& c : cases) {
+        driver.WhenModal("FileDialog", [&](TForm*) {
+            Type(c.typed);
+            driver.Click("FileDialog.OK");
+        });
+        EXPECT_TRUE(d.Execute()) << c.typed;
+        EXPECT_EQ(d.FileName, folder + c.saved) << c.typed;
+    }
+    // Without a default extension a name is taken as typed.
+    d.DefaultExt.clear();
+    driver.WhenModal("FileDialog", [&](TForm*) {
+        Type("Св. Ольга"_cp);
+        driver.Click("FileDialog.OK");
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName, folder + "Св. Ольга"_cp);
+}
+
+TEST_F(FileDialogFixture, OpeningTakesAnExistingFileUnderTheTypedName) {
+    std::ofstream(dir.path() / "plain") << "x";
+    std::ofstream(dir.path() / Cp1251ToUtf8("Св. Ольга.txt"_cp)) << "x";
+    TOpenDialog d(nullptr);
+    Prepare(d);
+    d.DefaultExt = "txt";
+    d.Options |= ofFileMustExist;
+    for (const std::string& typed : {std::string("plain"), "Св. Ольга"_cp}) {
+        driver.WhenModal("FileDialog", [&](TForm*) {
+            Type(typed);
+            driver.Click("FileDialog.OK");
+        });
+        EXPECT_TRUE(d.Execute()) << typed;
+        EXPECT_EQ(d.FileName, folder + (typed == "plain" ? typed : typed + ".txt"));
+    }
+}
+
 TEST_F(FileDialogFixture, CancelLeavesTheNameAlone) {
     TOpenDialog d(nullptr);
     Prepare(d);
