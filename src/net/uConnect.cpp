@@ -561,7 +561,7 @@ void TConnect::mnuOffUserPopup() {
     for (const int i : BreakablePlayers(players, LocalPlayerId())) {
         auto* item = new TMenuItem(mnuOffUser);
         item->SetCaption(FormatSafe(LangText(7012, "Отключить %s"_cp), "Отключить %s"_cp,
-                                    {players[size_t(i)].Name}));
+                                    {EscapeAccelChars(players[size_t(i)].Name)}));
         item->Tag = i;
         item->OnClick = [this, item](TObject*) { MenuOnClick(item); };
         mnuOffUser->Items()->Add(item);

@@ -48,6 +48,16 @@ void Headline(TKitLabel& Label) {
     Label.Font().SetHeight(-32);
 }
 
+void NameTitle(TKitLabel& Label) {
+    Title(Label);
+    Label.SetShowAccelChar(false);
+}
+
+void NameHeadline(TKitLabel& Label) {
+    Headline(Label);
+    Label.SetShowAccelChar(false);
+}
+
 void DialogButton(TKitSpeedButton& Button) {
     GlyphLeft(Button);
     Button.SetWordWrap(true);

@@ -22,6 +22,9 @@ void Centred(TLabel& Label);
 void Title(TKitLabel& Label);
 // A larger one.
 void Headline(TKitLabel& Label);
+// The two for a name a player typed: an "&" in it shows, it marks no accelerator.
+void NameTitle(TKitLabel& Label);
+void NameHeadline(TKitLabel& Label);
 // A button of a dialog: a bold caption that may take two lines, the glyph on its left.
 void DialogButton(TKitSpeedButton& Button);
 // The same, hidden until the window shows it.

@@ -174,8 +174,9 @@ void TMain::ShowGameLog(TRichEdit& R, const std::string& Text) {
 void TMain::KitDrawGrid1DrawCell(int ARow, const TRect& Rect) {
     if (ARow < 0 || ARow >= int(Battles.size())) return;
     TRect r = Rect;
+    // The caption names the commanders as their owners typed them, "&" included.
     KitDrawGrid1->Canvas()->DrawText(" " + Battles[size_t(ARow)].Caption, r,
-                                     DT_SINGLELINE | DT_VCENTER);
+                                     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 void TMain::KitDrawGrid1SelectCell(int ARow) {

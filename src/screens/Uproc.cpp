@@ -38,6 +38,12 @@ void Emphasis(TLabel& Label) {
     Label.Font().SetColor(clYellow);
 }
 
+// A name: the country's, or the ruler's as the player typed it, "&" included.
+void NameLine(TLabel& Label) {
+    Emphasis(Label);
+    Label.SetShowAccelChar(false);
+}
+
 void Triumph(TLabel& Label) {
     Emphasis(Label);
     Label.Font().SetHeight(-34);
@@ -55,15 +61,15 @@ const TFormLayout ProcLayout = {"Proc", 640, 480, {1200, ""}, 0, {
     {"Notebook1",     Field<&TProc::Notebook1>,     "",          Bounds(0, 0, 256, 480)},
     {"lose",          Kind<TPage>,                  "Notebook1"},
     {"Label1",        Field<&TProc::Label1>,        "lose",      Bounds(8, 130, 240, 24),     {1201, ""},   Style<Line>},
-    {"Label2",        Field<&TProc::Label2>,        "lose",      Bounds(8, 160, 240, 30),     {},           Style<Emphasis>},
+    {"Label2",        Field<&TProc::Label2>,        "lose",      Bounds(8, 160, 240, 30),     {},           Style<NameLine>},
     {"Label3",        Field<&TProc::Label3>,        "lose",      Bounds(8, 200, 240, 44),    {1202, ""},   Style<Line>},
-    {"Label4",        Field<&TProc::Label4>,        "lose",      Bounds(8, 250, 240, 30),    {},           Style<Emphasis>},
+    {"Label4",        Field<&TProc::Label4>,        "lose",      Bounds(8, 250, 240, 30),    {},           Style<NameLine>},
     {"Label5",        Field<&TProc::Label5>,        "lose",      Bounds(8, 286, 240, 24),    {1203, ""},   Style<Line>},
     {"SpeedButton3",  Field<&TProc::SpeedButton3>,  "lose",      Bounds(48, 420, 160, 32),   {1204, ""},   Style<DialogButton>},
     {"win",           Kind<TPage>,                  "Notebook1"},
     {"Label6",        Field<&TProc::Label6>,        "win",       Bounds(8, 120, 240, 44),     {1206, ""},   Style<Triumph>},
     {"Label7",        Field<&TProc::Label7>,        "win",       Bounds(8, 180, 240, 24),    {1205, ""},   Style<Line>},
-    {"Label9",        Field<&TProc::Label9>,        "win",       Bounds(8, 210, 240, 30),    {},           Style<Emphasis>},
+    {"Label9",        Field<&TProc::Label9>,        "win",       Bounds(8, 210, 240, 30),    {},           Style<NameLine>},
     {"Label10",       Field<&TProc::Label10>,       "win",       Bounds(8, 254, 240, 44),    {1207, ""},   Style<Line>},
     {"SpeedButton1",  Field<&TProc::SpeedButton1>,  "win",       Bounds(48, 420, 160, 32),   {1208, ""},   Style<DialogButton>},
 }};

@@ -54,8 +54,10 @@ void Cell(TLabel& Label) {
     Label.SetTransparent(true);
 }
 
+// The ruler's name as the player typed it, "&" included.
 void NameCell(TLabel& Label) {
     Cell(Label);
+    Label.SetShowAccelChar(false);
     Label.SetAlignment(taLeftJustify);
     Label.Font().SetStyle(fsBold);
 }

@@ -59,7 +59,7 @@ const TFormLayout SelectManLayout = {"SelectMan", 640, 480, {1350, "Выбор �
     // name              kind                                 parent bounds                      caption                                  style
     {"Image1",           Field<&TSelectMan::Image1>,          "",    Bounds(0, 0, 640, 480),     {},                                      Style<Backdrop>},
     {"KitLabel2",        Field<&TSelectMan::KitLabel2>,       "",    Bounds(20, 40, 600, 60),    {1354, "ВАШ ХОД"_cp},                    Style<Headline>},
-    {"KitLabel1",        Field<&TSelectMan::KitLabel1>,       "",    Bounds(20, 110, 600, 40),   {},                                      Style<Title>},
+    {"KitLabel1",        Field<&TSelectMan::KitLabel1>,       "",    Bounds(20, 110, 600, 40),   {},                                      Style<NameTitle>},
     {"Label97",          Field<&TSelectMan::Label97>,         "",    Bounds(200, 170, 116, 26),  {1353, "Год"_cp},                        Style<YearCaption>},
     {"Label98",          Field<&TSelectMan::Label98>,         "",    Bounds(324, 170, 116, 26),  {},                                      Style<YearValue>},
     {"Label1",           Field<&TSelectMan::Label1>,          "",    Bounds(60, 220, 180, 40),   {1352, "Время\rпотраченное на игру :"_cp}, Style<FieldLabel>},

@@ -17,7 +17,7 @@ const TFormLayout SelectPlayerLayout = {"SelectPlayer", 640, 480, {1300, ""}, 10
     // name              kind                                  parent bounds                     caption       style
     {"Image1",           Field<&TSelectPlayer::Image1>,        "",    Bounds(0, 0, 640, 480),    {},           Style<Backdrop>},
     {"KitLabel2",        Field<&TSelectPlayer::KitLabel2>,     "",    Bounds(20, 10, 600, 30),   {1302, ""},   Style<Title>},
-    {"KitLabel1",        Field<&TSelectPlayer::KitLabel1>,     "",    Bounds(20, 38, 600, 40),   {},           Style<Headline>},
+    {"KitLabel1",        Field<&TSelectPlayer::KitLabel1>,     "",    Bounds(20, 38, 600, 40),   {},           Style<NameHeadline>},
     {"KitSpeedButton1",  Field<&TSelectPlayer::KitSpeedButton1>, "",  Bounds(245, 414, 150, 40), {1301, ""},   Style<DialogButton>},
 }};
 // clang-format on

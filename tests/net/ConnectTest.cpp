@@ -312,7 +312,8 @@ TEST_F(ConnectTest, TheLeaguesResultIsSentAgainAfterAFailureWhileThePlayerAsks) 
 
 TEST_F(ConnectTest, TheServerDisconnectsAPlayerWhoIsNotInTheGame) {
     TNetProbe& beta = LobbyWithBeta();
-    TNetProbe& gamma = Probe("Gamma", false);
+    // A name as a player typed it: the menu shows its "&" (doubled, as a menu caption needs).
+    TNetProbe& gamma = Probe("G&amma", false);
     ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 3; }));
     StartNetGame(4, 50);
     GameMode = 1;
@@ -328,10 +329,10 @@ TEST_F(ConnectTest, TheServerDisconnectsAPlayerWhoIsNotInTheGame) {
         driver->PressKey(VK_RETURN);
     });
     Connect->mnuOffUser->Popup(0, 0);
-    EXPECT_EQ(offered, std::vector<std::string>{"Отключить Gamma"_cp});
+    EXPECT_EQ(offered, std::vector<std::string>{"Отключить G&&amma"_cp});
     ASSERT_TRUE(gamma.WaitFor("lost"));
     ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 2; }));
-    EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Alpha> Отключен игрок Gamma"_cp));
+    EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Alpha> Отключен игрок G&amma"_cp));
 }
 
 TEST_F(ConnectTest, TheTimerWaitsForAPlayerTheListDoesNotHoldYet) {

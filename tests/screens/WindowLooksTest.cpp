@@ -9,6 +9,8 @@
 #include "platform/ui/WinControl.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,69 @@ TEST_F(GameWindows, ThePagesStandOnTheBackdropThatThePreferenceHides) {
     Preference->ApplyAll();
     for (TImage* image : pictures)
         EXPECT_TRUE(image->Visible()) << image->Name();
+}
+
+} // namespace
+
+namespace {
+
+// The bounding box of the pixels that Show(Text) changes in the window's image inside the
+// control, against Show("").
+TRect InkOf(TForm& Form, TControl& Control, const std::function<void(const std::string&)>& Show,
+            const std::string& Text) {
+    Show("");
+    const std::unique_ptr<TBitmap> blank = Form.GetFormImage();
+    Show(Text);
+    const std::unique_ptr<TBitmap> shown = Form.GetFormImage();
+    const TPoint at = Form.ScreenToClient(Control.ClientToScreen(TPoint{0, 0}));
+    TRect ink{Control.Width(), Control.Height(), 0, 0};
+    for (int y = 0; y < Control.Height(); ++y)
+        for (int x = 0; x < Control.Width(); ++x)
+            if (blank->Canvas()->Pixels(at.X + x, at.Y + y) !=
+                shown->Canvas()->Pixels(at.X + x, at.Y + y))
+                ink = TRect{std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                            std::max(ink.Bottom, y + 1)};
+    return ink;
+}
+
+// Names that players type (rulers, commanders) show an "&" as it is, not as the mark of an
+// accelerator that hides it and underlines the next letter: "a&b" is wider than "ab" by
+// the width of "&".
+TEST_F(GameWindows, NamesThatPlayersTypeShowTheirAmpersand) {
+    struct Case {
+        TForm* form;
+        TControl* control;
+        std::function<void(const std::string&)> show;
+        const char* reportPage = "";
+    };
+    auto caption = [](TControl* c) { return [c](const std::string& s) { c->SetCaption(s); }; };
+    RecordTable->SpeedButton5->Click();
+    // The battle list as a turn with one battle shows it.
+    Main->Battles = {TBattleUnit{}};
+    Main->KitDrawGrid1->SetRowCount(1);
+    Main->KitDrawGrid1->SetHeight(Main->KitDrawGrid1->DefaultRowHeight());
+    Main->KitDrawGrid1->SetVisible(true);
+    auto battle = [](const std::string& s) {
+        Main->Battles[0].Caption = s;
+        Main->KitDrawGrid1->Invalidate();
+    };
+    const Case cases[] = {
+        {SelectMan, SelectMan->KitLabel1, caption(SelectMan->KitLabel1)},
+        {SelectPlayer, SelectPlayer->KitLabel1, caption(SelectPlayer->KitLabel1)},
+        {Proc, Proc->Label4, caption(Proc->Label4), "lose"},
+        {Proc, Proc->Label9, caption(Proc->Label9), "win"},
+        {RecordTable, RecordTable->Cells[0][0], caption(RecordTable->Cells[0][0])},
+        {Main, Main->KitDrawGrid1, battle},
+    };
+    for (const Case& c : cases) {
+        if (*c.reportPage) Proc->Notebook1->SetActivePage(c.reportPage);
+        TBitmap measure(1, 1);
+        measure.Canvas()->Font.Assign(c.control->Font());
+        const int amp = measure.Canvas()->TextWidth("&");
+        const int typed = InkOf(*c.form, *c.control, c.show, "a&b").Width();
+        const int plain = InkOf(*c.form, *c.control, c.show, "ab").Width();
+        EXPECT_GE(typed - plain, amp - 1) << c.form->Name() << "." << c.control->Name();
+    }
 }
 
 } // namespace

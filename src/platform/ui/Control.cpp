@@ -40,6 +40,16 @@ bool IsAccel(char Key, const std::string& Text) {
     return false;
 }
 
+std::string EscapeAccelChars(const std::string& Text) {
+    std::string escaped;
+    escaped.reserve(Text.size());
+    for (char c : Text) {
+        if (c == '&') escaped += '&';
+        escaped += c;
+    }
+    return escaped;
+}
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
     font_.OnChange = [this] { FontChange(); };
 }

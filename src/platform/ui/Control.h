@@ -348,3 +348,6 @@ TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
 // True when the "&"-marked character of Text is Key (compared without case).
 bool IsAccel(char Key, const std::string& Text);
+// Text with every "&" doubled: a caption that marks accelerators (a menu item's) shows it as it
+// is, a name a player typed for one.
+std::string EscapeAccelChars(const std::string& Text);
