@@ -16,6 +16,7 @@
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenuWindow.h"
 #include "platform/ui/RadioButton.h"
@@ -307,6 +308,13 @@ TEST_F(GraphWindow, SavingWritesTwelvePicturesAndKeepsTheCriterion) {
     TempDir dir;
     ShowGraph([&] {
         Graph->RadioGroup1->SetItemIndex(3);
+        // Escape in the dialog saves nothing.
+        driver->WhenModal("FileDialog", [&](TForm*) {
+            driver->Find<TEdit>("FileDialog.FileName")->SetText(dir.file("graph_0.bmp"));
+            driver->PressKey(VK_ESCAPE);
+        });
+        driver->Click("Graph.SpeedButton1");
+        EXPECT_FALSE(fs::exists(dir.file("graph_0_1.bmp")));
         driver->WhenModal("FileDialog", [&](TForm*) {
             driver->Find<TEdit>("FileDialog.FileName")->SetText(dir.file("graph_1.bmp"));
             driver->Click("FileDialog.OK");

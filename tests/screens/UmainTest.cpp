@@ -307,6 +307,10 @@ TEST_F(MainWindow, ARulersSaveIsNamedForTheLoadWindowWhateverDotsHisNameHolds) {
     const std::string file = SaveFolder() + "Св. Ольга_"_cp + std::to_string(YearIndex) + ".tav";
     std::filesystem::remove(OsFileName(file));
     Turn([&] {
+        // Escape in the dialog saves nothing; its button OK saves under the name offered.
+        driver.WhenModal("FileDialog", [&](TForm*) { driver.PressKey(VK_ESCAPE); });
+        driver.Click("Main.SpeedButton3");
+        EXPECT_FALSE(FileExists(file));
         driver.WhenModal("FileDialog", [&](TForm*) { driver.Click("FileDialog.OK"); });
         driver.Click("Main.SpeedButton3");
         driver.Click("Main.BitBtn3");

@@ -134,6 +134,35 @@ TEST_F(FileDialogFixture, CancelLeavesTheNameAlone) {
     EXPECT_EQ(d.FileName, "before.txt");
 }
 
+TEST_F(FileDialogFixture, EscapeCancelsWhicheverControlHasTheFocus) {
+    TOpenDialog open(nullptr);
+    TSaveDialog save(nullptr);
+    for (TOpenDialog* d : {&open, static_cast<TOpenDialog*>(&save)}) {
+        Prepare(*d);
+        d->FileName = "before.txt";
+        for (const char* control : {"FileName", "FileList", "Filter", "Up", "OK", "Cancel"}) {
+            driver.WhenModal("FileDialog", [&](TForm*) {
+                Type("a.txt");
+                driver.Find<TWinControl>(std::string("FileDialog.") + control)->SetFocus();
+                driver.PressKey(VK_ESCAPE);
+            });
+            EXPECT_FALSE(d->Execute()) << control;
+            EXPECT_EQ(d->FileName, "before.txt") << control;
+        }
+        // With the filter's list open, the first Escape closes the list, the second the window.
+        driver.WhenModal("FileDialog", [&](TForm* f) {
+            auto* filter = driver.Find<TComboBox>("FileDialog.Filter");
+            filter->SetFocus();
+            filter->SetDroppedDown(true);
+            driver.PressKey(VK_ESCAPE);
+            EXPECT_FALSE(filter->DroppedDown());
+            EXPECT_TRUE(f->Visible());
+            driver.PressKey(VK_ESCAPE);
+        });
+        EXPECT_FALSE(d->Execute());
+    }
+}
+
 TEST_F(FileDialogFixture, FoldersAreOpenedFromTheListTheNameAndUp) {
     TOpenDialog d(nullptr);
     Prepare(d);
