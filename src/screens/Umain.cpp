@@ -253,6 +253,9 @@ void TMain::FormActivate() {
 
 void TMain::StartTurn() {
     const uint8_t c = CurrentGos;
+    // Every turn opens as the window first did, with the focus on Pass: the button clicked to
+    // leave an earlier game (Exit) shows no focus frame in this one.
+    SetActiveControl(BitBtn3);
     BitBtn4->SetKind(bkHelp);
     BuildNeighbourFlags(c);
     StartBordersTurn();

@@ -271,6 +271,21 @@ TEST_F(MainWindow, ExitAsksAndTheCloseBoxAsksOnlyWhileTheTurnIsOpen) {
     EXPECT_EQ(driver.MessageBoxes().size(), 4u);
 }
 
+TEST_F(MainWindow, EveryTurnOpensWithTheFocusOnPass) {
+    Turn([&] {
+        driver.AnswerMessageBox(mrYes);
+        driver.Click("Main.BitBtn2");
+        EXPECT_EQ(Main->ActiveControl(), Main->BitBtn2);
+    });
+    // Exit, clicked to leave that game, is neither focused nor pressed in the next one.
+    Turn([&] {
+        EXPECT_EQ(Main->ActiveControl(), Main->BitBtn3);
+        EXPECT_FALSE(Main->BitBtn2->IsActive());
+        EXPECT_FALSE(Main->BitBtn2->Pressed());
+        driver.Click("Main.BitBtn3");
+    });
+}
+
 TEST_F(MainWindow, LeavingAsksToSaveOnlyAGameThatMayBeSaved) {
     TIniFile("tavrion.INI").WriteBool("Preferences", "ConfirmSaveGame", true);
     Language = new TLanguageFile("tavrion.INI");

@@ -344,6 +344,15 @@ TEST(KitSpeedButton, EnterAndLeaveFollowTheMouse) {
     // A click inside neither leaves nor enters again.
     driver.Click(b);
     EXPECT_EQ(events, "ELELE");
+    // Its window hides under the mouse: it leaves, and the button shows no edge when the
+    // window shows again.
+    driver.MouseMove(b, 5, 5);
+    EXPECT_TRUE(b->MouseInControl());
+    form->Hide();
+    EXPECT_FALSE(b->MouseInControl());
+    EXPECT_EQ(events, "ELELEL");
+    form->Show();
+    EXPECT_FALSE(b->MouseInControl());
     // Not in front: the mouse over it does not count.
     driver.MouseMove(form, 100, 100);
     driver.Backend().SetFocus(false);

@@ -249,12 +249,18 @@ void TApplication::ControlDestroyed(TControl* Control) {
 }
 
 void TApplication::ControlHidden(TControl* Control) {
-    if (Contains(Control, mouseControl_)) {
-        mouseControl_ = nullptr;
-        CancelHint();
-    }
     if (Contains(Control, keyGrab_)) keyGrab_ = nullptr;
     if (Contains(Control, GetCaptureControl())) SetCaptureControl(nullptr);
+    if (Contains(Control, mouseControl_)) {
+        TControl* left = mouseControl_;
+        mouseControl_ = nullptr;
+        CancelHint();
+        // The control under the mouse hears that the mouse left it, so that it drops the look
+        // it has while the mouse is over it before its window shows again.
+        const TForm* form = GetParentForm(left);
+        if (!left->IsDestroying() && !(form && form->IsDestroying()))
+            Guarded(left, [&] { left->HandleMouseLeave(); });
+    }
 }
 
 void TApplication::UpdateCursor() {

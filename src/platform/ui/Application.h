@@ -154,7 +154,8 @@ class TApplication : public TComponent {
     void FormHidden(TForm* Form);
     void FormDestroyed(TForm* Form);
     void ControlDestroyed(TControl* Control);
-    // The control (and what it holds) no longer takes the mouse.
+    // The control (and what it holds) no longer takes the mouse: the one holding it loses it,
+    // the one under it hears that it left.
     void ControlHidden(TControl* Control);
     void UpdateCursor();
     std::vector<TForm*> DisableOtherForms(TForm* Modal);

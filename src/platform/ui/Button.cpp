@@ -60,6 +60,11 @@ void TButton::DoExit() {
     TWinControl::DoExit();
 }
 
+void TButton::CaptureLost() {
+    SetPressed(false);
+    TWinControl::CaptureLost();
+}
+
 bool TButton::DialogChar(char Key) {
     if (!IsAccel(Key, Caption()) || !CanFocus()) return false;
     Click();

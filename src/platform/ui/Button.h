@@ -3,7 +3,8 @@
 // ModalResult to the button's (0 included) and runs OnClick. Enter clicks the focused
 // button, or the Default button while no button has the focus; Escape clicks the Cancel
 // button; Space clicks the focused button when released; Alt with the "&"-marked letter of
-// the caption clicks it from anywhere on the form.
+// the caption clicks it from anywhere on the form. A button that loses the mouse while it is
+// pressed (its window hides, a modal window opens) comes up again, without a click.
 
 #include "platform/ui/Form.h"
 #include "platform/ui/WinControl.h"
@@ -34,6 +35,7 @@ class TButton : public TWinControl {
     bool DialogKey(uint16_t Key, TShiftState Shift) override;
     void FocusChanged(TWinControl* NewFocus) override;
     void DoExit() override;
+    void CaptureLost() override;
     void SetPressed(bool Value);
 
   private:

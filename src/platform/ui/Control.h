@@ -238,7 +238,11 @@ class TControl : public TComponent {
     bool SendDialogChar(char Key) { return DialogChar(Key); }
     bool SendDialogKey(uint16_t Key, TShiftState Shift) { return DialogKey(Key, Shift); }
     void SendFocusChanged(TWinControl* NewFocus) { FocusChanged(NewFocus); }
-    void HandleCaptureLost() { CaptureLost(); }
+    // The press ends with the mouse: a release elsewhere later is no click of this control.
+    void HandleCaptureLost() {
+        ControlState &= ~(csLButtonDown | csClicked);
+        CaptureLost();
+    }
 
   protected:
     virtual void EnabledChanged();

@@ -110,6 +110,11 @@ TEST(SpeedButtonTest, FlatButtonsShowTheirEdgeUnderTheMouse) {
     driver.MouseMove(flat, 5, 5);
     form->UpdateWindow();
     EXPECT_GT(CountColour(form, Rect(10, 10, 50, 11), clBtnHighlight), 30);
+    // Its window hides under the mouse and shows again: no edge until the mouse comes back.
+    form->Hide();
+    form->Show();
+    form->UpdateWindow();
+    EXPECT_EQ(CountColour(form, Rect(10, 10, 50, 11), clBtnHighlight), 0);
 }
 
 } // namespace

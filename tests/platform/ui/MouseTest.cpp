@@ -164,4 +164,31 @@ TEST(MouseTest, AControlHearsWhenItLosesTheMouseBeforeTheRelease) {
     EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
+TEST(MouseTest, APressedButtonThatLosesTheMouseComesUpAgain) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    TButton* button = AddButton(form, "Exit");
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    form->Show();
+    driver.MouseDown(button, 5, 5);
+    ASSERT_TRUE(button->Pressed());
+    // Its window hides under the press and shows again: the button is up, and neither the
+    // mouse over it nor the release presses or clicks it.
+    form->Hide();
+    EXPECT_FALSE(button->Pressed());
+    form->Show();
+    driver.MouseMove(button, 6, 6);
+    EXPECT_FALSE(button->Pressed());
+    driver.MouseUp(button, 6, 6);
+    EXPECT_EQ(clicks, 0);
+    // Another control taking the mouse does the same.
+    driver.MouseDown(button, 5, 5);
+    form->SetMouseCapture(true);
+    EXPECT_FALSE(button->Pressed());
+    form->SetMouseCapture(false);
+    driver.Click(button);
+    EXPECT_EQ(clicks, 1);
+}
+
 } // namespace
