@@ -170,18 +170,7 @@ int TKitButtonGlyph::CreateButtonGlyph(TKitButtonState State) {
             copyImage(kbsInactive);
         } else {
             copyImage(kbsUp);
-            const uint32_t key = ColorToRGB(transparentColor_);
-            const uint32_t face = ColorToRGB(clBtnFace);
-            for (int y = 0; y < size.cy; ++y) {
-                uint32_t* row = image.ScanLine(y);
-                for (int x = 0; x < size.cx; ++x) {
-                    const uint32_t p = row[x] & 0xFFFFFF;
-                    if (p == key || p == face) continue;
-                    const uint32_t grey =
-                        (77 * GetRValue(p) + 150 * GetGValue(p) + 29 * GetBValue(p)) >> 8;
-                    row[x] = RGB(uint8_t(grey), uint8_t(grey), uint8_t(grey));
-                }
-            }
+            GreyBitmap(image, transparentColor_, false);
         }
         index = list_->AddMasked(image, transparentColor_);
         break;

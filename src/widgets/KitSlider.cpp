@@ -464,7 +464,7 @@ void TKitCustomSlider::DrawTicks() {
     const TSliderTicks ticks = SliderTicks(minValue_, maxValue_, increment_, RulerLength());
     const bool horizontal = orientation_ == soHorizontal;
     const int centre = horizontal ? ThumbWidth() / 2 : ThumbHeight() / 2;
-    c.Pen.SetColor(clWindowText);
+    c.Pen.SetColor(EnabledChain() ? clWindowText : clGrayText);
     for (int64_t i = 0; i < ticks.Count; ++i) {
         const bool end = i == 0 || i == ticks.Count - 1;
         const int64_t value = i == ticks.Count - 1 ? maxValue_ : minValue_ + i * ticks.Step;
@@ -491,10 +491,20 @@ void TKitCustomSlider::Paint() {
     c.Brush.SetStyle(bsSolid);
     c.Brush.SetColor(Color());
     c.FillRect(SliderRect());
-    if (options_ & soRulerOpaque)
-        c.Draw(rulerOrg_.X, rulerOrg_.Y, ruler_);
-    else
-        DrawTransparent(c, rulerOrg_.X, rulerOrg_.Y, ruler_, ruler_.TransparentColor());
+    // A disabled slider is greyed, as the other controls are: its pictures faded, its ticks
+    // grey.
+    const bool enabled = EnabledChain();
+    auto draw = [&](const TBitmap& Picture, const TRect& Part, TPoint At, bool Opaque) {
+        TBitmap shown(Part.Width(), Part.Height());
+        shown.Canvas()->CopyRect(Rect(0, 0, Part.Width(), Part.Height()), *Picture.Canvas(), Part);
+        if (!enabled) GreyBitmap(shown, Picture.TransparentColor(), true);
+        if (Opaque)
+            c.Draw(At.X, At.Y, shown);
+        else
+            DrawTransparent(c, At.X, At.Y, shown, Picture.TransparentColor());
+    };
+    draw(ruler_, Rect(0, 0, ruler_.Width(), ruler_.Height()), rulerOrg_,
+         (options_ & soRulerOpaque) != 0);
     if ((options_ & soShowFocus) && Focused()) {
         const TRect s = SliderRect();
         c.DrawFocusRect(Rect(s.Left + 2, s.Top + 2, s.Right - 2, s.Bottom - 2));
@@ -505,13 +515,8 @@ void TKitCustomSlider::Paint() {
         else
             DrawTicks();
     }
-    const TBitmap& thumb = ThumbPicture();
     const int tw = ThumbWidth(), th = ThumbHeight();
-    const bool second = numThumbStates_ == 2 && (thumbDown_ || !EnabledChain());
-    const TRect source = Bounds(second ? tw : 0, 0, tw, th);
-    if (options_ & soThumbOpaque)
-        c.CopyRect(thumbRect_, *thumb.Canvas(), source);
-    else
-        DrawTransparentPart(c, thumbRect_.Left, thumbRect_.Top, source, thumb,
-                            thumb.TransparentColor());
+    const bool second = numThumbStates_ == 2 && (thumbDown_ || !enabled);
+    draw(ThumbPicture(), Bounds(second ? tw : 0, 0, tw, th),
+         TPoint{thumbRect_.Left, thumbRect_.Top}, (options_ & soThumbOpaque) != 0);
 }

@@ -5,6 +5,7 @@
 // pressed or disabled) slides along it; tick marks below a horizontal ruler (right of a
 // vertical one) are thinned out until they stand at least 4 pixels apart. The pictures are
 // the kit's "W95_HTB", "W95_HRL", "W95_VTB", "W95_VRL" unless images of the user's are set.
+// A disabled slider is greyed: both pictures faded (GreyBitmap), the ticks grey.
 //
 // Value lies in MinValue .. MaxValue. The thumb can be dragged (from where it was taken,
 // snapping to multiples of Increment from MinValue unless soSmooth); a press on the ruler

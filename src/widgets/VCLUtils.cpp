@@ -160,6 +160,21 @@ std::unique_ptr<TBitmap> MakeEmbossedBitmap(const TBitmap& Bitmap, TColor Outlin
     return MakeEmbossedBitmapEx(Bitmap, OutlineColor, clBtnFace, true, clBtnShadow, clBtnHighlight);
 }
 
+void GreyBitmap(TBitmap& Bitmap, TColor Keep, bool Faded) {
+    const uint32_t key = ColorToRGB(Keep);
+    const uint32_t face = ColorToRGB(clBtnFace);
+    for (int y = 0; y < Bitmap.Height(); ++y) {
+        uint32_t* row = Bitmap.ScanLine(y);
+        for (int x = 0; x < Bitmap.Width(); ++x) {
+            const uint32_t p = row[x] & 0xFFFFFF;
+            if (p == key || p == face) continue;
+            uint32_t grey = (77 * GetRValue(p) + 150 * GetGValue(p) + 29 * GetBValue(p)) >> 8;
+            if (Faded) grey = (grey + GetRValue(face)) / 2;
+            row[x] = RGB(uint8_t(grey), uint8_t(grey), uint8_t(grey));
+        }
+    }
+}
+
 bool AppHasActiveWindow() {
     return Application->Active();
 }

@@ -87,6 +87,11 @@ std::unique_ptr<TBitmap> MakeEmbossedBitmapEx(const TBitmap& Bitmap, TColor Outl
 // The same on clBtnFace with clBtnShadow over clBtnHighlight.
 std::unique_ptr<TBitmap> MakeEmbossedBitmap(const TBitmap& Bitmap, TColor OutlineColor);
 
+// Turns the bitmap grey in place: every pixel but those of Keep (its transparent colour) and
+// of clBtnFace takes its grey level (77 R + 150 G + 29 B) / 256; Faded puts it halfway from
+// that level to clBtnFace, the lighter look of a disabled control's picture.
+void GreyBitmap(TBitmap& Bitmap, TColor Keep, bool Faded);
+
 // True when one of the program's windows has the keyboard (the program is in front).
 bool AppHasActiveWindow();
 

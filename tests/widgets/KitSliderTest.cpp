@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -258,6 +259,29 @@ TEST_F(SliderFixture, TheHandShowsOverTheThumb) {
     EXPECT_EQ(driver.Backend().ShownCursor(), crKitHand);
     driver.MouseMove(slider, slider->Width() - 3, c.Y);
     EXPECT_EQ(slider->Cursor(), crDefault);
+}
+
+TEST_F(SliderFixture, ADisabledSliderIsGreyed) {
+    // Pixels darker than the grey of disabled text, and the grey ticks, inside the slider.
+    auto count = [&](bool Dark) {
+        form->UpdateWindow();
+        int n = 0;
+        for (int y = 10; y < 10 + slider->Height(); ++y)
+            for (int x = 10; x < 10 + slider->Width(); ++x) {
+                const TColor p = form->BackBuffer()->Canvas()->Pixels(x, y);
+                const int level = std::max({GetRValue(p), GetGValue(p), GetBValue(p)});
+                n += Dark ? level < GetRValue(ColorToRGB(clGrayText)) : p == ColorToRGB(clGrayText);
+            }
+        return n;
+    };
+    slider->SetValue(30);
+    EXPECT_GT(count(true), 0); // the ruler's groove, the thumb's outline, the ticks
+    slider->SetEnabled(false);
+    EXPECT_EQ(count(true), 0);
+    EXPECT_GT(count(false), 0);
+    // Enabled again, it looks as before.
+    slider->SetEnabled(true);
+    EXPECT_GT(count(true), 0);
 }
 
 TEST_F(SliderFixture, TheRulerKeepsBothEdgesOnceAndRepeatsItsMiddle) {

@@ -115,6 +115,9 @@ TRect TTrackBar::ThumbRect() const {
 void TTrackBar::Paint() {
     TCanvas& c = *Canvas();
     const bool horizontal = orientation_ == trHorizontal;
+    // Greyed while disabled, as the other controls are: grey ticks, a thumb without its dark
+    // outline.
+    const bool enabled = EnabledChain();
     const int mid = 8 + ThumbHeight / 2;
     // The channel.
     TRect channel = horizontal ? Rect(Margin - 2, mid - 2, Length() - Margin + 2, mid + 2)
@@ -137,7 +140,7 @@ void TTrackBar::Paint() {
     }
     c.Pen.SetStyle(psSolid);
     c.Pen.SetWidth(1);
-    c.Pen.SetColor(clWindowText);
+    c.Pen.SetColor(enabled ? clWindowText : clGrayText);
     for (int v : ticks) {
         const int p = ValueToPixel(v);
         const int len = v == min_ || v == max_ ? TickLength : TickLength - 1;
@@ -156,7 +159,7 @@ void TTrackBar::Paint() {
 
     // The thumb.
     TRect thumb = ThumbRect();
-    c.DrawEdge(thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+    c.DrawEdge(thumb, enabled ? EDGE_RAISED : BDR_RAISEDINNER, BF_RECT | BF_MIDDLE | BF_ADJUST);
     if (dragging_) {
         c.Brush.SetStyle(bsSolid);
         c.Brush.SetColor(clBtnHighlight);

@@ -4,7 +4,7 @@
 // on the channel moves it by PageSize towards the click, and the keys move it: arrows by
 // LineSize, Page keys by PageSize, Home/End to the ends. OnChange runs after every change of
 // Position, by the user or by code (Min and Max changes that move it included), and only
-// when it changes.
+// when it changes. A disabled track bar is drawn greyed.
 
 #include "platform/ui/WinControl.h"
 

@@ -46,13 +46,19 @@ TEST(TrackBarTest, OnChangeRunsForEveryChangeOfPositionAndOnlyThen) {
     EXPECT_EQ(seen, (std::vector<int>{50, 51, 41, 100, 0}));
 }
 
+// A track bar of 0..10 at 2, 10 pixels in from the corner of a shown form.
+TTrackBar* ShownBarAtTwo(TForm* Form) {
+    auto* bar = AddControl<TTrackBar>(Form, "Bar", 10, 10, 200, 45);
+    bar->SetMax(10);
+    bar->SetPosition(2);
+    Form->Show();
+    return bar;
+}
+
 TEST(TrackBarTest, TheThumbDragsAndTheChannelPages) {
     TTestDriver driver;
     TForm* form = MakeForm("Form");
-    auto* bar = AddControl<TTrackBar>(form, "Bar", 10, 10, 200, 45);
-    bar->SetMax(10);
-    bar->SetPosition(2);
-    form->Show();
+    TTrackBar* bar = ShownBarAtTwo(form);
     const TRect thumb = bar->ThumbRect();
     const int y = (thumb.Top + thumb.Bottom) / 2;
     driver.MouseDown(bar, (thumb.Left + thumb.Right) / 2, y);
@@ -70,6 +76,31 @@ TEST(TrackBarTest, TheThumbDragsAndTheChannelPages) {
     bar->SetOrientation(trVertical);
     EXPECT_EQ(bar->Width(), 45);
     EXPECT_GT(bar->ThumbRect().Top, bar->Height() / 2);
+}
+
+TEST(TrackBarTest, ADisabledTrackBarIsGreyed) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    TTrackBar* bar = ShownBarAtTwo(form);
+    const TRect thumb = OffsetRect(bar->ThumbRect(), 10, 10);
+    const TRect ticks = Rect(10, 10 + TTrackBar::TickedThickness - 4, 210, 10 + 45);
+    struct Look {
+        int thumbOutline, blackTicks, greyTicks;
+    };
+    auto look = [&] {
+        form->UpdateWindow();
+        return Look{CountColour(form, thumb, cl3DDkShadow), CountColour(form, ticks, clWindowText),
+                    CountColour(form, ticks, clGrayText)};
+    };
+    const Look enabled = look();
+    EXPECT_GT(enabled.thumbOutline, 0);
+    EXPECT_GT(enabled.blackTicks, 0);
+    EXPECT_EQ(enabled.greyTicks, 0);
+    bar->SetEnabled(false);
+    const Look disabled = look();
+    EXPECT_EQ(disabled.thumbOutline, 0);
+    EXPECT_EQ(disabled.blackTicks, 0);
+    EXPECT_EQ(disabled.greyTicks, enabled.blackTicks);
 }
 
 TEST(ProgressTest, BarsAndGaugesStayInRangeAndFillTheirPart) {

@@ -121,6 +121,9 @@ TEST(GalleryTest, EveryControlOnOneForm) {
     vtrack->SetPosition(3);
     vtrack->SetTickStyle(tsManual);
     vtrack->SetTick(5);
+    auto* trackOff = AddControl<TTrackBar>(form, "TrackOff", 300, 350, 150, 40);
+    trackOff->SetPosition(4);
+    trackOff->SetEnabled(false);
     auto* hscroll = AddControl<TScrollBar>(form, "HScroll", 8, 270, 200, 16);
     hscroll->SetPosition(30);
     auto* vscroll = AddControl<TScrollBar>(form, "VScroll", 270, 216, 16, 150);
