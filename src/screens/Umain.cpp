@@ -198,6 +198,7 @@ void TMain::Localize() {
         Language->LoadIntro(3, SecretPanel1->Lines());
     }
     ApplyFormFont(*this);
+    ApplyBordersGridFont();
 }
 
 int TMain::PlayTurn() {

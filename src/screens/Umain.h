@@ -305,6 +305,8 @@ class TMain : public TForm, public TGameFrontEnd {
     // Borders page (UmainBorders.cpp).
     void BindBordersPage();
     void LocalizeBordersPage();
+    // The font of the countries and the commanders grids; after the window's font rule.
+    void ApplyBordersGridFont();
     void StartBordersTurn();
     void ShowMapClick();
     void RedrawMap();

@@ -86,6 +86,11 @@ const std::vector<TControlRow> Rows = {
 
 constexpr int CountryColumns[] = {60, 30, 35, 25};
 constexpr int TavrionColumns[] = {70, 50, 55, 40, 40, 40, 90, 44};
+// At those widths the interface font cuts titles ("Мастерство", "Скорость"), orders ("Фронт:
+// Гиперборея", bold) and country names ("Гиперборея"); a narrow face a size smaller holds
+// all of them and stays readable.
+constexpr char GridFontName[] = "Arial Narrow";
+constexpr int GridFontHeight = -10;
 
 TMenuItem* AddItem(TPopupMenu& Menu, const std::string& Caption) {
     auto* item = new TMenuItem(&Menu);
@@ -144,6 +149,13 @@ void TMain::BindBordersPage() {
         dgrCountries->SetColWidths(i, CountryColumns[i]);
     for (int i = 0; i < 8; ++i)
         dgrTavrions->SetColWidths(i, TavrionColumns[i]);
+}
+
+void TMain::ApplyBordersGridFont() {
+    for (TKitDrawGrid* grid : {dgrCountries, dgrTavrions}) {
+        grid->Font().SetName(GridFontName);
+        grid->Font().SetHeight(GridFontHeight);
+    }
 }
 
 void TMain::LocalizeBordersPage() {

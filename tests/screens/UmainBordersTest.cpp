@@ -169,6 +169,35 @@ TEST_F(BordersPage, FiveCommandersFitTheGridAndASixthBringsTheScrollBar) {
     });
 }
 
+// Every column title, order and country name of the shipped language file fits its cell of
+// the two grids whole (a cell's text starts 2 pixels in), orders in the bold of a commander
+// with soldiers.
+TEST_F(BordersPage, EveryTitleOrderAndCountryNameFitsItsColumn) {
+    Turn([&] {
+        Page(PageBorders);
+        auto fits = [](TKitDrawGrid& Grid, int Col, const std::string& Text, bool Bold) {
+            TBitmap measure(1, 1);
+            measure.Canvas()->Font.Assign(Grid.Font());
+            if (Bold) measure.Canvas()->Font.SetStyle(fsBold);
+            return 2 + measure.Canvas()->TextWidth(Text) <= Grid.ColWidths(Col);
+        };
+        TKitDrawGrid& commanders = *Main->dgrTavrions;
+        const int titles[] = {1157, 1158, 1163, 1161, 1159, 1160, 1162, 1156};
+        for (int col = 0; col < 8; ++col)
+            EXPECT_TRUE(fits(commanders, col, LangText(titles[col], "?"), false))
+                << LangText(titles[col], "?");
+        std::vector<std::string> orders = {LangText(1169, "?"), LangText(1171, "?"),
+                                           LangText(1172, "?")};
+        for (int a = 1; a <= MaxGos; ++a) {
+            const std::string name = LangText(1110 + a, "?");
+            orders.push_back(Format(LangText(1175, "?"), {name}));
+            EXPECT_TRUE(fits(*Main->dgrCountries, 0, name, false)) << name;
+        }
+        for (const std::string& order : orders)
+            EXPECT_TRUE(fits(commanders, 6, order, true)) << order;
+    });
+}
+
 TEST_F(BordersPage, Image) {
     const uint8_t b = neighbours[0];
     OwnCommander(41, 1, 25, 20, 100, 100);
