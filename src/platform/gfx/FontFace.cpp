@@ -37,6 +37,7 @@ std::string FamilyFor(const std::string& name) {
     static const std::pair<const char*, const char*> kMap[] = {
         {"MS Sans Serif", "Liberation Sans"},
         {"Arial", "Liberation Sans"},
+        {"Arial Narrow", "Liberation Sans Narrow"},
         {"Times New Roman", "Liberation Serif"},
         {"Courier New", "Liberation Mono"},
     };

@@ -63,6 +63,8 @@ TEST(Text, FontNamesMapToTheirStandIns) {
     const int sans = c.TextWidth(sample);
     c.Font.SetName("Arial");
     EXPECT_EQ(c.TextWidth(sample), sans);
+    c.Font.SetName("Arial Narrow");
+    EXPECT_LT(c.TextWidth(sample), sans * 9 / 10);
     c.Font.SetName("Times New Roman");
     EXPECT_NE(c.TextWidth(sample), sans);
     c.Font.SetName("Courier New");
