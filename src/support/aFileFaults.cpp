@@ -62,16 +62,25 @@ TFileFault FaultOf(const std::exception& E, TFileFault Otherwise) {
     return file ? file->Fault : Otherwise;
 }
 
+namespace {
+
+std::string PictureNotice(const std::vector<std::string>& Faults) {
+    std::string text = Text(3409, "Игра идёт без картинок, которые не удалось прочитать:"_cp);
+    for (const std::string& fault : Faults)
+        text += "\r\n" + fault;
+    return text;
+}
+
+} // namespace
+
 void NoticePictureFault(const std::string& FileName, const std::exception& E) {
     TNotices& n = Notices();
     if (FileReadFault(FileName) == TFileFault::Missing || !n.told.insert(FileName).second) return;
-    const std::string text =
-        FileFaultMessage(3409, "Не удалось прочитать картинку; игра идёт без неё."_cp, FileName,
-                         FaultOf(E, TFileFault::Damaged));
+    const std::string fault = FileFaultText(FileName, FaultOf(E, TFileFault::Damaged));
     if (n.show)
-        n.show(text);
+        n.show(PictureNotice({fault}));
     else
-        n.waiting.push_back(text);
+        n.waiting.push_back(fault);
 }
 
 void SetNoticeShower(std::function<void(const std::string& Text)> Show) {
@@ -83,9 +92,7 @@ void SetNoticeShower(std::function<void(const std::string& Text)> Show) {
         return;
     }
     if (n.waiting.empty()) return;
-    std::string all;
-    for (const std::string& text : n.waiting)
-        all += (all.empty() ? "" : "\r\n\r\n") + text;
+    const std::string text = PictureNotice(n.waiting);
     n.waiting.clear();
-    n.show(all);
+    n.show(text);
 }

@@ -24,6 +24,7 @@ TFileFault FaultOf(const std::exception& E, TFileFault Otherwise);
 // the fault, once a run for each file. It is shown at once while a shower is set, else when
 // one is set.
 void NoticePictureFault(const std::string& FileName, const std::exception& E);
-// Shows the notices: the waiting ones at once, in one message, then each as it comes.
+// Shows the notices: the waiting ones at once, in one message (the text once, then a line
+// for each picture), then each as it comes.
 // nullptr drops the waiting ones and forgets which files were told (a new start).
 void SetNoticeShower(std::function<void(const std::string& Text)> Show);

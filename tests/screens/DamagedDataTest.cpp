@@ -57,13 +57,12 @@ TEST_F(DamagedData, TheStartTellsWhatItCouldNotReadAndNoGameStartsWithoutTactics
     driver->ProcessMessages();
     const std::string tactics =
         "У вас испорчен файл загрузки DIM.DAT\r\nФайл " + Path("dim.dat") + " испорчен.";
-    const std::string picture = "Не удалось прочитать картинку; игра идёт без неё.\r\n";
-    ASSERT_EQ(
-        driver->MessageBoxes(),
-        (std::vector<std::string>{Utf8ToCp1251(tactics),
-                                  Utf8ToCp1251(picture + "Файл " + Path("title.bmp") +
-                                               " испорчен.\r\n\r\n" + picture + Path("logo.bmp") +
-                                               " - не файл, а папка, канал или устройство.")}));
+    const std::string picture = "Игра идёт без картинок, которые не удалось прочитать:\r\n";
+    ASSERT_EQ(driver->MessageBoxes(),
+              (std::vector<std::string>{
+                  Utf8ToCp1251(tactics),
+                  Utf8ToCp1251(picture + "Файл " + Path("title.bmp") + " испорчен.\r\n" +
+                               Path("logo.bmp") + " - не файл, а папка, канал или устройство.")}));
 
     // New, loaded, network and league games: each refuses with the same message, and no
     // window opens (the driver fails a modal window nobody expected).

@@ -36,7 +36,7 @@ TEST(FileFaults, EachFaultIsOneSentenceThatNamesTheFile) {
         for (const auto& [fault, text] : cases)
             EXPECT_EQ(Cp1251ToUtf8(FileFaultText("a.bmp", fault)), text) << shipped;
         EXPECT_EQ(Cp1251ToUtf8(FileFaultMessage(3409, "", "a.bmp", TFileFault::Empty)),
-                  shipped ? "Не удалось прочитать картинку; игра идёт без неё.\r\nФайл a.bmp пуст."
+                  shipped ? "Игра идёт без картинок, которые не удалось прочитать:\r\nФайл a.bmp пуст."
                           : "\r\nФайл a.bmp пуст.");
         FreeLanguage();
     }
@@ -70,10 +70,9 @@ TEST(FileFaults, APictureLeftOutIsToldOnceWhenTheWindowsCanShowIt) {
     NoticePictureFault(dir.file("none.bmp"), EFOpenError("", "", TFileFault::Missing));
     std::vector<std::string> shown;
     SetNoticeShower([&](const std::string& Text) { shown.push_back(Cp1251ToUtf8(Text)); });
-    const std::string headline = "Не удалось прочитать картинку; игра идёт без неё.\r\n";
-    EXPECT_EQ(shown,
-              std::vector<std::string>{headline + "Файл " + bad + " испорчен.\r\n\r\n" + headline +
-                                       pipe + " - не файл, а папка, канал или устройство."});
+    const std::string headline = "Игра идёт без картинок, которые не удалось прочитать:\r\n";
+    EXPECT_EQ(shown, std::vector<std::string>{headline + "Файл " + bad + " испорчен.\r\n" + pipe +
+                                              " - не файл, а папка, канал или устройство."});
     // Once the windows show messages, at once, and still once a file.
     NoticePictureFault(late, EFOpenError("", late, TFileFault::Empty));
     NoticePictureFault(bad, EInvalidGraphic("Bitmap image is not valid"));
