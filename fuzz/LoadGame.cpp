@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (data[0] & 1) != 0 ? PackSave(std::string(SaveHeaderSize, '\r'), WithItsChecksum(rest))
                            : rest;
     const std::vector<uint8_t> before = LiveState();
-    if (!LoadGameBytes(file)) {
+    if (!LoadGameBytes(file, "save.tav")) {
         if (LiveState() != before) std::abort();
     } else if (!FindStateFaults("").Reports.empty() || !UnsoundLoadedState().empty()) {
         std::abort();

@@ -1,17 +1,18 @@
 #include "forms/FormPictures.h"
 
-#include "platform/rtl/Files.h"
 #include "platform/ui/Image.h"
+#include "support/aFileFaults.h"
 #include "support/aLanguage.h"
 
 bool LoadLanguagePicture(TPicture& Picture, int K) {
     if (!Language) return false;
     const std::string file = Language->ReadImageFile(K);
-    if (file.empty() || !FileExists(file)) return false;
+    if (file.empty()) return false;
     TPicture loaded;
     try {
         loaded.LoadFromFile(file);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        NoticePictureFault(file, e);
         return false;
     }
     if (!loaded.Graphic()) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures that the language names in the INI file ("Image", "Image2", ...), loaded into the
-// windows. A picture file that is missing, or that its reader refuses, is skipped: the window
-// shows what it showed before.
+// windows. A picture file that is missing, or that cannot be read, is skipped: the window
+// shows what it showed before. A missing one is skipped silently; any other is told to the
+// player once (NoticePictureFault, aFileFaults.h).
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Picture.h"

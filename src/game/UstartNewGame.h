@@ -62,13 +62,20 @@ std::vector<uint8_t> EncodeTacticData(const TTacticData& data);
 // (about 8.6e8).
 bool DecodeTacticData(std::span<const uint8_t> bytes, TTacticData& data);
 
-// Fills the tactic tables from the file; on any failure shows text 3107, sets
-// DimDatFailed and leaves the tables as they were. Then the language's names and texts
-// replace the file's (texts 7050 + k, 7100 + t, 7200 + 10(u-1) + t, empty when missing)
-// when a language file is open. An empty name (the language section has no key "dim.dat")
-// fails the same way, but its message says that the INI file names no tactic data file,
-// naming the INI file and the section, instead of calling the data file damaged.
+// Fills the tactic tables from the file: its first 38,104 bytes, opened by OpenFileChecked
+// (Files.h). On any failure it sets DimDatFailed, keeps the message in DimDatMessage, shows
+// it and leaves the tables as they were: text 3107 and, on the next line, what is wrong with
+// the file, naming it (missing, not a file, no permission, empty, shorter than the record or
+// holding values DecodeTacticData refuses). Then the language's names and texts replace the
+// file's (texts 7050 + k, 7100 + t, 7200 + 10(u-1) + t, empty when missing) when a language
+// file is open. An empty name (the language section has no key "dim.dat") fails the same
+// way, but its message (text 3415) says that the INI file names no tactic data file, naming
+// the INI file and the section, instead of calling the data file damaged.
 void LoadTacticData(const std::string& fileName);
+extern std::string DimDatMessage;
+// False, after showing DimDatMessage again, while the tables are not loaded: every way into
+// a game (new, loaded, network and league games) asks this first.
+bool TacticDataReady();
 
 // --- New game ---
 

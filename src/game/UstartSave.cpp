@@ -7,17 +7,18 @@
 #include "game/aTavrionClasses.h"
 #include "platform/rtl/Bytes.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Text1251.h"
 #include "support/aCompress.h"
 #include "support/aCompressor.h"
+#include "support/aFileFaults.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +52,9 @@ static_assert(SaveBodyFixedSize == OffMesCount + 4);
 
 const std::string TextOldVersion = "Эта сохраненная игра старой версии."_cp + NewLine +
                                    "С новой версией она работать не будет."_cp;
+// The header's first line: this start, the program's version, LF CR.
+const std::string HeaderStart = "Файл содежит сохраненную игру \"Таврион\", версии "_cp;
+const std::string SaveVersion = "4.5h";
 
 // Low 32 bits of a product, as a signed or an unsigned number.
 int64_t Low32(uint64_t product) {
@@ -120,12 +124,33 @@ bool DecodeSaveBody(std::span<const uint8_t> body, int64_t& storedChecksum) {
     return true;
 }
 
-// The text of the first check the loaded game fails, or empty when it is accepted.
-std::string RefusalText(int64_t storedChecksum) {
+// What a file that holds no game this program can load is, by its look: a header of another
+// version is an older game's (text 3220), a header of this version or a compressed stream
+// behind the header a damaged game (3413), anything else no saved game (3412). Nothing else
+// reads the header.
+std::string UnloadableText(const std::vector<uint8_t>& file, const std::string& fileName) {
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    if (bytes.empty())
+        return FileFaultMessage(3414, "Игра не загружена."_cp, fileName, TFileFault::Empty);
+    const std::string damaged = "Сохранённая игра %s испорчена."_cp;
+    if (bytes.starts_with(HeaderStart)) {
+        const std::string_view rest = bytes.substr(HeaderStart.size());
+        if (rest.substr(0, rest.find(NewLine)) != SaveVersion)
+            return LangText(3220, TextOldVersion);
+        return FormatSafe(LangText(3413, damaged), damaged, {fileName});
+    }
+    if (bytes.substr(std::min(bytes.size(), SaveHeaderSize), 4) == "WRZL")
+        return FormatSafe(LangText(3413, damaged), damaged, {fileName});
+    const std::string foreign = "Файл %s - не сохранённая игра."_cp;
+    return FormatSafe(LangText(3412, foreign), foreign, {fileName});
+}
+
+// The text of the first check the loaded game fails (Unloadable for a state that does not
+// add up), or empty when it is accepted.
+std::string RefusalText(int64_t storedChecksum, const std::string& unloadable) {
     // The checksum leaves out the troops on the fronts, the statistics, the names and the
     // messages: a state that sums up right may still be one the game cannot play.
-    if (GameChecksum() != storedChecksum || !UnsoundLoadedState().empty())
-        return LangText(3220, TextOldVersion);
+    if (GameChecksum() != storedChecksum || !UnsoundLoadedState().empty()) return unloadable;
     if (ResumePlayer == 0 && GameMode == 3)
         return LangText(3221, "Это сетевая игра. Попробуйте загрузить другую игру"_cp);
     if (ResumePlayer > 0 && GameMode != 3)
@@ -139,8 +164,10 @@ std::string RefusalText(int64_t storedChecksum) {
 
 bool SaveRunning = false;
 
+// The message goes to the player as it stands.
 [[noreturn]] void RaiseWriteError(const std::string& fileName, int error) {
-    throw EWriteError("Cannot save the game to " + fileName + ": " + std::strerror(error));
+    throw EWriteError(
+        FileFaultMessage(3416, "Игра не сохранена."_cp, fileName, FaultOfErrno(error)));
 }
 
 void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& fileName) {
@@ -187,29 +214,6 @@ void WriteFileReplacing(const std::string& fileName, std::span<const uint8_t> by
     const int folderError = errno;
     ::close(dir);
     if (!flushed) RaiseWriteError(fileName, folderError);
-}
-
-// The whole of a regular file of at most MaxSaveFileSize bytes, read once. Anything else (a
-// folder, a pipe, a device, a larger file) is refused before a byte is read; opening does
-// not wait for a pipe's writer.
-bool ReadSaveFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
-    const int fd = ::open(OsFileName(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-              uint64_t(info.st_size) <= MaxSaveFileSize;
-    if (ok) {
-        bytes.resize(size_t(info.st_size));
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            if (ok) done += size_t(n);
-        }
-    }
-    ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -286,7 +290,7 @@ std::string SaveFolder() {
 }
 
 std::string SaveHeader() {
-    std::string h = "Файл содежит сохраненную игру \"Таврион\", версии 4.5h"_cp + NewLine;
+    std::string h = HeaderStart + SaveVersion + NewLine;
     h += "Год "_cp + std::to_string(YearIndex) + NewLine;
     h += "Уровень сложности "_cp + std::to_string(DiffLevel) + NewLine;
     h += "Стран "_cp + std::to_string(GosCount) + " людей "_cp + std::to_string(HumanPlayers) +
@@ -385,16 +389,17 @@ void SaveGame(const std::string& fileName) {
     WriteFileReplacing(fileName, PackSave(SaveHeader(), EncodeSaveBody()));
 }
 
-bool LoadGameBytes(const std::vector<uint8_t>& file) {
+bool LoadGameBytes(const std::vector<uint8_t>& file, const std::string& fileName) {
     const TSavedState live;
     std::string refusal;
     try {
         const std::vector<uint8_t> body = UnpackSave(file);
         int64_t storedChecksum = 0;
-        refusal = DecodeSaveBody(body, storedChecksum) ? RefusalText(storedChecksum)
-                                                       : LangText(3220, TextOldVersion);
+        refusal = DecodeSaveBody(body, storedChecksum)
+                      ? RefusalText(storedChecksum, UnloadableText(file, fileName))
+                      : UnloadableText(file, fileName);
     } catch (const Exception&) {
-        refusal = LangText(3220, TextOldVersion);
+        refusal = UnloadableText(file, fileName);
     }
     if (refusal.empty()) return true;
     live.Restore();
@@ -404,9 +409,10 @@ bool LoadGameBytes(const std::vector<uint8_t>& file) {
 
 bool LoadGameFile(const std::string& fileName) {
     std::vector<uint8_t> bytes;
-    if (!ReadSaveFile(fileName, bytes)) {
-        GameUi().ShowMessage(LangText(3220, TextOldVersion));
+    TFileFault fault;
+    if (!ReadFileChecked(fileName, MaxSaveFileSize, bytes, fault)) {
+        GameUi().ShowMessage(FileFaultMessage(3414, "Игра не загружена."_cp, fileName, fault));
         return false;
     }
-    return LoadGameBytes(bytes);
+    return LoadGameBytes(bytes, fileName);
 }

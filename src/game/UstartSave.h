@@ -82,15 +82,20 @@ std::optional<int64_t> SaveBodyChecksum(std::span<const uint8_t> body);
 // Writes the current game to the file, replacing an old file of that name only by the
 // complete new one: a temporary file beside it, created afresh (never through a link that
 // stands at its name), is flushed to the disk and closed, then renamed over the name, and
-// the folder is flushed. A failure raises EWriteError naming the file and the reason and
-// leaves the old file as it was. A call while a save runs returns at once.
+// the folder is flushed. A failure raises EWriteError whose message, for the player, is
+// text 3416 and what is wrong (FileFaultText), and leaves the old file as it was. A call
+// while a save runs returns at once.
 void SaveGame(const std::string& fileName);
 
 // Reads a saved game and checks it; only an accepted game replaces the running one. Anything
-// but a regular file of at most MaxSaveFileSize bytes is refused before it is read. A
-// refusal shows its text and returns false, leaving the running game as it was.
+// but a regular file of at most MaxSaveFileSize bytes is refused before it is read
+// (OpenFileChecked, Files.h: text 3414 and what is wrong with the file). A refusal shows its
+// text and returns false, leaving the running game as it was.
 bool LoadGameFile(const std::string& fileName);
-// The same for the bytes of a saved-game file. Beyond the checksum and the kind of game, the
-// state read must pass the state check without a finding and keep every record within its
-// ranges (UnsoundLoadedState), and hold at most MaxSaveMessages messages.
-bool LoadGameBytes(const std::vector<uint8_t>& file);
+// The same for the bytes of a saved-game file of that name. Beyond the checksum and the kind
+// of game, the state read must pass the state check without a finding and keep every record
+// within its ranges (UnsoundLoadedState), and hold at most MaxSaveMessages messages. A file
+// that fails there is told by its look: an empty file as such, a header of another version as
+// an older game (text 3220), this version's header or a compressed stream after 200 bytes as
+// a damaged game (3413), anything else as no saved game (3412).
+bool LoadGameBytes(const std::vector<uint8_t>& file, const std::string& fileName);

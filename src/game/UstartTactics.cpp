@@ -3,9 +3,10 @@
 
 #include "game/GameUi.h"
 #include "platform/rtl/Bytes.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Text1251.h"
+#include "support/aFileFaults.h"
 #include "support/aLanguage.h"
 
 #include <algorithm>
@@ -126,29 +127,31 @@ bool DecodeTacticData(std::span<const uint8_t> bytes, TTacticData& data) {
     return true;
 }
 
+std::string DimDatMessage;
+
 void LoadTacticData(const std::string& fileName) {
     DimDatFailed = 0;
     TTacticData data;
-    bool read = false;
+    std::vector<uint8_t> bytes;
+    TFileFault fault = TFileFault::None;
+    const bool read = !fileName.empty() && ReadFileHead(fileName, TacticFileSize, bytes, fault) &&
+                      bytes.size() == TacticFileSize && DecodeTacticData(bytes, data);
     if (fileName.empty()) {
         // The data file may be whole: it is the INI file that does not name it.
-        GameUi().ShowMessage(
-            Language ? "Файл настроек игры "_cp + Language->FileName +
-                           " не называет файла тактик: в разделе ["_cp + Language->Section +
-                           "] нет ключа dim.dat."_cp
-                     : "Не назван файл тактик (ключ dim.dat в разделе языка файла настроек)."_cp);
-    } else {
-        try {
-            TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-            std::vector<uint8_t> bytes(TacticFileSize);
-            file.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-            read = DecodeTacticData(bytes, data);
-        } catch (const Exception&) {
-            read = false;
-        }
-        if (!read) GameUi().ShowMessage(LangText(3107, "У вас испорчен файл загрузки DIM.DAT"_cp));
+        const std::string fallback = "Файл настроек игры %s не называет файла тактик: в "
+                                     "разделе [%s] нет ключа dim.dat."_cp;
+        DimDatMessage =
+            Language ? FormatSafe(LangText(3415, fallback), fallback,
+                                  {Language->FileName, Language->Section})
+                     : "Не назван файл тактик (ключ dim.dat в разделе языка файла настроек)."_cp;
+    } else if (!read) {
+        if (fault == TFileFault::None)
+            fault = bytes.empty() ? TFileFault::Empty : TFileFault::Damaged;
+        DimDatMessage =
+            FileFaultMessage(3107, "У вас испорчен файл загрузки DIM.DAT"_cp, fileName, fault);
     }
     if (read) {
+        DimDatMessage.clear();
         TacticCoef = data.Coef;
         TacticCount = data.TacticCount;
         TroopTypeCount = data.TroopTypeCount;
@@ -156,8 +159,9 @@ void LoadTacticData(const std::string& fileName) {
         Tactics = data.Tactics;
         TacticTexts = data.Texts;
     } else {
-        // Battles cannot run without the tables: the new-game window refuses to open.
+        // Battles cannot run without the tables: every way into a game refuses meanwhile.
         DimDatFailed = 1;
+        GameUi().ShowMessage(DimDatMessage);
     }
     if (!Language) return;
     for (int k = 1; k <= TroopTypeCount; ++k)
@@ -167,4 +171,10 @@ void LoadTacticData(const std::string& fileName) {
     for (int i = 1; i <= TacticCount; ++i)
         for (int j = 1; j <= TacticCount; ++j)
             TacticTexts[j][i] = LangText(7200 + 10 * (i - 1) + j, "").substr(0, TacticTextLength);
+}
+
+bool TacticDataReady() {
+    if (!DimDatFailed) return true;
+    GameUi().ShowMessage(DimDatMessage);
+    return false;
 }

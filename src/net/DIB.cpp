@@ -4,7 +4,6 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Bytes.h"
-#include "platform/rtl/Streams.h"
 
 #include <vector>
 
@@ -34,9 +33,7 @@ void TDIB::LoadFromData(std::span<const uint8_t> Data) {
 }
 
 void TDIB::LoadFromFile(const std::string& FileName) {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-    std::vector<uint8_t> bytes(size_t(file.Size()));
-    file.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+    const std::vector<uint8_t> bytes = ReadWholeFile(FileName);
     if (bytes.size() < FileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') Invalid();
     LoadFromData(std::span<const uint8_t>(bytes).subspan(FileHeaderSize));
 }

@@ -10,6 +10,7 @@
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "support/aFileFaults.h"
 
 #include <set>
 
@@ -118,6 +119,8 @@ void AppendChatLog(const std::string& Line) {
         file.Seek(0, soFromEnd);
         file.WriteBuffer(text.data(), int64_t(text.size()));
     } catch (const EStreamError& e) {
-        if (FailedLogs.insert(name).second) ShowMessage(e.Message);
+        if (FailedLogs.insert(name).second)
+            ShowMessage(FileFaultMessage(3410, "Чат не записывается в файл."_cp, name,
+                                         FaultOf(e, TFileFault::NotWritten)));
     }
 }

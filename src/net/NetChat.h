@@ -69,6 +69,7 @@ void AddRichEditLine(TRichEdit& View, const std::string& Line, uint32_t Colour, 
                      int Visible);
 
 // Appends "stamp line" + CR LF to the chat log file (the name expanded against the current
-// folder). A file that cannot be written is reported once, in a message box, and the game
-// goes on.
+// folder), opened by OpenFileChecked (Files.h): a pipe or a device in its place is refused at
+// once. A file that cannot be written is reported once, in a message box (text 3410 and what
+// is wrong with the file), and the game goes on.
 void AppendChatLog(const std::string& Line);

@@ -14,6 +14,7 @@
 #include "platform/ui/Notebook.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/Timer.h"
+#include "support/aFileFaults.h"
 #include "widgets/KitCtrls.h"
 
 namespace {
@@ -96,10 +97,12 @@ TNetPlayForm::TNetPlayForm(TComponent* AOwner, TCustomNetPlay& NetPlay)
     JoinGameGetPlayerListTimer->SetInterval(200);
     JoinGameGetPlayerListTimer->OnTimer = [this](TObject*) { JoinGameGetPlayerListTimerTimer(); };
     Notebook->SetActivePage("SelectProvider");
+    // The wizard works without its picture.
+    const std::string picture = ExeDir() + "wizard.bmp";
     try {
-        DibPaintBox1->DIB().LoadFromFile(ExeDir() + "wizard.bmp");
-    } catch (const Exception&) {
-        // The wizard works without its picture.
+        DibPaintBox1->DIB().LoadFromFile(picture);
+    } catch (const Exception& e) {
+        NoticePictureFault(picture, e);
     }
 
     OnShow = [this](TObject*) { FormShow(); };

@@ -2,6 +2,7 @@
 
 #include "forms/FormLayout.h"
 #include "forms/FormLook.h"
+#include "forms/FormPictures.h"
 #include "forms/Glyphs.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
@@ -161,16 +162,8 @@ TConnect::TConnect(TComponent* AOwner) : TForm(AOwner) {
     mnuOffUser->OnPopup = [this](TObject*) { mnuOffUserPopup(); };
     Image1->Picture.Bitmap()->SetSize(302, 302);
     Image1->SetVisible(false);
-    if (Language) {
-        const std::string picture = Language->ReadImageFile(5);
-        if (!picture.empty() && FileExists(picture)) {
-            try {
-                Image2->Picture.LoadFromFile(picture);
-            } catch (const Exception&) {
-                // The lobby works on its plain background.
-            }
-        }
-    }
+    // Without its picture the lobby works on its plain background.
+    LoadLanguagePicture(*Image2, 5);
 
     OnShow = [this](TObject*) { FormShow(); };
     OnHide = [this](TObject*) { Timer1->SetEnabled(false); };

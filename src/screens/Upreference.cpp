@@ -32,6 +32,7 @@
 #include "screens/Ustart.h"
 #include "screens/Utavrion.h"
 #include "screens/uDopInfo.h"
+#include "support/aFileFaults.h"
 #include "support/aLanguage.h"
 #include "widgets/KitCtrls.h"
 #include "widgets/ToolEdit.h"
@@ -233,8 +234,9 @@ bool TPreference::SaveToFile() {
     try {
         WritePreferences(PreferenceFileName(), PreferenceModel);
         return true;
-    } catch (const Exception& e) {
-        ShowMessage(e.Message);
+    } catch (const Exception&) {
+        ShowMessage(FileFaultMessage(3417, "Настройки не сохранены."_cp, PreferenceFileName(),
+                                     TFileFault::NotWritten));
         return false;
     }
 }

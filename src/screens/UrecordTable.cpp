@@ -6,12 +6,12 @@
 #include "forms/Glyphs.h"
 #include "game/Uproc.h"
 #include "platform/media/WebPage.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "support/aFileFaults.h"
 #include "support/aLanguage.h"
 #include "widgets/KitCtrls.h"
 
@@ -214,20 +214,23 @@ void TRecordTable::FormShow() {
 }
 
 void TRecordTable::SpeedButton2Click() {
-    if (!SaveHallFile(HallFileName, HallTable)) ShowMessage(LangText(3223, ""));
+    const TFileFault fault = SaveHallFile(HallFileName, HallTable);
+    if (fault != TFileFault::None) ShowMessage(FileFaultMessage(3223, "", HallFileName, fault));
 }
 
 bool TRecordTable::ReadTable() {
-    if (!FileExists(HallFileName)) {
-        HallTable = DefaultHallTable();
-        SpeedButton2->Click();
-        return true;
-    }
     try {
         LoadHallFile(HallFileName, HallTable);
         return true;
-    } catch (const Exception& e) {
-        ShowMessage(e.Message);
+    } catch (const EFileError& e) {
+        if (e.Fault == TFileFault::Missing) {
+            HallTable = DefaultHallTable();
+            SpeedButton2->Click();
+            return true;
+        }
+        ShowMessage(FileFaultMessage(3411,
+                                     "Таблица рекордов не прочитана; файл оставлен как есть."_cp,
+                                     HallFileName, e.Fault));
         return false;
     }
 }

@@ -8,16 +8,19 @@
 // ended, 32 the sum of the six science levels, 36 the saves (0 unless expert), the
 // difficulty as u8 at 40, 3 bytes padding, and the check code as i32 at 44 (0 unless an
 // expert game was won). Entries 1 to 7 are the ranking, highest score first; entry 8 is the
-// last game. The file is read as untrusted: anything but 384 bytes is refused, and a name
-// length above 13 reads as 13. It is replaced through a temporary file, so a failed write
-// leaves the old one.
+// last game. The file is read as untrusted: its first 384 bytes are read (a longer file's
+// rest is left alone), and a shorter file or a table with an entry the game cannot have
+// written (HallEntryPossible) is refused. It is replaced through a temporary file, so a
+// failed write leaves the old one.
 //
 // TRecordTable shows the table. Its operations are hidden buttons that the window and the
 // game loop click: SpeedButton2 writes the table, SpeedButton3 reads it (a missing file is
 // made with the default table first), SpeedButton5 shows it, SpeedButton6 enters the game
 // that just ended and SpeedButton8 makes the default table. A file that cannot be read is
-// reported and leaves the table and the file as they were; a failed write shows text 3223.
+// reported (text 3411 and what is wrong with it) and leaves the table and the file as they
+// were; a failed write shows text 3223 and what is wrong.
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/Form.h"
 
 #include <array>
@@ -57,8 +60,15 @@ inline constexpr char HallFileName[] = "dim.rec";
 extern THallTable HallTable;
 
 void EncodeHallTable(const THallTable& Table, std::span<uint8_t, HallTableSize> Bytes);
-// False, with Table untouched, unless Bytes holds exactly one table.
+// False, with Table untouched, unless Bytes holds exactly one table whose every entry is
+// possible (a name length above 13 is not).
 bool DecodeHallTable(std::span<const uint8_t> Bytes, THallTable& Table);
+// Whether the game can have written the entry: a name of at most 13 characters none of which
+// is a control character; no number below zero; 2 to 20 countries (0 in an entry of no game)
+// of which fewer were destroyed; a year up to 120; a difficulty of 0 to 2, a training game
+// scoring 0; saves that the save counter holds, and only in an expert game; a check code the
+// digit sum can reach (MaxHallCheckCode), and only in an expert game.
+bool HallEntryPossible(const THallEntry& Entry);
 
 // Names from language texts 1180 .. 1187, every entry of difficulty 2, scores by the score
 // rule (0 for a year below 1).
@@ -69,6 +79,8 @@ THallTable DefaultHallTable();
 // then for each decimal digit d of m at position k (from 1): 66k + d^2, summed.
 int32_t HallCheckCode(int32_t Score, int32_t Science, int32_t Destroyed, int32_t Countries,
                       int32_t Saves, int32_t Year);
+// The largest check code: ten digits of 9.
+constexpr int32_t MaxHallCheckCode = 66 * (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10) + 10 * 81;
 
 // Entry 8 of the game that just ended, for the highest-numbered country with a human owner;
 // false when there is none. As the game's own records say: YearIndex below 1 becomes 1, and
@@ -79,12 +91,13 @@ bool FinishedGameEntry(THallEntry& Entry);
 // with an equal or lower score.
 void RankLastGame(THallTable& Table);
 
-// The file's table into Table; raises EStreamError naming the file when it cannot be opened
-// or read or does not hold exactly one table (Table is then untouched).
+// The table of the file's first 384 bytes into Table; raises EFileError naming the file and
+// the fault when it cannot be opened (OpenFileChecked, Files.h) or read, is shorter (Empty
+// or Damaged) or holds an impossible entry (Damaged). Table is then untouched.
 void LoadHallFile(const std::string& FileName, THallTable& Table);
-// Writes the table through a temporary file renamed over the old one; false on failure,
-// the old file then left as it was.
-bool SaveHallFile(const std::string& FileName, const THallTable& Table);
+// Writes the table through a temporary file renamed over the old one; the fault on failure,
+// the old file then left as it was, else TFileFault::None.
+TFileFault SaveHallFile(const std::string& FileName, const THallTable& Table);
 
 // The texts of an entry's row: name, score, countries, destroyed, year, science, saves and
 // check code; a number 0 shows as "-", and the saves only for an expert entry.

@@ -8,7 +8,8 @@
 #include "game/UstartYear.h"
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Bytes.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/Files.h"
+#include "support/aFileFaults.h"
 
 #include <algorithm>
 #include <vector>
@@ -67,13 +68,26 @@ void EncodeHallTable(const THallTable& Table, std::span<uint8_t, HallTableSize> 
     }
 }
 
+bool HallEntryPossible(const THallEntry& Entry) {
+    const THallEntry& h = Entry;
+    for (const char c : h.Name)
+        if (uint8_t(c) < 0x20 || c == 0x7F) return false;
+    const bool countriesFit = h.Countries == 0 || (h.Countries >= 2 && h.Countries <= MaxGos);
+    return h.Name.size() <= NameLength && h.Score >= 0 && countriesFit && h.Destroyed >= 0 &&
+           h.Destroyed < std::max(h.Countries, 1) && h.Year >= 0 && h.Year <= MaxYears &&
+           h.Science >= 0 && h.Difficulty <= 2 && (h.Difficulty != 0 || h.Score == 0) &&
+           h.Saves >= 0 && h.Saves <= UINT16_MAX && (h.Difficulty == 2 || h.Saves == 0) &&
+           h.Code >= 0 && h.Code <= MaxHallCheckCode && (h.Difficulty == 2 || h.Code == 0);
+}
+
 bool DecodeHallTable(std::span<const uint8_t> Bytes, THallTable& Table) {
     if (Bytes.size() != HallTableSize) return false;
     THallTable t;
     for (int i = 0; i < HallEntries; ++i) {
         const std::span<const uint8_t> e = Bytes.subspan(size_t(i) * HallEntrySize, HallEntrySize);
         THallEntry& h = t[size_t(i)];
-        const size_t length = std::min<size_t>(GetU8(e, OffName), NameLength);
+        const size_t length = GetU8(e, OffName);
+        if (length > NameLength) return false;
         h.Name.assign(e.begin() + OffName + 1, e.begin() + OffName + 1 + ptrdiff_t(length));
         h.Score = GetI32(e, OffScore);
         h.Countries = GetI32(e, OffCountries);
@@ -83,6 +97,7 @@ bool DecodeHallTable(std::span<const uint8_t> Bytes, THallTable& Table) {
         h.Saves = GetI32(e, OffSaves);
         h.Difficulty = GetU8(e, OffDifficulty);
         h.Code = GetI32(e, OffCode);
+        if (!HallEntryPossible(h)) return false;
     }
     Table = std::move(t);
     return true;
@@ -154,26 +169,27 @@ void RankLastGame(THallTable& Table) {
 }
 
 void LoadHallFile(const std::string& FileName, THallTable& Table) {
-    TFileStream file(FileName, fmOpenRead);
-    const int64_t size = file.Size();
     std::vector<uint8_t> bytes;
-    if (size == int64_t(HallTableSize)) {
-        bytes.resize(HallTableSize);
-        file.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-    }
-    if (!DecodeHallTable(bytes, Table))
-        throw EReadError("The hall of fame \"" + FileName + "\" holds " + std::to_string(size) +
-                         " bytes, not a table of " + std::to_string(HallTableSize));
+    TFileFault fault = TFileFault::None;
+    if (ReadFileHead(FileName, HallTableSize, bytes, fault) && !DecodeHallTable(bytes, Table))
+        fault = bytes.empty() ? TFileFault::Empty : TFileFault::Damaged;
+    if (fault != TFileFault::None)
+        throw EFileError("The hall of fame \"" + FileName +
+                             "\" cannot be read: " + FileFaultName(fault),
+                         FileName, fault);
 }
 
-bool SaveHallFile(const std::string& FileName, const THallTable& Table) {
+TFileFault SaveHallFile(const std::string& FileName, const THallTable& Table) {
     std::array<uint8_t, HallTableSize> bytes;
     EncodeHallTable(Table, bytes);
     try {
         WriteWholeFile(FileName, bytes);
-        return true;
-    } catch (const Exception&) {
-        return false;
+        return TFileFault::None;
+    } catch (const Exception& e) {
+        // The player knows only the table's name, not its temporary file's: short of a
+        // permission, what stands in the way is told as a failed write.
+        const TFileFault fault = FaultOf(e, TFileFault::NotWritten);
+        return fault == TFileFault::Denied ? fault : TFileFault::NotWritten;
     }
 }
 

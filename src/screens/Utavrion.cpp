@@ -27,6 +27,7 @@
 #include "screens/Upreference.h"
 #include "screens/UrecordTable.h"
 #include "screens/Ustart.h"
+#include "support/aFileFaults.h"
 #include "support/aLanguage.h"
 #include "support/aPictures.h"
 #include "widgets/KitCtrls.h"
@@ -95,8 +96,9 @@ void TTitleForm::FormCreate() {
     // A strip that cannot be read leaves the buttons without glyphs; the game goes on.
     try {
         PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         PictureIcons = nullptr;
+        NoticePictureFault(IconStripFile(Language->FileName, "Icons"), e);
     }
     LoadTitleGlyphs(*this);
     MusicOn = 0;
@@ -121,6 +123,7 @@ void TTitleForm::FormClose() {
 
 // A local game: the new-game window, and back to the menu when it closes.
 void TTitleForm::SpeedButton1Click() {
+    if (!TacticDataReady()) return;
     AutoPass = false;
     LeagueGame = 0;
     GameMode = 3;
@@ -134,6 +137,7 @@ void TTitleForm::SpeedButton1Click() {
 
 // A saved local game, played from where it was saved.
 void TTitleForm::SpeedButton2Click() {
+    if (!TacticDataReady()) return;
     AutoPass = false;
     LeagueGame = 0;
     GameMode = 3;
@@ -149,6 +153,7 @@ void TTitleForm::SpeedButton2Click() {
 // A network game: a session opened through the connection wizard, then its lobby until the
 // player leaves it. A cancelled wizard ends it silently.
 void TTitleForm::KitSpeedButton6Click() {
+    if (!TacticDataReady()) return;
     AlignFormsTo(this);
     AutoPass = false;
     LeagueGame = 0;
@@ -158,6 +163,7 @@ void TTitleForm::KitSpeedButton6Click() {
 
 // A league game: the league's hall, then the game created or joined there, as a network game.
 void TTitleForm::KitSpeedButton2Click() {
+    if (!TacticDataReady()) return;
     AlignFormsTo(this);
     AutoPass = false;
     LeagueGame = 1;

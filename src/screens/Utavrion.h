@@ -2,7 +2,8 @@
 // The title window: the program's main window and home screen. Its creation builds the
 // process-wide objects (the language, the icon strip, the message list, the music playlist),
 // its menu buttons start every kind of game, and closing it ends the program. It plays the
-// background music (TTitleMusic).
+// background music (TTitleMusic). Without the tactic tables (TacticDataReady) the new,
+// loaded, network and league games refuse with the tactic data file's message.
 
 #include "platform/ui/Form.h"
 #include "screens/UtavrionMusic.h"

@@ -2,6 +2,7 @@
 
 #include "forms/FormPlacement.h"
 #include "game/GameUi.h"
+#include "game/UstartNewGame.h"
 #include "game/UstartYear.h"
 #include "net/FormInternetCreateGame.h"
 #include "net/FormInternetGameInfo.h"
@@ -12,6 +13,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/Text1251.h"
+#include "platform/rtl/Threads.h"
 #include "platform/rtl/VCLUtilsFiles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -28,6 +30,7 @@
 #include "screens/Ustart.h"
 #include "screens/Utavrion.h"
 #include "screens/uDopInfo.h"
+#include "support/aFileFaults.h"
 #include "support/aLanguage.h"
 
 #include <cstdio>
@@ -91,7 +94,15 @@ void CreateGameWindows() {
     SetGameUi(&ScreenGameUi);
     SetGameFrontEnd(&ScreenFrontEnd);
     InstallNetScreens();
-    InstallHelpViewer();
+    InstallHelpViewer([](const std::string& HelpFile, TFileFault Fault) {
+        ::ShowMessage(FileFaultMessage(3408, "Справка недоступна."_cp, HelpFile, Fault));
+    });
+    // What went wrong with the data files while the windows were built is said once the
+    // message loop runs, over the title window: the tactic data file, then the pictures.
+    QueueCall([] {
+        if (DimDatFailed) GameUi().ShowMessage(DimDatMessage);
+        SetNoticeShower([](const std::string& Text) { ::ShowMessage(Text); });
+    });
 }
 
 bool CheckIniFile(const std::string& FileName) {

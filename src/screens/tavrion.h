@@ -4,7 +4,9 @@
 
 // Creates the windows in start-up order (the title window first, so that it is the main
 // window) and installs the windows' answers to the rules (message boxes, the progress of a
-// year, a human's defeat), the year loop's front end and the help window.
+// year, a human's defeat), the year loop's front end and the help window. A tactic data file
+// or pictures that could not be read while the windows were built are told at the message
+// loop's first turn.
 void CreateGameWindows();
 #include <string>
 

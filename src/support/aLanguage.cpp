@@ -1,12 +1,7 @@
 #include "support/aLanguage.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Numbers.h"
@@ -36,20 +31,28 @@ std::string AboutFile(const std::string& fileName, const std::string& what) {
     return "Файл настроек игры "_cp + fileName + " " + what;
 }
 
-// The file as the operating system sees it: a regular file that opens for reading and
-// holds something.
+// The file as the operating system sees it: a regular file of at most MaxIniFileSize bytes
+// that opens for reading and holds something. The game's texts live in this file, so what
+// is wrong with it can only be said in the program's own words.
 std::string FileProblem(const std::string& fileName) {
-    const std::string path = OsFileName(fileName);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return AboutFile(fileName, errno == ENOENT ? "не найден."_cp
-                                                   : "недоступен: "_cp + std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return AboutFile(fileName, "- не обычный файл."_cp);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return AboutFile(fileName, "не читается: "_cp + std::strerror(errno));
-    ::close(fd);
-    if (info.st_size == 0) return AboutFile(fileName, "пуст."_cp);
-    return "";
+    std::string bytes;
+    TFileFault fault;
+    if (ReadFileChecked(fileName, MaxIniFileSize, bytes, fault))
+        return bytes.empty() ? AboutFile(fileName, "пуст."_cp) : "";
+    switch (fault) {
+    case TFileFault::Missing:
+        return AboutFile(fileName, "не найден."_cp);
+    case TFileFault::NotAFile:
+        return AboutFile(fileName, "- не обычный файл, а папка, канал или устройство."_cp);
+    case TFileFault::Denied:
+        return AboutFile(fileName, "не читается: нет прав на чтение."_cp);
+    case TFileFault::TooLarge:
+        return AboutFile(fileName, "слишком велик: больше "_cp +
+                                       std::to_string(MaxIniFileSize >> 20) +
+                                       " МБ; это не файл настроек игры."_cp);
+    default:
+        return AboutFile(fileName, "не читается."_cp);
+    }
 }
 
 } // namespace

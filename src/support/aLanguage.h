@@ -21,8 +21,9 @@ TAV_EXCEPTION_CLASS(ELanguageFileError, Exception);
 constexpr int LanguageFileExitCode = 7;
 
 // What keeps the INI file from serving as the language file, as one message (Windows-1251)
-// that names the file and the fault: missing, not a regular file, unreadable, empty, or no
-// list of languages (section [Languages] with a Count above 0). Empty when it can serve.
+// that names the file and the fault: missing, not a regular file, unreadable, larger than
+// MaxIniFileSize (refused before a byte is read), empty, or no list of languages (section
+// [Languages] with a Count above 0). Empty when it can serve.
 std::string LanguageFileProblem(const std::string& fileName);
 
 class TLanguageFile : public TIniFile {

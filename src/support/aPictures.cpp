@@ -23,6 +23,13 @@ bool InsideStrip(const TPictureFragment& f, const TBitmap& strip) {
 
 } // namespace
 
+std::string IconStripFile(const std::string& IniFileName, const std::string& Section) {
+    TIniFileEx ini(IniFileName);
+    ini.SetSection(Section);
+    const std::string name = ini.ReadValue("Icons", 0);
+    return IsAbsolute(name) ? name : ExeDir() + name;
+}
+
 TPictureFragmentList::TPictureFragmentList(std::string iniFileName, std::string section)
     : IniFileName(std::move(iniFileName)), Section(std::move(section)) {
     LoadStrip();
@@ -33,17 +40,16 @@ TPictureFragmentList::~TPictureFragmentList() = default;
 void TPictureFragmentList::LoadStrip() {
     StripImage.reset();
     FreeItems();
-    TIniFileEx ini(IniFileName);
-    ini.SetSection(Section);
-    const std::string name = ini.ReadValue("Icons", 0);
     TPicture picture;
-    picture.LoadFromFile(IsAbsolute(name) ? name : ExeDir() + name);
+    picture.LoadFromFile(IconStripFile(IniFileName, Section));
     auto strip = std::make_unique<TBitmap>();
     if (picture.Graphic()) strip->Assign(*picture.Graphic());
     strip->SetTransparentMode(tmAuto);
     strip->SetTransparent(true);
     StripImage = std::move(strip);
 
+    TIniFileEx ini(IniFileName);
+    ini.SetSection(Section);
     const int32_t count = ini.ReadIntValue("Count", 0);
     for (int32_t k = 0; k < count; ++k) {
         auto fragment =

@@ -51,5 +51,9 @@ class TPictureFragmentList : public TObjList<TPictureFragment> {
     std::unique_ptr<TBitmap> StripImage; // nullptr until loaded
 };
 
+// The strip's bitmap that the section of the INI file names (key "Icons", relative to the
+// executable's folder unless it is absolute).
+std::string IconStripFile(const std::string& IniFileName, const std::string& Section);
+
 // The one icon strip of the process; the title window creates and frees it.
 extern TPictureFragmentList* PictureIcons;

@@ -3,6 +3,7 @@
 
 #include "game/UstartSave.h"
 
+#include "../common/SpoiledFiles.h"
 #include "../common/TempDir.h"
 #include "SaveFixture.h"
 
@@ -11,6 +12,7 @@
 
 #include "platform/rtl/Bytes.h"
 #include "platform/rtl/Text1251.h"
+#include "support/aFileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,9 @@ TEST_F(SavedGame, HeaderNamesYearDifficultyCountriesAndKind) {
 TEST_F(SavedGame, DamagedOrForeignSavesAreRefusedAndTheGameIsUntouched) {
     const std::string oldVersion = Utf8ToCp1251("Эта сохраненная игра старой версии.\n\r"
                                                 "С новой версией она работать не будет.");
+    const std::string damaged = "Сохранённая игра "_cp + File + " испорчена."_cp;
+    const std::string foreign = "Файл "_cp + File + " - не сохранённая игра."_cp;
+    const std::string empty = "Игра не загружена.\r\nФайл "_cp + File + " пуст."_cp;
     const std::string network = Utf8ToCp1251("Это сетевая игра. Попробуйте загрузить другую игру");
     const std::string local = Utf8ToCp1251("Это одиночная игра. Попробуйте загрузить другую игру");
     const std::string internet =
@@ -162,6 +167,14 @@ TEST_F(SavedGame, DamagedOrForeignSavesAreRefusedAndTheGameIsUntouched) {
     std::vector<uint8_t> hugeCount = body;
     PutU32(hugeCount, 91169, 0xFFFFFFFF);
     std::vector<uint8_t> shortBody(body.begin(), body.begin() + 91000);
+    std::vector<uint8_t> random(good.size());
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = uint8_t(i * 2654435761u >> 13);
+    // A version this program never wrote: only the header tells it from a damaged game.
+    std::vector<uint8_t> older = cut(good.size() - 10);
+    older[SaveHeader().find("4.5h") + 3] = 'g';
+    std::vector<uint8_t> headless = cut(good.size() - 10);
+    std::fill(headless.begin(), headless.begin() + SaveHeaderSize, 'x');
 
     struct {
         const char* name;
@@ -169,15 +182,19 @@ TEST_F(SavedGame, DamagedOrForeignSavesAreRefusedAndTheGameIsUntouched) {
         uint8_t mode, league;
         std::string text;
     } cases[] = {
-        {"empty file", {}, 3, 0, oldVersion},
-        {"header only", cut(SaveHeaderSize), 3, 0, oldVersion},
-        {"truncated stream", cut(good.size() - 10), 3, 0, oldVersion},
-        {"garbage stream", garbage, 3, 0, oldVersion},
-        {"money changed", edited(521 + 88, uint8_t(body[521 + 88] + 1)), 3, 0, oldVersion},
-        {"country count out of range", edited(520, 40), 3, 0, oldVersion},
-        {"map size out of range", edited(91152, 200), 3, 0, oldVersion},
-        {"message count beyond the body", Pack(hugeCount), 3, 0, oldVersion},
-        {"body cut short", Pack(shortBody), 3, 0, oldVersion},
+        {"empty file", {}, 3, 0, empty},
+        {"random bytes", random, 3, 0, foreign},
+        {"a text file", std::vector<uint8_t>(300, 'a'), 3, 0, foreign},
+        {"an older version", older, 3, 0, oldVersion},
+        {"header only", cut(SaveHeaderSize), 3, 0, damaged},
+        {"truncated stream", cut(good.size() - 10), 3, 0, damaged},
+        {"truncated stream behind another header", headless, 3, 0, damaged},
+        {"garbage stream", garbage, 3, 0, damaged},
+        {"money changed", edited(521 + 88, uint8_t(body[521 + 88] + 1)), 3, 0, damaged},
+        {"country count out of range", edited(520, 40), 3, 0, damaged},
+        {"map size out of range", edited(91152, 200), 3, 0, damaged},
+        {"message count beyond the body", Pack(hugeCount), 3, 0, damaged},
+        {"body cut short", Pack(shortBody), 3, 0, damaged},
         {"local game in a session", good, 1, 0, local},
         {"local game in a league session", good, 1, 1, local},
     };
@@ -186,7 +203,7 @@ TEST_F(SavedGame, DamagedOrForeignSavesAreRefusedAndTheGameIsUntouched) {
         LeagueGame = c.league;
         const std::vector<uint8_t> live = StateBytes();
         Ui.Boxes.clear();
-        EXPECT_FALSE(LoadGameBytes(c.file)) << c.name;
+        EXPECT_FALSE(LoadGameBytes(c.file, File)) << c.name;
         EXPECT_EQ(Ui.Boxes, std::vector{c.text}) << c.name;
         EXPECT_EQ(StateBytes(), live) << c.name;
     }
@@ -197,7 +214,7 @@ TEST_F(SavedGame, DamagedOrForeignSavesAreRefusedAndTheGameIsUntouched) {
     EXPECT_EQ(Unpack(networkSave)[91151], 0);
     GameMode = 3;
     Ui.Boxes.clear();
-    EXPECT_FALSE(LoadGameBytes(networkSave));
+    EXPECT_FALSE(LoadGameBytes(networkSave, File));
     EXPECT_EQ(Ui.Boxes, std::vector{network});
 
     GameMode = 1;
@@ -208,18 +225,17 @@ TEST_F(SavedGame, DamagedOrForeignSavesAreRefusedAndTheGameIsUntouched) {
     GameInLeague = 0;
     const std::vector<uint8_t> live = StateBytes();
     Ui.Boxes.clear();
-    EXPECT_FALSE(LoadGameBytes(leagueSave));
+    EXPECT_FALSE(LoadGameBytes(leagueSave, File));
     EXPECT_EQ(Ui.Boxes, std::vector{internet});
     EXPECT_EQ(StateBytes(), live);
     LeagueGame = 1;
-    EXPECT_TRUE(LoadGameBytes(leagueSave));
+    EXPECT_TRUE(LoadGameBytes(leagueSave, File));
 }
 
 // The checksum leaves the troops on the fronts, the statistics, the names and the messages
 // out, and a damaged file may sum up right: the state itself is checked as well.
 TEST_F(SavedGame, DamageThatTheChecksumPassesIsRefusedAndTheGameIsUntouched) {
-    const std::string oldVersion = Utf8ToCp1251("Эта сохраненная игра старой версии.\n\r"
-                                                "С новой версией она работать не будет.");
+    const std::string damaged = "Сохранённая игра "_cp + File + " испорчена."_cp;
     PlayYear(); // a year of statistics
     AddMessage(1, 1, 0xFF0000, "a message");
     const std::vector<uint8_t> body = Unpack(SaveAndMove());
@@ -283,45 +299,59 @@ TEST_F(SavedGame, DamageThatTheChecksumPassesIsRefusedAndTheGameIsUntouched) {
     for (const auto& c : cases) {
         const std::vector<uint8_t> live = StateBytes();
         Ui.Boxes.clear();
-        EXPECT_FALSE(LoadGameBytes(c.file)) << c.what;
-        EXPECT_EQ(Ui.Boxes, std::vector{oldVersion}) << c.what;
+        EXPECT_FALSE(LoadGameBytes(c.file, File)) << c.what;
+        EXPECT_EQ(Ui.Boxes, std::vector{damaged}) << c.what;
         EXPECT_EQ(StateBytes(), live) << c.what;
     }
     // The same body, untouched, loads.
-    EXPECT_TRUE(LoadGameBytes(Pack(body)));
+    EXPECT_TRUE(LoadGameBytes(Pack(body), File));
     EXPECT_EQ(StateBytes(), Saved);
 }
 
-TEST_F(SavedGame, OnlyARegularFileOfASaveSizeIsRead) {
+// Only a regular file of a save's size is read, at once; the refusal names the file and
+// says what is wrong, and neither the game nor any file changes.
+TEST_F(SavedGame, ASpoiledFileIsRefusedWithWhatIsWrong) {
+    using namespace testing_support;
+    const std::vector<uint8_t> good = SaveAndMove();
     const std::vector<uint8_t> live = StateBytes();
+    for (const TSpoiledFile& spoiled : SpoiledFiles()) {
+        RemoveSpoiled(File);
+        spoiled.Make(File, std::string(good.begin(), good.end()));
+        const auto before = FolderState(Dir.path());
+        Ui.Boxes.clear();
+        bool loaded = true;
+        EXPECT_TRUE(ReturnsInTime(File, [&] { loaded = LoadGameFile(File); })) << spoiled.What;
+        EXPECT_FALSE(loaded) << spoiled.What;
+        const std::string expected =
+            spoiled.What == "cut to half" ? "Сохранённая игра "_cp + File + " испорчена."_cp
+            : spoiled.What == "random bytes"
+                ? "Файл "_cp + File + " - не сохранённая игра."_cp
+                : "Игра не загружена.\r\n"_cp + FileFaultText(File, spoiled.Fault);
+        EXPECT_EQ(Ui.Boxes, std::vector{expected}) << spoiled.What;
+        EXPECT_EQ(StateBytes(), live) << spoiled.What;
+        EXPECT_EQ(FolderState(Dir.path()), before) << spoiled.What;
+    }
+    RemoveSpoiled(File);
     const std::string big = Dir.file("big.tav");
     std::ofstream(big, std::ios::binary).put('x');
-    std::filesystem::resize_file(big, MaxSaveFileSize + 1); // sparse: nothing to read
-    const std::string fifo = Dir.file("pipe.tav");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string folder = Dir.file("folder.tav");
-    std::filesystem::create_directory(folder);
-    for (const std::string& name : {big, fifo, folder}) {
-        Ui.Boxes.clear();
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(LoadGameFile(name)) << name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
-        EXPECT_EQ(Ui.Boxes.size(), 1u) << name;
-        EXPECT_EQ(StateBytes(), live) << name;
-    }
+    std::filesystem::resize_file(big, MaxSaveFileSize + 1);
+    Ui.Boxes.clear();
+    EXPECT_FALSE(LoadGameFile(big));
+    EXPECT_EQ(Ui.Boxes, std::vector{"Игра не загружена.\r\nФайл "_cp + big + " слишком велик."_cp});
 }
 
 // A save that cannot be written says which file and why, and the old file stays whole.
 TEST_F(SavedGame, AFailedSaveKeepsTheOldFile) {
     SaveGame(File);
     const std::vector<uint8_t> old = ReadFile(File);
-    auto expectFailure = [&](const char* what, const char* reason) {
+    auto expectFailure = [&](const char* what, const std::string& reason) {
         try {
             SaveGame(File);
             ADD_FAILURE() << what << ": saved";
         } catch (const EWriteError& e) {
-            EXPECT_NE(e.Message.find(File), std::string::npos) << what << ": " << e.Message;
-            EXPECT_NE(e.Message.find(reason), std::string::npos) << what << ": " << e.Message;
+            EXPECT_EQ(e.Message.find("Игра не сохранена.\r\n"_cp), 0u) << what;
+            EXPECT_NE(e.Message.find(File), std::string::npos) << what;
+            EXPECT_NE(e.Message.find(reason), std::string::npos) << what;
         }
         EXPECT_EQ(ReadFile(File), old) << what;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.path()), {}), 1) << what;
@@ -333,7 +363,7 @@ TEST_F(SavedGame, AFailedSaveKeepsTheOldFile) {
     ::getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit small{old.size() / 2, limit.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &small);
-    expectFailure("a full disk", "File too large");
+    expectFailure("a full disk", "слишком велик"_cp);
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previous);
 
@@ -352,7 +382,7 @@ TEST_F(SavedGame, AFailedSaveKeepsTheOldFile) {
     if (::geteuid() != 0) {
         std::filesystem::permissions(Dir.path(), std::filesystem::perms::owner_read |
                                                      std::filesystem::perms::owner_exec);
-        expectFailure("a read-only folder", "Permission denied");
+        expectFailure("a read-only folder", "Нет прав"_cp);
         std::filesystem::permissions(Dir.path(), std::filesystem::perms::owner_all);
     }
     EXPECT_TRUE(LoadGameFile(File));
@@ -377,7 +407,7 @@ TEST_F(SavedGame, AnEditedHeaderIsNotRead) {
     std::vector<uint8_t> file = SaveAndMove();
     for (size_t i = 0; i < SaveHeaderSize; ++i)
         file[i] = 'x';
-    EXPECT_TRUE(LoadGameBytes(file));
+    EXPECT_TRUE(LoadGameBytes(file, File));
     EXPECT_EQ(StateBytes(), Saved);
 }
 

@@ -2,9 +2,11 @@
 
 #include "game/UstartNewGame.h"
 
+#include "../common/SpoiledFiles.h"
 #include "../common/TempDir.h"
 #include "game/GameUi.h"
 #include "platform/rtl/Text1251.h"
+#include "support/aFileFaults.h"
 #include "support/aLanguage.h"
 
 #include <gtest/gtest.h>
@@ -144,19 +146,64 @@ TEST(TacticFile, LoadingFillsTheTablesOrRefusesWithTheErrorText) {
     EXPECT_EQ(Tactics[7].Name, "Tactic 7");
     EXPECT_EQ(TacticCoef[2][3][4][1], 0.375);
 
+    EXPECT_TRUE(TacticDataReady());
+
     std::vector<uint8_t> zero = EncodeTacticData(SampleData());
     zero[12001] = 0;
     const std::string bad = dir.file("bad.dat");
     WriteFile(bad, zero);
-    for (const std::string& file : {bad, dir.file("missing.dat"), dir.file("")}) {
+    ui.Shown.clear();
+    LoadTacticData(bad);
+    EXPECT_EQ(DimDatFailed, 1);
+    EXPECT_EQ(ui.Shown, std::vector{"У вас испорчен файл загрузки DIM.DAT\r\nФайл "_cp + bad +
+                                    " испорчен."_cp});
+    EXPECT_EQ(TroopTypeCount, 3); // the tables keep what they held
+    EXPECT_EQ(Tactics[7].Name, "Tactic 7");
+    // Every way into a game asks first, and hears the same message again.
+    ui.Shown.clear();
+    EXPECT_FALSE(TacticDataReady());
+    EXPECT_EQ(ui.Shown, std::vector{DimDatMessage});
+    LoadTacticData(good);
+    EXPECT_TRUE(TacticDataReady());
+    EXPECT_TRUE(DimDatMessage.empty());
+    SetGameUi(nullptr);
+}
+
+// Whatever stands at the data file's name, the load ends at once with text 3107 and what is
+// wrong with the file, keeps the tables and changes no file. A huge file's first record is
+// all zeros, so it is refused as damaged.
+TEST(TacticFile, ASpoiledFileIsToldWithWhatIsWrong) {
+    using namespace testing_support;
+    TempDir dir;
+    const std::string path = dir.file("dim.dat");
+    const std::vector<uint8_t> good = EncodeTacticData(SampleData());
+    WriteFile(path, good);
+    LoadTacticData(path);
+    RecordingUi ui;
+    SetGameUi(&ui);
+    for (const TSpoiledFile& spoiled : SpoiledFiles()) {
+        RemoveSpoiled(path);
+        spoiled.Make(path, std::string(good.begin(), good.end()));
+        const auto before = FolderState(dir.path());
         ui.Shown.clear();
-        LoadTacticData(file);
-        EXPECT_EQ(DimDatFailed, 1) << file;
-        EXPECT_EQ(ui.Shown, std::vector{"У вас испорчен файл загрузки DIM.DAT"_cp}) << file;
-        EXPECT_EQ(TroopTypeCount, 3) << file; // the tables keep what they held
-        EXPECT_EQ(Tactics[7].Name, "Tactic 7") << file;
+        EXPECT_TRUE(ReturnsInTime(path, [&] { LoadTacticData(path); })) << spoiled.What;
+        const TFileFault fault =
+            spoiled.Fault == TFileFault::TooLarge ? TFileFault::Damaged : spoiled.Fault;
+        EXPECT_EQ(DimDatFailed, 1) << spoiled.What;
+        EXPECT_EQ(ui.Shown, std::vector{"У вас испорчен файл загрузки DIM.DAT\r\n"_cp +
+                                        FileFaultText(path, fault)})
+            << spoiled.What;
+        EXPECT_EQ(TroopTypeCount, 3) << spoiled.What;
+        EXPECT_EQ(FolderState(dir.path()), before) << spoiled.What;
     }
     SetGameUi(nullptr);
+    // A longer file is read for its first record.
+    RemoveSpoiled(path);
+    std::vector<uint8_t> longer = good;
+    longer.resize(good.size() + 1000, 0xEE);
+    WriteFile(path, longer);
+    LoadTacticData(path);
+    EXPECT_EQ(DimDatFailed, 0);
 }
 
 TEST(TacticFile, TheLanguageNamesTroopsTacticsAndBattleTexts) {

@@ -1,4 +1,6 @@
 #include "common/RepoFiles.h"
+#include "common/SpoiledFiles.h"
+#include "common/TempDir.h"
 
 #include "net/DIB.h"
 #include "platform/gfx/Canvas.h"
@@ -64,6 +66,39 @@ TEST(DIB, TheWizardPictureIsA16ColourRle4Picture) {
     EXPECT_LE(colours.size(), 16u);
     EXPECT_GE(colours.size(), 6u);
     EXPECT_TRUE(colours.count(RGB(0, 0, 128))); // the night sky
+}
+
+// The wizard's picture opens as every picture does: whatever stands at its name, the load
+// ends at once and the picture stays as it was.
+TEST(DIB, ASpoiledFileLeavesThePictureAsItWas) {
+    using namespace testing_support;
+    TempDir dir;
+    const std::string path = dir.file("wizard.bmp");
+    const std::string good = ReadFile(kRepo / "data" / "wizard.bmp");
+    TDIB dib;
+    dib.LoadFromFile((kRepo / "data" / "wizard.bmp").string());
+    for (const TSpoiledFile& spoiled : SpoiledFiles()) {
+        RemoveSpoiled(path);
+        spoiled.Make(path, good);
+        bool refused = false;
+        const auto load = [&] {
+            try {
+                dib.LoadFromFile(path);
+            } catch (const EFOpenError& e) {
+                refused = true;
+                EXPECT_EQ(e.Fault, spoiled.Fault) << spoiled.What;
+            } catch (const EInvalidGraphic&) {
+                refused = true;
+                EXPECT_TRUE(spoiled.Fault == TFileFault::Empty ||
+                            spoiled.Fault == TFileFault::Damaged)
+                    << spoiled.What;
+            }
+        };
+        EXPECT_TRUE(ReturnsInTime(path, load)) << spoiled.What;
+        // Run-length pixels cut short end the picture where they end: what is there shows.
+        EXPECT_TRUE(refused || spoiled.What == "cut to half") << spoiled.What;
+        EXPECT_EQ(dib.Width(), 138) << spoiled.What;
+    }
 }
 
 TEST(DIB, PlainAndRunLengthPicturesRead) {

@@ -1,8 +1,11 @@
 #include "NetSessionFixture.h"
 
+#include "common/SpoiledFiles.h"
 #include "common/TempDir.h"
+#include "platform/rtl/Text1251.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -105,8 +108,33 @@ TEST_F(NetChatTest, ALogThatCannotBeWrittenIsReportedOnce) {
     ChatLog.ChatFileName = dir.file("no-such-folder/chat.txt");
     AddChatLine("Beta", "one", 0);
     AddChatLine("Beta", "two", 0);
-    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes(), Strings{"Чат не записывается в файл.\r\nФайл "_cp +
+                                             ChatLog.ChatFileName + " не найден."_cp});
     EXPECT_EQ(Lines(), (Strings{"<Beta> one", "<Beta> two"}));
+}
+
+// A pipe, a device or a folder in the log's place: each chat line returns at once, the log's
+// fault is told once, and the pipe keeps what it is.
+TEST_F(NetChatTest, ALogThatIsNoFileNeverHoldsTheChatUp) {
+    testing_support::TempDir dir;
+    ChatLog.SaveChat = true;
+    const std::string pipe = dir.file("chat.fifo"), folder = dir.file("chat.dir");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    std::filesystem::create_directory(folder);
+    for (const std::string& log : {pipe, std::string("/dev/null"), folder}) {
+        ChatLog.ChatFileName = log;
+        const size_t boxes = driver.MessageBoxes().size();
+        EXPECT_TRUE(testing_support::ReturnsInTime(log, [&] {
+            AddChatLine("Beta", "one", 0);
+            AddChatLine("Beta", "two", 0);
+        })) << log;
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1) << log;
+        EXPECT_EQ(driver.MessageBoxes().back(),
+                  "Чат не записывается в файл.\r\n"_cp + log +
+                      " - не файл, а папка, канал или устройство."_cp);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(NetChatTest, ALongTextIsCutAndNothingIsSentWithoutASession) {

@@ -30,6 +30,7 @@
 #include "screens/Utavrion.h"
 #include "screens/tavrion.h"
 #include "screens/uDopInfo.h"
+#include "support/aFileFaults.h"
 #include "support/aLanguage.h"
 #include "support/aPictures.h"
 
@@ -66,6 +67,7 @@ class GameWindows : public ::testing::Test {
     void TearDown() override {
         SetGameFrontEnd(nullptr);
         SetGameUi(nullptr);
+        SetNoticeShower(nullptr);
         driver.reset();
         // The windows are gone with the driver: later tests must not find them.
         TitleForm = nullptr, Start = nullptr, SelectPlayer = nullptr, SelectGos = nullptr;

@@ -3,6 +3,7 @@
 
 #include "../game/SaveFixture.h"
 #include "common/RepoFiles.h"
+#include "common/SpoiledFiles.h"
 #include "common/TempDir.h"
 #include "common/TestFolder.h"
 
@@ -68,7 +69,7 @@ TEST(HallTable, TheDefaultTableScoresByTheScoreRule) {
 TEST(HallTable, EntriesSitAtTheirOffsets) {
     THallTable t;
     t[1] = {"Ярослав Мудрый"_cp, 32530, 10, 9, 60, 40, 3, 2, 2144};
-    t[7] = {std::string(20, 'x'), -5, 0, 0, 1, 0, 0, 0, 0};
+    t[7] = {std::string(20, 'x'), 7, 2, 1, 1, 0, 0, 1, 0};
     std::array<uint8_t, HallTableSize> bytes;
     EncodeHallTable(t, bytes);
     const std::span<const uint8_t> e(bytes.data() + 48, 48);
@@ -82,7 +83,7 @@ TEST(HallTable, EntriesSitAtTheirOffsets) {
     EXPECT_EQ(GetI32(e, 36), 3);
     EXPECT_EQ(GetU8(e, 40), 2);
     EXPECT_EQ(GetI32(e, 44), 2144);
-    EXPECT_EQ(GetI32(std::span<const uint8_t>(bytes).subspan(7 * 48), 16), -5);
+    EXPECT_EQ(GetI32(std::span<const uint8_t>(bytes).subspan(7 * 48), 16), 7);
 
     THallTable back;
     ASSERT_TRUE(DecodeHallTable(bytes, back));
@@ -91,21 +92,72 @@ TEST(HallTable, EntriesSitAtTheirOffsets) {
     EXPECT_EQ(back, t);
 }
 
-TEST(HallTable, OnlyATableOfExactlyItsSizeIsRead) {
-    std::array<uint8_t, HallTableSize + 1> bytes{};
+// A table is exactly 384 bytes, and each of its entries must be one the game can have
+// written; one impossible entry refuses the table.
+TEST(HallTable, ATableIsReadOnlyWhenEveryEntryIsPossible) {
+    std::array<uint8_t, HallTableSize + 1> zeros{};
     const THallTable before = DefaultHallTable();
     for (size_t size : {size_t(0), size_t(47), HallTableSize - 1, HallTableSize + 1}) {
         THallTable t = before;
-        EXPECT_FALSE(DecodeHallTable(std::span<const uint8_t>(bytes.data(), size), t)) << size;
+        EXPECT_FALSE(DecodeHallTable(std::span<const uint8_t>(zeros.data(), size), t)) << size;
         EXPECT_EQ(t, before);
     }
-    // A name length above 13 reads as 13.
-    bytes[0] = 200;
-    for (size_t i = 1; i < 48; ++i)
-        bytes[i] = uint8_t('a' + i % 26);
+    THallTable empty;
+    EXPECT_TRUE(DecodeHallTable(std::span<const uint8_t>(zeros.data(), HallTableSize), empty));
+
+    struct Case {
+        const char* what;
+        std::function<void(THallEntry&)> change;
+        bool possible;
+    };
+    const Case cases[] = {
+        {"an entry of the default table", [](THallEntry&) {}, true},
+        {"a negative score", [](THallEntry& e) { e.Score = -1; }, false},
+        {"a control character in the name", [](THallEntry& e) { e.Name = "a\x01b"; }, false},
+        {"a DEL in the name", [](THallEntry& e) { e.Name = "a\x7F"; }, false},
+        {"a letter of the alphabet's upper half", [](THallEntry& e) { e.Name = "Ёж"_cp; }, true},
+        {"one country", [](THallEntry& e) { e.Countries = 1; }, false},
+        {"21 countries", [](THallEntry& e) { e.Countries = 21; }, false},
+        {"every country destroyed", [](THallEntry& e) { e.Destroyed = e.Countries; }, false},
+        {"all but one destroyed", [](THallEntry& e) { e.Destroyed = e.Countries - 1; }, true},
+        {"fewer than none destroyed", [](THallEntry& e) { e.Destroyed = -1; }, false},
+        {"year 120", [](THallEntry& e) { e.Year = 120; }, true},
+        {"year 121", [](THallEntry& e) { e.Year = 121; }, false},
+        {"a year before the first", [](THallEntry& e) { e.Year = -1; }, false},
+        {"a negative science sum", [](THallEntry& e) { e.Science = -1; }, false},
+        {"difficulty 3", [](THallEntry& e) { e.Difficulty = 3; }, false},
+        {"a training game that scored", [](THallEntry& e) { e.Difficulty = 0, e.Saves = 0; },
+         false},
+        {"a training game", [](THallEntry& e) { e.Difficulty = 0, e.Saves = 0, e.Score = 0; },
+         true},
+        {"saves in a normal game", [](THallEntry& e) { e.Difficulty = 1, e.Saves = 1; }, false},
+        {"more saves than the counter holds", [](THallEntry& e) { e.Saves = 65536; }, false},
+        {"a check code in a normal game",
+         [](THallEntry& e) { e.Difficulty = 1, e.Saves = 0, e.Code = 2144; }, false},
+        {"the largest check code", [](THallEntry& e) { e.Code = 4440; }, true},
+        {"a check code no digits make", [](THallEntry& e) { e.Code = 4441; }, false},
+        {"a negative check code", [](THallEntry& e) { e.Code = -66; }, false},
+    };
+    for (const Case& c : cases) {
+        THallTable table = before;
+        c.change(table[4]);
+        EXPECT_EQ(HallEntryPossible(table[4]), c.possible) << c.what;
+        std::array<uint8_t, HallTableSize> bytes;
+        EncodeHallTable(table, bytes);
+        THallTable read = DefaultHallTable();
+        read[0].Name = "untouched";
+        EXPECT_EQ(DecodeHallTable(bytes, read), c.possible) << c.what;
+        if (c.possible)
+            EXPECT_EQ(read, table) << c.what;
+        else
+            EXPECT_EQ(read[0].Name, "untouched") << c.what;
+    }
+    // A name longer than its 13 characters.
+    std::array<uint8_t, HallTableSize> bytes;
+    EncodeHallTable(before, bytes);
+    bytes[0] = 14;
     THallTable t;
-    ASSERT_TRUE(DecodeHallTable(std::span<const uint8_t>(bytes.data(), HallTableSize), t));
-    EXPECT_EQ(t[0].Name, "bcdefghijklmn");
+    EXPECT_FALSE(DecodeHallTable(bytes, t));
 }
 
 TEST(HallTable, TheCheckCodeSumsTheDigitsOfTheMix) {
@@ -215,56 +267,72 @@ TEST_F(FinishedGame, WithoutAHumanThereIsNoEntry) {
     EXPECT_EQ(YearIndex, 1);
 }
 
-TEST(HallFile, DamagedFilesAreRefusedWithNothingLost) {
+// The file's first 384 bytes are its table; whatever else stands at its name is refused with
+// what is wrong, at once, and no file changes.
+TEST(HallFile, ASpoiledFileIsRefusedWithItsFaultAndNothingChanges) {
+    using namespace testing_support;
     TempDir dir;
     const std::string name = dir.file("dim.rec");
     THallTable written = DefaultHallTable();
     written[7] = {"Ольга"_cp, 100, 5, 1, 30, 20, 0, 1, 0};
-    ASSERT_TRUE(SaveHallFile(name, written));
+    ASSERT_EQ(SaveHallFile(name, written), TFileFault::None);
     EXPECT_EQ(fs::file_size(name), HallTableSize);
+    const std::string good = ReadFile(name);
     THallTable read;
     LoadHallFile(name, read);
     EXPECT_EQ(read, written);
 
-    const std::string good = ReadFile(name);
+    std::string impossible = good;
+    impossible[3 * HallEntrySize + 16 + 3] = char(0x80); // entry 4's score below zero
     struct Case {
-        const char* what;
-        std::function<void()> damage;
+        std::string what;
+        std::function<void()> make;
+        TFileFault fault; // None: the table is read
     };
-    const Case cases[] = {
-        {"missing", [&] { fs::remove(name); }},
-        {"empty", [&] { WriteFile(name, ""); }},
-        {"short", [&] { WriteFile(name, good.substr(0, 383)); }},
-        {"long", [&] { WriteFile(name, good + "x"); }},
-        {"two tables", [&] { WriteFile(name, good + good); }},
-        {"a folder", [&] { fs::remove(name), fs::create_directory(name); }},
+    std::vector<Case> cases = {
+        {"one byte short", [&] { WriteFile(name, good.substr(0, 383)); }, TFileFault::Damaged},
+        {"one byte more", [&] { WriteFile(name, good + "x"); }, TFileFault::None},
+        {"two tables", [&] { WriteFile(name, good + good); }, TFileFault::None},
+        {"an impossible entry", [&] { WriteFile(name, impossible); }, TFileFault::Damaged},
     };
+    for (const TSpoiledFile& spoiled : SpoiledFiles())
+        cases.push_back({spoiled.What, [&, spoiled] { spoiled.Make(name, good); },
+                         // A huge file's first bytes are zeros: a table of empty entries.
+                         spoiled.Fault == TFileFault::TooLarge ? TFileFault::None : spoiled.Fault});
     for (const Case& c : cases) {
-        c.damage();
-        const bool file = fs::is_regular_file(name);
-        const std::string bytes = file ? ReadFile(name) : "";
+        RemoveSpoiled(name);
+        c.make();
+        const auto before = FolderState(dir.path());
         THallTable t = written;
-        EXPECT_THROW(LoadHallFile(name, t), EStreamError) << c.what;
-        EXPECT_EQ(t, written) << c.what;
-        if (file) {
-            EXPECT_EQ(ReadFile(name), bytes) << c.what;
+        TFileFault fault = TFileFault::None;
+        const auto load = [&] {
+            try {
+                LoadHallFile(name, t);
+            } catch (const EFileError& e) {
+                fault = e.Fault;
+                EXPECT_EQ(e.FileName, name) << c.what;
+            }
+        };
+        EXPECT_TRUE(ReturnsInTime(name, load)) << c.what;
+        EXPECT_EQ(fault, c.fault) << c.what;
+        if (c.fault != TFileFault::None) {
+            EXPECT_EQ(t, written) << c.what;
         }
-        fs::remove_all(name);
-        WriteFile(name, good);
+        EXPECT_EQ(FolderState(dir.path()), before) << c.what;
     }
 }
 
 TEST(HallFile, AFailedWriteLeavesTheOldFile) {
     TempDir dir;
     const std::string name = dir.file("dim.rec");
-    ASSERT_TRUE(SaveHallFile(name, DefaultHallTable()));
+    ASSERT_EQ(SaveHallFile(name, DefaultHallTable()), TFileFault::None);
     const std::string old = ReadFile(name);
     fs::create_directory(name + ".tmp"); // the temporary file cannot be made
     THallTable changed = DefaultHallTable();
     changed[0].Score = 1;
-    EXPECT_FALSE(SaveHallFile(name, changed));
+    EXPECT_EQ(SaveHallFile(name, changed), TFileFault::NotWritten);
     EXPECT_EQ(ReadFile(name), old);
-    EXPECT_FALSE(SaveHallFile(dir.file("no/such/folder/dim.rec"), changed));
+    EXPECT_EQ(SaveHallFile(dir.file("no/such/folder/dim.rec"), changed), TFileFault::NotWritten);
 }
 
 TEST(HallTable, RowsShowZeroAsADashAndSavesOnlyForExpertGames) {
@@ -364,8 +432,9 @@ TEST_F(HallWindow, AnUnreadableFileIsReportedAndKept) {
     DiffLevel = 1;
     save_fixture::StartLocalGame(4, 50, 5, 1);
     RecordTable->SpeedButton6->Click(); // as at the end of a game
-    ASSERT_EQ(driver->MessageBoxes().size(), 1u);
-    EXPECT_NE(driver->MessageBoxes()[0].find("dim.rec"), std::string::npos);
+    EXPECT_EQ(driver->MessageBoxes(),
+              std::vector<std::string>{"Таблица рекордов не прочитана; файл оставлен как есть."
+                                       "\r\nФайл dim.rec испорчен."_cp});
     EXPECT_EQ(ReadFile("dim.rec"), "short");
     ShowWindow([&] { EXPECT_EQ(Cell(1, 0), "Прежний"_cp); });
     EXPECT_EQ(driver->MessageBoxes().size(), 2u);
@@ -382,7 +451,8 @@ TEST_F(HallWindow, AFailedWriteIsReportedAndTheOldFileKept) {
     DiffLevel = 1;
     RecordTable->SpeedButton6->Click();
     EXPECT_EQ(driver->MessageBoxes(),
-              std::vector<std::string>{"Не удалось записать таблицу рекордов"_cp});
+              std::vector<std::string>{
+                  "Не удалось записать таблицу рекордов\r\nНе удалось записать файл dim.rec."_cp});
     EXPECT_EQ(ReadFile("dim.rec"), old);
     GameWon = 0;
 }
@@ -390,7 +460,7 @@ TEST_F(HallWindow, AFailedWriteIsReportedAndTheOldFileKept) {
 TEST_F(HallWindow, ClearingAsksFirst) {
     THallTable mine = DefaultHallTable();
     mine[0].Name = "Мой рекорд"_cp;
-    ASSERT_TRUE(SaveHallFile("dim.rec", mine));
+    ASSERT_EQ(SaveHallFile("dim.rec", mine), TFileFault::None);
     ShowWindow([&] {
         driver->AnswerMessageBox(mrNo);
         driver->Click("RecordTable.SpeedButton4");

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
+#include "common/SpoiledFiles.h"
 #include "common/TempDir.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"
@@ -163,7 +165,7 @@ TEST_F(LanguageFile, AFileThatCannotServeIsNamedWithItsFault) {
         {path, "[Languages]\r\nCount=0\r\n0=Russian\r\n", "число языков Count = 0;"},
         {path, "[Languages]\r\nCount=9999999999\r\n", "Count = 9999999999;"},
         {missing, "", "не найден."},
-        {folder, "", "- не обычный файл."},
+        {folder, "", "- не обычный файл, а папка, канал или устройство."},
     };
     for (const auto& c : cases) {
         if (c.file == path) std::ofstream(path, std::ios::binary) << c.text;
@@ -178,6 +180,40 @@ TEST_F(LanguageFile, AFileThatCannotServeIsNamedWithItsFault) {
         }
     }
     EXPECT_EQ(LanguageFileExitCode, 7);
+}
+
+// Whatever stands at the INI file's name is judged at once: a huge file before a byte of it
+// is read, a pipe without waiting for a writer; no file changes.
+TEST_F(LanguageFile, ASpoiledFileIsRefusedAtOnce) {
+    using namespace testing_support;
+    const std::string good = "[Languages]\r\nCount=1\r\n0=L\r\n[L]\r\nTitle=T\r\n1=x\r\n";
+    const std::map<std::string, std::string> faults = {
+        {"missing", "не найден."},
+        {"a folder", "- не обычный файл, а папка, канал или устройство."},
+        {"a FIFO", "- не обычный файл, а папка, канал или устройство."},
+        {"empty", "пуст."},
+        {"cut to half", ""}, // the list of languages is still whole
+        {"random bytes", "не содержит список языков"},
+        {"huge and sparse", "слишком велик: больше 4 МБ; это не файл настроек игры."},
+        {"a loop of links", "не читается."},
+        {"mode 000", "не читается: нет прав на чтение."},
+    };
+    for (const TSpoiledFile& spoiled : SpoiledFiles()) {
+        std::filesystem::remove(path);
+        spoiled.Make(path, good);
+        const auto before = FolderState(dir.path());
+        std::string problem;
+        EXPECT_TRUE(ReturnsInTime(path, [&] { problem = Cp1251ToUtf8(LanguageFileProblem(path)); }))
+            << spoiled.What;
+        const std::string& fault = faults.at(spoiled.What);
+        if (fault.empty())
+            EXPECT_EQ(problem, "") << spoiled.What;
+        else
+            EXPECT_EQ(problem.find("Файл настроек игры " + path + " " + fault), 0u)
+                << spoiled.What << ": " << problem;
+        EXPECT_EQ(FolderState(dir.path()), before) << spoiled.What;
+        RemoveSpoiled(path);
+    }
 }
 
 // An editor may save the file as UTF-8 behind a byte-order mark, and end lines with CR alone.

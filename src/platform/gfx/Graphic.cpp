@@ -3,6 +3,8 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 
+#include <cerrno>
+
 namespace {
 
 std::vector<uint8_t> ReadRest(TStream& stream) {
@@ -49,8 +51,12 @@ bool TGraphic::AssignTo(TGraphic&) const {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
-    return ReadRest(stream);
+    std::vector<uint8_t> bytes;
+    TFileFault fault;
+    if (!ReadFileChecked(fileName, MaxPictureFileSize, bytes, fault))
+        throw EFOpenError("Cannot read picture \"" + fileName + "\": " + FileFaultName(fault),
+                          fileName, fault);
+    return bytes;
 }
 
 void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> data) {
@@ -63,7 +69,8 @@ void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> data) 
         throw;
     }
     if (!RenameFile(temp, fileName)) {
+        const TFileFault fault = FaultOfErrno(errno);
         DeleteFile(temp);
-        throw EFCreateError("Cannot create file \"" + fileName + "\"");
+        throw EFCreateError("Cannot create file \"" + fileName + "\"", fileName, fault);
     }
 }

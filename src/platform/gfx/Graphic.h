@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,7 +70,12 @@ class TGraphic {
     bool transparent_ = false;
 };
 
-// Reads a whole file; raises EFOpenError when it cannot.
+// The largest picture file read: the most pixels a picture reader takes (2^24) at four bytes
+// each, with room for headers and a colour table.
+constexpr std::size_t MaxPictureFileSize = (std::size_t(1) << 26) + (std::size_t(1) << 16);
+
+// Reads a whole picture file (OpenFileChecked, Files.h); raises EFOpenError with the fault
+// when it cannot, a file beyond MaxPictureFileSize included.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // Writes a whole file through a temporary name, so a failed write keeps the old file;
 // raises EFCreateError or EWriteError when it cannot.

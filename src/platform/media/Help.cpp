@@ -1,22 +1,26 @@
 #include "platform/media/Help.h"
 
 #include "platform/media/HelpFile.h"
-#include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HelpForm.h"
 
 #include <algorithm>
 
-void InstallHelpViewer() {
+namespace {
+THelpFaultReporter Reporter;
+} // namespace
+
+void InstallHelpViewer(THelpFaultReporter ReportFault) {
+    Reporter = std::move(ReportFault);
     Application->HelpViewer = ShowHelp;
 }
 
 bool ShowHelp(const std::string& HelpFile, uint16_t Command, int32_t Data) {
     if (Command != HELP_CONTEXT && Command != HELP_FINDER) return Command == HELP_QUIT;
     std::vector<THelpTopic> topics;
-    if (HelpFile.empty() || !ReadHelpFile(HelpFile, topics)) {
-        Application->MessageBox("Не удалось открыть файл справки "_cp + HelpFile + ".", "",
-                                MB_OK | MB_ICONERROR);
+    TFileFault fault;
+    if (!ReadHelpFile(HelpFile, topics, fault)) {
+        if (Reporter) Reporter(HelpFile, fault);
         return false;
     }
     int first = 0;

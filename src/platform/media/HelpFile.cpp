@@ -1,6 +1,6 @@
 #include "platform/media/HelpFile.h"
 
-#include "platform/media/FileBytes.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"
 
 #include <algorithm>
@@ -101,10 +101,16 @@ std::vector<THelpTopic> ParseHelpText(std::string_view Utf8) {
     return b.topics;
 }
 
-bool ReadHelpFile(const std::string& FileName, std::vector<THelpTopic>& Topics) {
+bool ReadHelpFile(const std::string& FileName, std::vector<THelpTopic>& Topics, TFileFault& Fault) {
     Topics.clear();
     std::string bytes;
-    if (!ReadFileBytes(FileName, kMaxHelpFileSize, bytes)) return false;
-    Topics = ParseHelpText(bytes);
+    if (!ReadFileChecked(FileName, kMaxHelpFileSize, bytes, Fault)) return false;
+    std::vector<THelpTopic> topics = ParseHelpText(bytes);
+    // Bytes that make neither a topic nor a word of the contents page are no help text.
+    if (topics.size() == 1 && topics[0].Text.empty()) {
+        Fault = Trim(bytes).empty() ? TFileFault::Empty : TFileFault::Damaged;
+        return false;
+    }
+    Topics = std::move(topics);
     return true;
 }

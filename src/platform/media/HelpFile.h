@@ -15,8 +15,10 @@
 // "@topic N title" starts the topic of help context N (1 .. 2147483647), "@contents title"
 // the contents page. The help file is read as untrusted: a topic line that does not parse, or
 // repeats a context already read, makes the text up to the next topic line count for nothing;
-// a file over the size limit or one that cannot be read gives no topic at all.
+// a file over the size limit, one that cannot be read and one that makes no topic at all
+// are refused whole.
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/HelpForm.h"
 
 #include <cstddef>
@@ -30,5 +32,6 @@ constexpr std::size_t kMaxHelpFileSize = 1 << 20;
 // empty one titled "Содержание" when it has none. Paragraphs are joined by a blank line.
 std::vector<THelpTopic> ParseHelpText(std::string_view Utf8);
 
-// ParseHelpText of the file; false (and no topic) when the file cannot be read.
-bool ReadHelpFile(const std::string& FileName, std::vector<THelpTopic>& Topics);
+// ParseHelpText of the file; false (and no topic) when the file cannot be read (Fault says
+// why, see Files.h), is blank (Empty) or makes no topic and no contents text (Damaged).
+bool ReadHelpFile(const std::string& FileName, std::vector<THelpTopic>& Topics, TFileFault& Fault);

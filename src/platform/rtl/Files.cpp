@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,57 @@ std::string FindCaseless(const std::string& folder, std::string_view name) {
 
 bool StatOs(std::string_view path, struct stat& st) {
     return !path.empty() && ::stat(OsFileName(path).c_str(), &st) == 0;
+}
+
+// Reads to the end of the file, or until more than Limit bytes came, appending to Bytes.
+template <class Bytes>
+bool ReadToEnd(int fd, std::size_t limit, Bytes& bytes, TFileFault& fault) {
+    constexpr std::size_t Chunk = 64 * 1024;
+    for (;;) {
+        const std::size_t done = bytes.size();
+        if (done > limit) return false;
+        const std::size_t want = std::min(Chunk, limit + 1 - done);
+        bytes.resize(done + want);
+        const ssize_t n = ::read(fd, bytes.data() + done, want);
+        const int error = errno;
+        bytes.resize(done + std::size_t(std::max<ssize_t>(n, 0)));
+        if (n < 0 && error == EINTR) continue;
+        if (n < 0) {
+            fault = FaultOfErrno(error);
+            return false;
+        }
+        if (n == 0) return true;
+    }
+}
+
+template <class Bytes>
+bool ReadChecked(std::string_view path, std::size_t limit, bool wholeOnly, Bytes& bytes,
+                 TFileFault& fault) {
+    bytes.clear();
+    const int fd = OpenFileChecked(path, O_RDONLY, fault);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    fault = ok ? TFileFault::None : TFileFault::Unreadable;
+    if (ok && wholeOnly && uint64_t(info.st_size) > limit) {
+        ok = false;
+        fault = TFileFault::TooLarge;
+    }
+    if (ok) {
+        bytes.reserve(std::min<std::size_t>(std::size_t(info.st_size), limit));
+        ok = ReadToEnd(fd, limit, bytes, fault);
+        if (!ok && fault == TFileFault::None) {
+            if (wholeOnly) {
+                fault = TFileFault::TooLarge;
+            } else {
+                bytes.resize(limit);
+                ok = true;
+            }
+        }
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
 }
 
 std::string& ExeDirOverride() {
@@ -212,4 +264,101 @@ bool MatchesMask(const std::string& Name, const std::string& Mask) {
     while (mi < m.size() && m[mi] == '*')
         ++mi;
     return mi == m.size();
+}
+
+TFileFault FaultOfErrno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return TFileFault::Missing;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return TFileFault::Denied;
+    case EISDIR:
+    case ENXIO: // a pipe without a reader, a socket
+    case ENODEV:
+    case EOPNOTSUPP:
+        return TFileFault::NotAFile;
+    case EFBIG:
+    case EOVERFLOW:
+        return TFileFault::TooLarge;
+    case ENOSPC:
+    case EDQUOT:
+        return TFileFault::NotWritten;
+    default:
+        return TFileFault::Unreadable;
+    }
+}
+
+const char* FileFaultName(TFileFault fault) {
+    switch (fault) {
+    case TFileFault::None:
+        return "no fault";
+    case TFileFault::Missing:
+        return "no such file";
+    case TFileFault::NotAFile:
+        return "not a regular file";
+    case TFileFault::Denied:
+        return "permission denied";
+    case TFileFault::TooLarge:
+        return "too large";
+    case TFileFault::Empty:
+        return "empty";
+    case TFileFault::Damaged:
+        return "damaged";
+    case TFileFault::Unreadable:
+        return "unreadable";
+    case TFileFault::NotWritten:
+        return "cannot be written";
+    }
+    return "unreadable";
+}
+
+int OpenFileChecked(std::string_view path, int flags, TFileFault& fault) {
+    fault = TFileFault::None;
+    if (path.empty()) {
+        fault = TFileFault::Missing;
+        return -1;
+    }
+    const int fd =
+        ::open(OsFileName(path).c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        fault = FaultOfErrno(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        fault = TFileFault::Unreadable;
+    } else if (!S_ISREG(info.st_mode)) {
+        fault = TFileFault::NotAFile;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+               ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
+        fault = FaultOfErrno(errno);
+    }
+    if (fault == TFileFault::None) return fd;
+    ::close(fd);
+    return -1;
+}
+
+TFileFault FileReadFault(std::string_view path) {
+    TFileFault fault;
+    const int fd = OpenFileChecked(path, O_RDONLY, fault);
+    if (fd >= 0) ::close(fd);
+    return fault;
+}
+
+bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::string& bytes,
+                     TFileFault& fault) {
+    return ReadChecked(path, maxSize, true, bytes, fault);
+}
+
+bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::vector<uint8_t>& bytes,
+                     TFileFault& fault) {
+    return ReadChecked(path, maxSize, true, bytes, fault);
+}
+
+bool ReadFileHead(std::string_view path, std::size_t count, std::vector<uint8_t>& bytes,
+                  TFileFault& fault) {
+    return ReadChecked(path, count, false, bytes, fault);
 }

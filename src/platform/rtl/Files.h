@@ -8,8 +8,13 @@
 // path up as written first and, when that does not exist, folder by folder without regard
 // to case (ResolveFileName).
 
+#include "platform/rtl/Exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The executable's full file name, and the folder of the program's files with a trailing
 // "/": the executable's own folder unless SetExeDir named another.
@@ -56,3 +61,33 @@ bool ForceDirectories(std::string_view path);
 bool DeleteFile(std::string_view path);
 // Renames, replacing an existing file of the new name.
 bool RenameFile(std::string_view oldName, std::string_view newName);
+
+// Every file of the program's is opened through OpenFileChecked, so that no file holds the
+// program up and every refusal carries a reason the player can be told:
+// - the open does not wait: a pipe without a writer or reader, or a device, would otherwise
+//   stop the program in open() (the descriptor is made blocking again once it is open);
+// - anything but a regular file (a folder, pipe, device or socket) is refused as NotAFile,
+//   before O_TRUNC empties anything;
+// Flags: O_RDONLY, O_WRONLY or O_RDWR, with any of O_CREAT (mode 0666 less the umask),
+// O_TRUNC and O_APPEND; close-on-exec is added. Returns the descriptor, or -1 with Fault
+// (Missing, NotAFile, Denied, TooLarge or Unreadable).
+int OpenFileChecked(std::string_view path, int flags, TFileFault& fault);
+// What OpenFileChecked says of opening the file for reading: None when it opens.
+TFileFault FileReadFault(std::string_view path);
+// The fault an errno value of open(), read() or write() stands for.
+TFileFault FaultOfErrno(int error);
+// The fault in a few English words, for messages that go to logs rather than to the player.
+const char* FileFaultName(TFileFault fault);
+
+// The whole file, opened by OpenFileChecked, when it holds at most MaxSize bytes: a larger
+// one is refused as TooLarge before a byte is read (as is one that grows beyond it while it
+// is read). False with Fault otherwise, Bytes then empty. A file whose size the system does
+// not tell (those under /proc) is read to its end all the same.
+bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::string& bytes,
+                     TFileFault& fault);
+bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::vector<uint8_t>& bytes,
+                     TFileFault& fault);
+// The first Count bytes of the file (all of it when it is shorter), for the readers of
+// fixed records that leave what follows alone.
+bool ReadFileHead(std::string_view path, std::size_t count, std::vector<uint8_t>& bytes,
+                  TFileFault& fault);

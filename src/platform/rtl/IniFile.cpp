@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -189,10 +188,9 @@ struct IniDocument {
         const FileStamp now = StampOf(path);
         if (loaded && now == stamp) return;
         std::string bytes;
-        if (now.exists) {
-            std::ifstream in(path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        TFileFault fault;
+        if (now.exists && !ReadFileChecked(Utf8ToCp1251(path), MaxIniFileSize, bytes, fault))
+            bytes.clear();
         Parse(bytes);
         stamp = now;
         loaded = true;

@@ -7,12 +7,17 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 TAV_EXCEPTION_CLASS(EIniFileException, Exception);
+
+// A larger file, or anything but a regular file (see OpenFileChecked, Files.h), reads as
+// empty: no INI file of the program's comes near it.
+constexpr std::size_t MaxIniFileSize = std::size_t(4) << 20;
 
 struct IniDocument;
 

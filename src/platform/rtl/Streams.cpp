@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 int64_t TStream::Size() {
@@ -158,33 +157,22 @@ void TMemoryStream::SaveToFile(const std::string& fileName) {
     SaveToStream(file);
 }
 
-namespace {
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-} // namespace
-
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_(fileName) {
-    const std::string path = OsFileName(fileName);
-    if (mode == fmCreate || (mode & 0xFF00) == fmCreate) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0) throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrnoText());
-        return;
-    }
+    const bool create = (mode & 0xFF00) == fmCreate;
     int flags = O_RDONLY;
-    if ((mode & 3) == fmOpenWrite)
+    if (create)
+        flags = O_RDWR | O_CREAT | O_TRUNC;
+    else if ((mode & 3) == fmOpenWrite)
         flags = O_WRONLY;
     else if ((mode & 3) == fmOpenReadWrite)
         flags = O_RDWR;
-    fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd_ < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrnoText());
-    // A folder opens for reading here but has no bytes to give; refuse it as a file.
-    struct stat st;
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(EISDIR));
-    }
+    TFileFault fault;
+    fd_ = OpenFileChecked(fileName, flags, fault);
+    if (fd_ >= 0) return;
+    const std::string why = std::string(FileFaultName(fault));
+    if (create)
+        throw EFCreateError("Cannot create file \"" + fileName + "\": " + why, fileName, fault);
+    throw EFOpenError("Cannot open file \"" + fileName + "\": " + why, fileName, fault);
 }
 
 TFileStream::~TFileStream() {

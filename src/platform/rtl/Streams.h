@@ -96,8 +96,9 @@ inline constexpr uint16_t fmShareDenyRead = 0x0030;
 inline constexpr uint16_t fmShareDenyNone = 0x0040;
 
 // A stream over a file. The name is Windows-1251 and may use "\" or "/"; it is found as
-// described for ResolveFileName (Files.h). Failure raises EFCreateError or EFOpenError whose
-// text names the file.
+// described for ResolveFileName and opened by OpenFileChecked (Files.h): nothing but a
+// regular file opens, and the open never waits. Failure raises EFCreateError or EFOpenError
+// naming the file, with the fault.
 class TFileStream : public TStream {
   public:
     TFileStream(const std::string& fileName, uint16_t mode);

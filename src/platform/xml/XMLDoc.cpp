@@ -2,9 +2,9 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Text1251.h"
 
-#include <cstdio>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -86,11 +86,12 @@ std::string TXMLDocument::SaveToString() const {
 void TXMLDocument::SaveToFile(const std::string& fileName) const {
     const std::string text = SaveToString();
     const std::string temporary = fileName + ".tmp";
-    std::FILE* f = std::fopen(OsFileName(temporary).c_str(), "wb");
-    bool written = f != nullptr;
-    if (f) {
-        written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        written = std::fclose(f) == 0 && written;
+    bool written = true;
+    try {
+        TFileStream file(temporary, fmCreate);
+        file.WriteBuffer(text.data(), int64_t(text.size()));
+    } catch (const EStreamError&) {
+        written = false;
     }
     if (!written || !RenameFile(temporary, fileName)) {
         DeleteFile(temporary);

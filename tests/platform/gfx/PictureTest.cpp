@@ -1,5 +1,6 @@
 #include "PixelArt.h"
 
+#include "common/SpoiledFiles.h"
 #include "common/TempDir.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PngWriter.h"
@@ -81,6 +82,51 @@ TEST(Picture, PicksTheKindByExtension) {
     EXPECT_EQ(converted.Width(), 7);
     EXPECT_THROW(picture.Graphic()->Assign(converted), EConvertError);
     EXPECT_TRUE(picture.Bitmap()->Empty());
+}
+
+// A picture file that is not there, no file, unreadable or too large raises the file's fault;
+// bytes that make no picture raise EInvalidGraphic. Either way at once, with the picture and
+// every file as they were.
+TEST(Picture, ASpoiledFileLeavesThePictureAsItWas) {
+    using namespace testing_support;
+    TempDir dir;
+    const std::string path = dir.file("title.bmp");
+    FromArt("rg")->SaveToFile(path);
+    const std::string good = ReadFile(path);
+    TPicture picture;
+    picture.LoadFromFile(path);
+    const int width = picture.Width();
+    ASSERT_GT(width, 0);
+    for (const TSpoiledFile& spoiled : SpoiledFiles()) {
+        RemoveSpoiled(path);
+        spoiled.Make(path, good);
+        const auto before = FolderState(dir.path());
+        TFileFault fault = TFileFault::None;
+        const auto load = [&] {
+            try {
+                picture.LoadFromFile(path);
+            } catch (const EFOpenError& e) {
+                fault = e.Fault;
+            } catch (const EInvalidGraphic&) {
+                fault = TFileFault::Damaged;
+            }
+        };
+        EXPECT_TRUE(ReturnsInTime(path, load)) << spoiled.What;
+        const TFileFault expected =
+            spoiled.Fault == TFileFault::Empty ? TFileFault::Damaged : spoiled.Fault;
+        EXPECT_EQ(fault, expected) << spoiled.What;
+        EXPECT_EQ(picture.Width(), width) << spoiled.What;
+        EXPECT_EQ(FolderState(dir.path()), before) << spoiled.What;
+    }
+    RemoveSpoiled(path);
+    WriteFile(path, "");
+    std::filesystem::resize_file(path, MaxPictureFileSize + 1);
+    try {
+        picture.LoadFromFile(path);
+        ADD_FAILURE() << "read";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Fault, TFileFault::TooLarge);
+    }
 }
 
 TEST(Picture, AssignCopiesThePicture) {

@@ -2,6 +2,7 @@
 // Application's help calls, F1 and a help button opening the help window at their topic.
 
 #include "platform/media/Help.h"
+#include "common/SpoiledFiles.h"
 #include "common/TempDir.h"
 #include "platform/media/HelpFile.h"
 #include "platform/rtl/Text1251.h"
@@ -68,7 +69,7 @@ TEST(HelpFile, ABadTopicLineMakesItsTextCountForNothing) {
     EXPECT_EQ(topics[2].Text, "текст девяти"_cp);
 }
 
-TEST(HelpFile, DamagedOrMissingFilesGiveNoTopicAndNeverFail) {
+TEST(HelpFile, DamagedTextNeverFails) {
     EXPECT_EQ(ParseHelpText("").size(), 1u); // the empty contents page
     std::mt19937 gen(7);
     for (int round = 0; round < 200; ++round) {
@@ -79,26 +80,57 @@ TEST(HelpFile, DamagedOrMissingFilesGiveNoTopicAndNeverFail) {
         ASSERT_FALSE(topics.empty());
         EXPECT_EQ(topics[0].Context, 0);
     }
-    testing_support::TempDir dir;
-    std::vector<THelpTopic> topics{{1, "x", "y"}};
-    EXPECT_FALSE(ReadHelpFile(dir.file("absent.txt"), topics));
-    EXPECT_TRUE(topics.empty());
-    EXPECT_FALSE(ReadHelpFile(dir.path().string(), topics)); // a folder
-    std::ofstream(dir.file("huge.txt")) << std::string(kMaxHelpFileSize + 1, 'a');
-    EXPECT_FALSE(ReadHelpFile(dir.file("huge.txt"), topics));
+}
+
+// A help file that cannot serve gives no topic, says why, and never holds the program up.
+TEST(HelpFile, ASpoiledFileGivesNoTopicAndItsFault) {
+    using namespace testing_support;
+    TempDir dir;
+    const std::string path = dir.file("help.txt");
+    const std::string good = "@contents Содержание\nОглавление.\n@topic 11 Экономика\nЗерно.\n"
+                             "@topic 29 Главное окно\nХод.\n";
+    for (const TSpoiledFile& spoiled : SpoiledFiles()) {
+        spoiled.Make(path, good);
+        std::vector<THelpTopic> topics{{1, "x", "y"}};
+        TFileFault fault = TFileFault::None;
+        bool read = false;
+        EXPECT_TRUE(ReturnsInTime(path, [&] { read = ReadHelpFile(path, topics, fault); }))
+            << spoiled.What;
+        if (spoiled.What == "cut to half") {
+            // What is left still holds the contents and a topic.
+            EXPECT_TRUE(read);
+            EXPECT_EQ(topics.size(), 2u);
+        } else {
+            EXPECT_FALSE(read) << spoiled.What;
+            EXPECT_TRUE(topics.empty()) << spoiled.What;
+            EXPECT_EQ(fault, spoiled.Fault) << spoiled.What;
+        }
+        RemoveSpoiled(path);
+    }
+    std::ofstream(path) << std::string(kMaxHelpFileSize + 1, 'a');
+    std::vector<THelpTopic> topics;
+    TFileFault fault;
+    EXPECT_FALSE(ReadHelpFile(path, topics, fault));
+    EXPECT_EQ(fault, TFileFault::TooLarge);
+    std::ofstream(path) << " \r\n\t\n";
+    EXPECT_FALSE(ReadHelpFile(path, topics, fault));
+    EXPECT_EQ(fault, TFileFault::Empty);
 }
 
 struct HelpViewerFixture : ::testing::Test {
     TTestDriver driver;
     testing_support::TempDir dir;
-    std::vector<std::string> shown; // the title of each help window opened
+    std::vector<std::string> shown;                         // the title of each help window opened
+    std::vector<std::pair<std::string, TFileFault>> faults; // each help file that could not serve
 
     void SetUp() override {
         std::ofstream(dir.file("help.txt")) << "@contents Содержание\nОглавление.\n"
                                                "@topic 11 Экономика\nЗерно.\n"
                                                "@topic 29 Главное окно\nХод.\n";
         Application->HelpFile = dir.file("help.txt");
-        InstallHelpViewer();
+        InstallHelpViewer([this](const std::string& HelpFile, TFileFault Fault) {
+            faults.push_back({HelpFile, Fault});
+        });
     }
     // Closes every help window that opens, noting its topic.
     void WatchHelpWindows(int count) {
@@ -144,14 +176,21 @@ TEST_F(HelpViewerFixture, F1AndAHelpButtonReachTheHelpWindow) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Экономика", "Главное окно"}));
 }
 
-TEST_F(HelpViewerFixture, AMissingHelpFileIsReported) {
+// A help file that cannot serve goes to the reporter, and no help window opens.
+TEST_F(HelpViewerFixture, AHelpFileThatCannotServeIsReported) {
     Application->HelpFile = dir.file("absent.txt");
     EXPECT_FALSE(Application->HelpContext(11));
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_NE(driver.MessageBoxes()[0].find("absent.txt"), std::string::npos);
+    std::ofstream(dir.file("noise.txt")) << "\x01\x02 no topic here";
+    Application->HelpFile = dir.file("noise.txt");
+    EXPECT_FALSE(Application->HelpCommand(HELP_FINDER, 0));
     Application->HelpFile.clear();
     EXPECT_FALSE(Application->HelpCommand(HELP_FINDER, 0));
-    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(faults, (std::vector<std::pair<std::string, TFileFault>>{
+                          {dir.file("absent.txt"), TFileFault::Missing},
+                          {dir.file("noise.txt"), TFileFault::Damaged},
+                          {"", TFileFault::Missing}}));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 } // namespace

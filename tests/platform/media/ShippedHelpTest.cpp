@@ -40,7 +40,8 @@ TEST(ShippedHelp, HasATopicForEveryHelpContextTheGameUses) {
     const std::string name = ini.ReadString("Russian", "help", "");
     ASSERT_FALSE(name.empty());
     std::vector<THelpTopic> topics;
-    ASSERT_TRUE(ReadHelpFile(ExeDir() + name, topics));
+    TFileFault fault;
+    ASSERT_TRUE(ReadHelpFile(ExeDir() + name, topics, fault));
     std::set<int32_t> present;
     for (const THelpTopic& t : topics) {
         EXPECT_FALSE(t.Title.empty());

@@ -1,12 +1,15 @@
 #include "platform/rtl/Files.h"
+#include "common/SpoiledFiles.h"
 #include "common/TempDir.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Text1251.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 TEST(Files, PathPartsAcceptBothDelimiters) {
     EXPECT_EQ(ExtractFilePath("C:\\game\\save\\auto.tav"), "C:/game/save/");
@@ -97,4 +100,103 @@ TEST(Files, CreateRenameAndDelete) {
     EXPECT_FALSE(RenameFile(root + "export/a.tmp", root + "export/b.xml"));
     EXPECT_TRUE(DeleteFile(root + "EXPORT/A.XML"));
     EXPECT_FALSE(DeleteFile(root + "export/a.xml"));
+}
+
+// Every reader opens through the one rule: no kind of file holds it up, each ends in a fault
+// that says what is wrong, and nothing in the folder changes.
+TEST(FilesChecked, EverySpoiledFileIsRefusedAtOnceWithItsFault) {
+    using namespace testing_support;
+    TempDir dir;
+    const std::string path = dir.file("data.bin");
+    const std::string good(4000, 'g');
+    for (const TSpoiledFile& spoiled : SpoiledFiles()) {
+        spoiled.Make(path, good);
+        const auto before = FolderState(dir.path());
+        std::string whole;
+        std::vector<uint8_t> head;
+        TFileFault wholeFault = TFileFault::None, headFault = TFileFault::None;
+        bool whole_read = false, head_read = false;
+        const auto read = [&] {
+            whole_read = ReadFileChecked(path, good.size(), whole, wholeFault);
+            head_read = ReadFileHead(path, 100, head, headFault);
+        };
+        EXPECT_TRUE(ReturnsInTime(path, read)) << spoiled.What;
+        if (spoiled.Fault == TFileFault::Empty || spoiled.Fault == TFileFault::Damaged) {
+            // Bytes are there to read; what they mean is the reader's to judge.
+            EXPECT_TRUE(whole_read) << spoiled.What;
+            EXPECT_TRUE(head_read) << spoiled.What;
+            EXPECT_EQ(head.size(), std::min<size_t>(100, whole.size())) << spoiled.What;
+        } else if (spoiled.Fault == TFileFault::TooLarge) {
+            EXPECT_FALSE(whole_read);
+            EXPECT_EQ(wholeFault, TFileFault::TooLarge);
+            EXPECT_TRUE(whole.empty());
+            // A reader of the first bytes reads them and leaves the rest.
+            EXPECT_TRUE(head_read);
+            EXPECT_EQ(head, std::vector<uint8_t>(100, 0));
+        } else {
+            EXPECT_FALSE(whole_read) << spoiled.What;
+            EXPECT_FALSE(head_read) << spoiled.What;
+            EXPECT_EQ(wholeFault, spoiled.Fault) << spoiled.What;
+            EXPECT_EQ(headFault, spoiled.Fault) << spoiled.What;
+        }
+        // The stream refuses the same files, whatever it opens them for, without waiting.
+        if (spoiled.Fault != TFileFault::Empty && spoiled.Fault != TFileFault::Damaged &&
+            spoiled.Fault != TFileFault::TooLarge)
+            for (const uint16_t mode : {fmOpenRead, fmOpenWrite, fmOpenReadWrite}) {
+                const auto open = [&] {
+                    try {
+                        TFileStream stream(path, mode);
+                        ADD_FAILURE() << spoiled.What << " opened, mode " << mode;
+                    } catch (const EFOpenError& e) {
+                        EXPECT_EQ(e.Fault, spoiled.Fault) << spoiled.What << ", mode " << mode;
+                        EXPECT_EQ(e.FileName, path);
+                    }
+                };
+                EXPECT_TRUE(ReturnsInTime(path, open)) << spoiled.What << ", mode " << mode;
+            }
+        EXPECT_EQ(FolderState(dir.path()), before) << spoiled.What;
+        RemoveSpoiled(path);
+    }
+}
+
+TEST(FilesChecked, ReadsWholeFilesUpToTheirBoundAndFilesOfUnknownSize) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("data.bin");
+    testing_support::WriteFile(path, "0123456789");
+    std::string bytes;
+    TFileFault fault;
+    EXPECT_TRUE(ReadFileChecked(path, 10, bytes, fault));
+    EXPECT_EQ(bytes, "0123456789");
+    EXPECT_EQ(fault, TFileFault::None);
+    EXPECT_FALSE(ReadFileChecked(path, 9, bytes, fault));
+    EXPECT_EQ(fault, TFileFault::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    std::vector<uint8_t> head;
+    EXPECT_TRUE(ReadFileHead(path, 4, head, fault));
+    EXPECT_EQ(std::string(head.begin(), head.end()), "0123");
+    // The system tells no size for its own files; they are read to their end.
+    EXPECT_TRUE(ReadFileChecked("/proc/self/status", 1 << 20, bytes, fault));
+    EXPECT_NE(bytes.find("Name:"), std::string::npos);
+}
+
+// A file is refused before it is emptied: a pipe or a device in place of a file the program
+// writes keeps what it is, and the stream that creates a file opens without waiting.
+TEST(FilesChecked, CreatingEmptiesOnlyARegularFile) {
+    testing_support::TempDir dir;
+    const std::string pipe = dir.file("pipe"), file = dir.file("file.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    EXPECT_TRUE(testing_support::ReturnsInTime(
+        pipe, [&] { EXPECT_THROW(TFileStream(pipe, fmCreate), EFCreateError); }));
+    TFileFault fault;
+    EXPECT_EQ(OpenFileChecked("/dev/null", O_WRONLY | O_TRUNC, fault), -1);
+    EXPECT_EQ(fault, TFileFault::NotAFile);
+    testing_support::WriteFile(file, "old");
+    const int fd = OpenFileChecked(file, O_WRONLY | O_TRUNC, fault);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "the descriptor blocks again";
+    EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    ::close(fd);
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    EXPECT_EQ(FileReadFault(file), TFileFault::None);
+    EXPECT_EQ(FileReadFault(dir.file("none")), TFileFault::Missing);
 }

@@ -1,5 +1,6 @@
 #include "platform/rtl/IniFile.h"
 
+#include "common/SpoiledFiles.h"
 #include "common/TempDir.h"
 #include "platform/rtl/Text1251.h"
 
@@ -213,6 +214,24 @@ TEST_F(IniFileTest, ObjectsOnOneFileShareEveryWriteAtOnceAndOnDisk) {
     EXPECT_EQ(first.ReadInteger("Languages", "Default", 0), 5);
     std::filesystem::remove(path);
     EXPECT_EQ(second.ReadInteger("Languages", "Default", 0), 0);
+}
+
+// Only a regular file of at most MaxIniFileSize bytes is read; anything else reads as empty
+// at once, a pipe without waiting for a writer and a huge file without a byte read.
+TEST_F(IniFileTest, WhatIsNoIniFileReadsAsEmptyAtOnce) {
+    using namespace testing_support;
+    for (const TSpoiledFile& spoiled : SpoiledFiles()) {
+        if (spoiled.What == "cut to half") continue;
+        spoiled.Make(path, "[S]\r\nkey=value\r\n");
+        std::vector<std::string> sections{"none read"};
+        EXPECT_TRUE(ReturnsInTime(path, [&] { sections = TIniFile(path).ReadSections(); }))
+            << spoiled.What;
+        EXPECT_TRUE(sections.empty()) << spoiled.What;
+        RemoveSpoiled(path);
+    }
+    WriteAll(path, "[S]\r\nkey=" + std::string(MaxIniFileSize - 11, 'v') + "\r\n");
+    EXPECT_EQ(TIniFile(path).ReadString("S", "key", "").size(),
+              MaxIniFileSize - 11); // the largest file read
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey) {

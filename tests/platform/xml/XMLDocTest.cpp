@@ -3,6 +3,7 @@
 
 #include "platform/xml/XMLDoc.h"
 
+#include "../../common/SpoiledFiles.h"
 #include "../../common/TempDir.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -58,4 +59,10 @@ TEST(XMLDocument, ClearStartsANewDocumentAndSaveReplacesTheFile) {
     EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<C />\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     EXPECT_THROW(doc.SaveToFile(dir.file("no/such/folder/x.xml")), EWriteError);
+    // A pipe at the temporary name: the save fails at once and the file stays as it was.
+    ASSERT_EQ(::mkfifo((name + ".tmp").c_str(), 0666), 0);
+    EXPECT_TRUE(testing_support::ReturnsInTime(
+        name + ".tmp", [&] { EXPECT_THROW(doc.SaveToFile(name), EWriteError); }));
+    std::ifstream again(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), text);
 }

@@ -1,0 +1,30 @@
+#pragma once
+// What the player is told, in the game's language, about a file of the program's that could
+// not serve: one sentence that names the file and says what is wrong with it. And the
+// pictures the game goes on without: each is said once a run, when the windows can show a
+// message; those found while the windows are still being built wait until then.
+
+#include "platform/rtl/Exceptions.h"
+
+#include <exception>
+#include <functional>
+#include <string>
+
+// Texts 3400 .. 3407: the fault with the file's name.
+std::string FileFaultText(const std::string& FileName, TFileFault Fault);
+// A headline (a language text) and, on the next line, FileFaultText.
+std::string FileFaultMessage(int HeadlineId, const std::string& HeadlineDefault,
+                             const std::string& FileName, TFileFault Fault);
+// The fault an exception of a file's reader or writer stands for: an EFileError's own,
+// Otherwise for any other (Damaged for bytes a reader refuses, NotWritten for a failed write).
+TFileFault FaultOf(const std::exception& E, TFileFault Otherwise);
+
+// A picture that could not be loaded (E, its loader's exception) and is left out: unless no
+// file stands at its name (a picture nobody put there is skipped silently), text 3409 with
+// the fault, once a run for each file. It is shown at once while a shower is set, else when
+// one is set.
+void NoticePictureFault(const std::string& FileName, const std::exception& E);
+// Shows the notices: the waiting ones at once, in one message (the text once, then a line
+// for each picture), then each as it comes.
+// nullptr drops the waiting ones and forgets which files were told (a new start).
+void SetNoticeShower(std::function<void(const std::string& Text)> Show);
