@@ -4,7 +4,9 @@
 #include "game/UstartSave.h"
 #include "game/aTavrionClasses.h"
 #include "net/NetChat.h"
+#include "net/NetLobby.h"
 #include "net/NetPlay.h"
+#include "net/NetYear.h"
 #include "support/aCompress.h"
 #include "support/aLanguage.h"
 
@@ -70,6 +72,7 @@ void ApplyMap(const uint8_t* data, size_t size, bool waiting) {
 void ApplyFullState(const uint8_t* data, size_t size) {
     auto s = std::make_unique<TFullState>();
     if (!DecodeFullState(data, size, *s)) return;
+    if (GameSession->Players().IndexOf(s->ServerId) < 0) return;
     const auto live = std::make_unique<const TSavedState>();
     if (!DecodeMapGrid(s->Grid.data(), s->Size, s->Count)) return;
     mStat = s->Stat;
@@ -91,13 +94,14 @@ void ApplyFullState(const uint8_t* data, size_t size) {
     }
     TurnLimit = s->TurnLimit;
     ServerPlayerId = s->ServerId;
+    StateYear = YearIndex;
     AcceptFullInf = 1;
     // Handed the server right.
     const TNetPlayPlayer* self = GameSession->LocalPlayer();
     if (self && ServerPlayerId == self->ID) GameMode = 1;
 }
 
-void ApplyPlayerView(const uint8_t* data, size_t size, uint32_t sender) {
+void ApplyPlayerView(const uint8_t* data, size_t size) {
     auto v = std::make_unique<TPlayerView>();
     if (!DecodePlayerView(data, size, *v)) return;
     const auto live = std::make_unique<const TSavedState>();
@@ -119,7 +123,7 @@ void ApplyPlayerView(const uint8_t* data, size_t size, uint32_t sender) {
         live->Restore();
         return;
     }
-    ServerPlayerId = sender;
+    StateYear = YearIndex;
     AcceptHalfInf = 1;
 }
 
@@ -158,9 +162,10 @@ void PlayerLeft(uint32_t sender, const std::string& name) {
 
 } // namespace
 
-const TNetMessageSet FilterAll = Types({{0, 5}, {10, 17}});
-const TNetMessageSet FilterAwaitState = Types({{0, 5}, {10, 11}, {14, 17}});
-const TNetMessageSet FilterOwnTurn = Types({{0, 5}, {12, 17}});
+// The server's part may move at any stage.
+const TNetMessageSet FilterAll = Types({{0, 5}, {10, 17}, {19, 19}});
+const TNetMessageSet FilterAwaitState = Types({{0, 5}, {10, 11}, {14, 17}, {19, 19}});
+const TNetMessageSet FilterOwnTurn = Types({{0, 5}, {12, 17}, {19, 19}});
 
 uint8_t GameClosed = 0;
 uint32_t ServerPlayerId = 0;
@@ -168,7 +173,13 @@ uint8_t AcceptFullInf = 0;
 uint8_t AcceptHalfInf = 0;
 uint8_t AcceptWaitInf = 0;
 uint8_t NetGameRunning = 0;
+uint8_t StateYear = 0;
 TNetMessageSet NetMessageFilter;
+
+uint32_t GameServerId() {
+    if (NetGameRunning || StateYear != 0) return ServerPlayerId;
+    return GameMode == 1 ? LocalPlayerId() : SessionHostId();
+}
 
 void SetNetLobby(TNetLobbyEvents* L) {
     Lobby = L;
@@ -253,11 +264,18 @@ void FreeNetMessageQueue() {
 
 void DispatchNetMessage(const TNetQueueItem& Item) {
     if (!GameSession) return;
-    const int index = GameSession->Players().IndexOf(Item.Sender);
+    const uint32_t from = Item.Sender;
+    const int index = GameSession->Players().IndexOf(from);
     if (index < 0) return;
     const std::string name = GameSession->Players().GetPlayer(index)->Name;
     const uint8_t* data = Item.Data.data();
     const size_t size = Item.Data.size();
+    // Who sent it, and what this peer is doing.
+    const bool inGame = NetGameRunning != 0;
+    const bool lobbyServer = !inGame && from == SessionHostId();
+    const bool gameServer = from == GameServerId();
+    // The notices of a game may come from the server of a game this peer has left.
+    const bool anyServer = gameServer || from == ServerPlayerId;
     uint32_t value = 0;
     switch (NetMessageTypeOf(data, size)) {
     case dx_Connect_Msg: {
@@ -266,48 +284,64 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
         return;
     }
     case dx_Connect_Flag:
-        if (DecodeValueMessage(data, size, value) && Lobby) Lobby->ReadyMark(name, value != 0);
+        if (!inGame && DecodeValueMessage(data, size, value) && Lobby)
+            Lobby->ReadyMark(name, value != 0);
         return;
     case dx_Connect_TurnDelay:
-        if (!DecodeValueMessage(data, size, value) || value > 0xFF) return;
+        if (!lobbyServer || !DecodeValueMessage(data, size, value) || value > 0xFF) return;
         TurnLimit = uint8_t(value);
         if (Lobby) Lobby->TurnLength(TurnLimit);
         return;
     case dx_Connect_SendMap:
-        return ApplyMap(data, size, false);
+        if (lobbyServer) ApplyMap(data, size, false);
+        return;
     case dx_Connect_LoadGame:
-        if (DecodeValueMessage(data, size, value) && Lobby) Lobby->AllPlayersReady();
+        if (lobbyServer && DecodeValueMessage(data, size, value) && Lobby) Lobby->AllPlayersReady();
         return;
     case dx_Connect_ServerRight:
-        if (!DecodeValueMessage(data, size, value)) return;
+        // Only to the player who takes the host's part once the host has left.
+        if (!lobbyServer || SessionHostId(from) != LocalPlayerId() ||
+            !DecodeValueMessage(data, size, value))
+            return;
         GameMode = 1;
         if (Lobby) Lobby->ServerRightReceived();
         return;
     case dx_Game_SendFull:
-        return ApplyFullState(data, size);
+        // In the lobby only the first state of a game this peer is ready for.
+        if (gameServer && (inGame || NetMessageFilter == FilterAwaitState))
+            ApplyFullState(data, size);
+        return;
     case dx_Game_SendHalf:
-        return ApplyPlayerView(data, size, Item.Sender);
+        // A player's view follows the whole game of the first year.
+        if (inGame && gameServer && StateYear != 0) ApplyPlayerView(data, size);
+        return;
     case dx_Game_SendClientInf:
-        return ApplyClientState(data, size, Item.Sender);
+        if (inGame) ApplyClientState(data, size, from);
+        return;
     case dx_Game_EndOfTurn:
-        if (DecodeValueMessage(data, size, value)) EndOfTurn(Item.Sender);
+        if (inGame && DecodeValueMessage(data, size, value)) EndOfTurn(from);
         return;
     case dx_Game_Exit:
-        if (DecodeValueMessage(data, size, value)) PlayerLeft(Item.Sender, name);
+        if (inGame && DecodeValueMessage(data, size, value)) PlayerLeft(from, name);
         return;
     case dx_Game_CloseAll:
-        if (!DecodeValueMessage(data, size, value)) return;
+        if (!inGame || !gameServer || !DecodeValueMessage(data, size, value)) return;
         GameClosed = 1;
         AddChatLine(name, LangText(3131), ChatRed);
         return;
     case dx_Game_SendMapForWaiting:
-        if (!NetGameRunning) ApplyMap(data, size, true);
+        if (!inGame && anyServer) ApplyMap(data, size, true);
         return;
     case dx_Game_SendInfoForWaiting: {
         std::string text;
-        if (!DecodeWaitingNotice(data, size, text)) return;
+        if (!anyServer || !DecodeWaitingNotice(data, size, text)) return;
         AcceptWaitInf = 1;
         if (Lobby) Lobby->WaitingNotice(text);
+        return;
+    }
+    case dx_Game_ServerMoved: {
+        TServerMoved m;
+        if (anyServer && DecodeServerMoved(data, size, m)) ServerMoved(from, m);
         return;
     }
     default:

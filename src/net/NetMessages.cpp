@@ -155,7 +155,8 @@ std::string LangText(int id, const std::string& fallback) {
 
 bool IsNetMessageType(uint32_t type) {
     return type <= dx_Connect_ServerRight ||
-           (type >= dx_Game_SendFull && type <= dx_Game_SendInfoForWaiting);
+           (type >= dx_Game_SendFull && type <= dx_Game_SendInfoForWaiting) ||
+           type == dx_Game_ServerMoved;
 }
 
 uint32_t NetMessageTypeOf(const uint8_t* data, size_t size) {
@@ -188,8 +189,22 @@ std::vector<uint8_t> EncodeValueMessage(uint32_t type, uint32_t value) {
 }
 
 bool DecodeValueMessage(const uint8_t* data, size_t size, uint32_t& value) {
-    if (size < ValueMessageSize) return false;
+    if (size != ValueMessageSize) return false;
     value = GetU32({data, size}, 4);
+    return true;
+}
+
+std::vector<uint8_t> EncodeServerMoved(uint32_t server, uint32_t turnsOfYear) {
+    auto m = NewMessage(dx_Game_ServerMoved, ServerMovedSize);
+    PutU32(m, 4, server);
+    PutU32(m, 8, turnsOfYear);
+    return m;
+}
+
+bool DecodeServerMoved(const uint8_t* data, size_t size, TServerMoved& m) {
+    if (size != ServerMovedSize) return false;
+    m.Server = GetU32({data, size}, 4);
+    m.TurnsOfYear = GetU32({data, size}, 8);
     return true;
 }
 

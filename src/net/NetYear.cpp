@@ -67,15 +67,21 @@ void SettleNetworkYear() {
     ++YearIndex;
 }
 
+// The whole game to the player who is the server from now on, and the news to everyone.
+void HandServerTo(uint32_t next) {
+    SendFull(next);
+    SendToSession(0, EncodeServerMoved(next, 0));
+    GameMode = 2;
+    ServerPlayerId = next;
+}
+
 // The server's country died in the year just settled: the first live player becomes the
 // server with the whole game, or, at the end of the game, everyone gets the last year.
 void PassServerOnDefeat() {
-    if (YearIndex < MaxYears && CountLiveHumans() > 0) {
-        SendFull(FirstLivePlayer(0));
-        GameMode = 2;
-    } else {
+    if (YearIndex < MaxYears && CountLiveHumans() > 0)
+        HandServerTo(FirstLivePlayer(0));
+    else
         SendHalf();
-    }
 }
 
 // The player leaves: a server hands the game over, or closes it for everyone.
@@ -85,8 +91,7 @@ void Leave(TNetYearWindows& windows) {
         return;
     }
     if (windows.OthersContinue()) {
-        SendFull(FirstLivePlayer(CurrentGos));
-        GameMode = 2;
+        HandServerTo(FirstLivePlayer(CurrentGos));
         SendExit();
     } else {
         SendCloseGame();
@@ -100,6 +105,26 @@ void Defeat(TGameFrontEnd& frontEnd) {
 }
 
 } // namespace
+
+void ForgetNetworkGame() {
+    StateYear = 0;
+    AcceptFullInf = 0;
+    AcceptHalfInf = 0;
+}
+
+void BeginNetworkGame() {
+    NetRoundsPlayed = 0;
+    NetGameRunning = 1;
+    if (GameMode == 1)
+        ServerPlayerId = LocalPlayerId();
+    else if (StateYear == 0)
+        ServerPlayerId = SessionHostId();
+}
+
+void ServerMoved(uint32_t From, const TServerMoved& Moved) {
+    if (Moved.Server == From || Moved.Server == LocalPlayerId() || !InSession(Moved.Server)) return;
+    ServerPlayerId = Moved.Server;
+}
 
 bool StateWaitOver() {
     if (GameClosed != 0 || AcceptFullInf == 1 || AcceptHalfInf == 1 || AcceptWaitInf == 1)

@@ -12,6 +12,7 @@
 // arrive meanwhile through the message queue, whose filters keep each stage's messages apart.
 
 #include "game/UstartYear.h"
+#include "net/NetMessages.h"
 
 #include <cstdint>
 #include <string>
@@ -32,9 +33,20 @@ class TNetYearWindows {
     virtual void ShowSending(bool Visible) { (void)Visible; }
 };
 
+// The lobby is shown: no state of a game is held here (StateYear and the state flags 0).
+void ForgetNetworkGame();
+// A game starts here (NetGameRunning): its server is this peer when GameMode is 1, else the
+// lobby's server unless the game's first state has named one already.
+void BeginNetworkGame();
+
 // Plays the network game from its first year to its end on this peer (GameMode 1 or 2; any
 // other mode returns at once), through the installed front end.
 void PlayNetworkGame(TNetYearWindows& Windows);
+
+// Type 19 from the player this peer takes as the server (or as the server of a game it has
+// left): the player it names, another one of the session, is the server from now on. The
+// state that makes this peer the server comes as the whole game (type 10).
+void ServerMoved(uint32_t From, const TServerMoved& Moved);
 
 // The state of the year has come (a full state or this player's view), the notice for players
 // without a country has come instead (this player has none: the loop ends), or the game is
@@ -52,7 +64,8 @@ bool TurnsWaitOver(const std::vector<std::string>& WaitList, std::vector<bool>& 
 
 // The year's messages. SendFull(0) sends the whole game to the owner of every other live
 // country, with this peer as the server, and the notice to those without one; SendFull(id)
-// sends it to that player alone, who is the server from now on.
+// sends it to that player alone, who is the server from now on (HandServerTo tells the
+// others).
 void SendFull(uint32_t Target);
 // Each other player's view of the year, the map to all, and the notice to those without a
 // live country.

@@ -355,7 +355,8 @@ TEST_F(ConnectTest, APlayerWhoLeavesLosesHisCountriesAndHisLine) {
     EXPECT_EQ(mGos[1].RulerName, "");
 }
 
-TEST_F(ConnectTest, TheServerWhoLeavesHandsTheServersPartToTheLastPlayer) {
+// The next host is the oldest player left, who will be the server in every player's eyes.
+TEST_F(ConnectTest, TheServerWhoLeavesHandsTheServersPartToTheNextHost) {
     OpenLobby("Alpha", true);
     Connect->Show();
     TNetProbe& beta = Probe("Beta", false);
@@ -364,9 +365,9 @@ TEST_F(ConnectTest, TheServerWhoLeavesHandsTheServersPartToTheLastPlayer) {
     driver->Click(Connect->SpeedButton1);
     EXPECT_FALSE(Connect->NetPlay1->Opened());
     EXPECT_EQ(GameMode, 2);
-    ASSERT_TRUE(Run(
-        [&] { return !Types(gamma).empty() && Types(gamma).back() == dx_Connect_ServerRight; }));
-    for (const uint32_t t : Types(beta))
+    ASSERT_TRUE(
+        Run([&] { return !Types(beta).empty() && Types(beta).back() == dx_Connect_ServerRight; }));
+    for (const uint32_t t : Types(gamma))
         EXPECT_NE(t, uint32_t(dx_Connect_ServerRight));
 }
 

@@ -29,14 +29,18 @@ class NetYearTest : public NetSessionTest, public TGameFrontEnd, public TNetYear
         mGos[1].RulerName = "Beta";
         mGos[2].Owner = alpha;
         mGos[2].RulerName = "Alpha";
-        NetRoundsPlayed = 0;
         LeaveAfterGame = 0;
-        NetGameRunning = 1; // as the lobby starts the game
         SetGameFrontEnd(this);
     }
     void TearDown() override {
         SetGameFrontEnd(nullptr);
         NetSessionTest::TearDown();
+    }
+
+    // The game as the lobby starts it.
+    void Play() {
+        BeginNetworkGame();
+        PlayNetworkGame(*this);
     }
 
     // The front end: each turn's result comes from the script.
@@ -54,6 +58,7 @@ class NetYearTest : public NetSessionTest, public TGameFrontEnd, public TNetYear
     }
     void WaitForTurns(const std::vector<std::string>& list) override {
         waitLists.push_back(list);
+        if (onTurnsWait) onTurnsWait();
         std::vector<bool> checked;
         waitOverAtOnce.push_back(TurnsWaitOver(list, checked));
         ASSERT_TRUE(Run([&] { return TurnsWaitOver(list, checked); }));
@@ -108,6 +113,7 @@ class NetYearTest : public NetSessionTest, public TGameFrontEnd, public TNetYear
     std::function<void(uint32_t)> betaAnswers;
     std::function<void()> onSending;
     std::function<void()> onStateWait;
+    std::function<void()> onTurnsWait;
     bool othersContinue = false;
     int turns = 0, charts = 0, stateWaits = 0;
     size_t answered = 0;
@@ -120,7 +126,7 @@ TEST_F(NetYearTest, TheServerSendsTheStatePlaysWaitsAndSettlesEachYear) {
     BetaPlaysAsClient();
     turn = [](int n) { return n == 1 ? TurnNext : n == 2 ? TurnPass : TurnLeave; };
     const uint8_t year = YearIndex;
-    PlayNetworkGame(*this);
+    Play();
 
     EXPECT_EQ(turns, 3);
     EXPECT_EQ(stateWaits, 0);
@@ -146,13 +152,44 @@ TEST_F(NetYearTest, TheServerSendsTheStatePlaysWaitsAndSettlesEachYear) {
     EXPECT_EQ(full.Year, year);
 }
 
+// A third player of the session, who plays no country, sends every type of message while
+// this peer, the server, waits for the turns of each year: the game with Beta goes on as it
+// would without him.
+TEST_F(NetYearTest, APlayerWhoIsNotTheServerCannotDisturbTheGame) {
+    TNetProbe gamma(1, options);
+    gamma.Join("Gamma");
+    ASSERT_TRUE(PumpUntil([&] { return a->NetPlay->Players().Count() == 3; }));
+    const auto messages = EveryMessage(gamma.Id());
+    onTurnsWait = [&] {
+        for (const TTypedMessage& m : messages)
+            gamma.NetPlay->SendMessage(alpha, m.Bytes.data(), int(m.Bytes.size()));
+    };
+    GameMode = 1;
+    BetaPlaysAsClient();
+    turn = [](int n) { return n < 3 ? TurnNext : TurnLeave; };
+    const uint8_t year = YearIndex;
+    const int32_t money = mGos[1].Money;
+    Play();
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(YearIndex, year + 3);
+    EXPECT_EQ(GameMode, 1);
+    EXPECT_EQ(mGos[1].Name, "Sent by Beta");
+    EXPECT_NE(mGos[1].Money, money + 1000);
+    ASSERT_TRUE(b->WaitFor("message Alpha", 9));
+    EXPECT_EQ(
+        TypesFromAlpha(),
+        (std::vector<uint32_t>{dx_Game_SendFull, dx_Game_EndOfTurn, dx_Game_SendHalf,
+                               dx_Game_SendMapForWaiting, dx_Game_EndOfTurn, dx_Game_SendHalf,
+                               dx_Game_SendMapForWaiting, dx_Game_EndOfTurn, dx_Game_CloseAll}));
+}
+
 TEST_F(NetYearTest, ABattleCountThatLooksLikeTheMarkIsNoEndOfTurn) {
     GameMode = 1;
     BetaPlaysAsClient();
     // The server's last battles won Beta's country 39 squares.
     onSending = [] { mGos[1].SquaresWon = TurnEndedMarker; };
     turn = [](int n) { return n < 3 ? TurnNext : TurnLeave; };
-    PlayNetworkGame(*this);
+    Play();
     ASSERT_EQ(waitOverAtOnce.size(), 3u);
     for (const bool over : waitOverAtOnce)
         EXPECT_FALSE(over);
@@ -176,7 +213,7 @@ TEST_F(NetYearTest, AClientWaitsForTheStatePlaysAndSendsItsCountry) {
         mGos[2].Name = "Played";
         return TurnNext;
     };
-    PlayNetworkGame(*this);
+    Play();
     EXPECT_EQ(stateWaits, 2);
     EXPECT_EQ(turns, 1);
     EXPECT_EQ(ServerPlayerId, beta);
@@ -199,14 +236,21 @@ TEST_F(NetYearTest, TheServerWhoseCountryDiesHandsTheGameToTheFirstLivePlayer) {
         mGos[2].Alive = 0;
         return TurnNext;
     };
-    PlayNetworkGame(*this);
+    Play();
     EXPECT_EQ(GameMode, 2);
+    EXPECT_EQ(ServerPlayerId, beta);
     EXPECT_EQ(charts, 1);
-    ASSERT_TRUE(b->WaitFor("message Alpha", 3));
-    const auto last = FromAlpha().back();
+    ASSERT_TRUE(b->WaitFor("message Alpha", 4));
+    // The whole game to Beta, who is named the server to everyone.
+    const auto sent = FromAlpha();
     TFullState full;
+    const auto& last = sent[sent.size() - 2];
     ASSERT_TRUE(DecodeFullState(last.data(), last.size(), full));
     EXPECT_EQ(full.ServerId, beta);
+    TServerMoved moved;
+    ASSERT_TRUE(DecodeServerMoved(sent.back().data(), sent.back().size(), moved));
+    EXPECT_EQ(moved.Server, beta);
+    EXPECT_EQ(moved.TurnsOfYear, 0u);
 }
 
 TEST_F(NetYearTest, AServerWhoLeavesHandsTheGameOverWhenTheOthersGoOn) {
@@ -214,21 +258,22 @@ TEST_F(NetYearTest, AServerWhoLeavesHandsTheGameOverWhenTheOthersGoOn) {
     BetaPlaysAsClient();
     othersContinue = true;
     turn = [](int) { return TurnLeave; };
-    PlayNetworkGame(*this);
+    Play();
     EXPECT_EQ(GameMode, 2);
     EXPECT_EQ(GameClosed, 0);
-    ASSERT_TRUE(b->WaitFor("message Alpha", 4));
+    ASSERT_TRUE(b->WaitFor("message Alpha", 5));
     const auto sent = FromAlpha();
     TFullState full;
     ASSERT_TRUE(DecodeFullState(sent[2].data(), sent[2].size(), full));
     EXPECT_EQ(full.ServerId, beta);
-    EXPECT_EQ(TypeOf(sent[3]), uint32_t(dx_Game_Exit));
+    EXPECT_EQ(TypeOf(sent[3]), uint32_t(dx_Game_ServerMoved));
+    EXPECT_EQ(TypeOf(sent[4]), uint32_t(dx_Game_Exit));
 }
 
 TEST_F(NetYearTest, APlayerWithoutACountryLeavesTheLoop) {
     GameMode = 1;
     mGos[2].Owner = 0;
-    PlayNetworkGame(*this);
+    Play();
     EXPECT_EQ(turns, 0);
     Pump(100);
     EXPECT_TRUE(b->Messages.empty());
@@ -239,7 +284,7 @@ TEST_F(NetYearTest, AClientTheServerCountsWithoutACountryLeavesWhenItsNoticeCome
     mGos[2].Owner = 0;
     NetRoundsPlayed = 0;
     BetaSends(EncodeWaitingNotice());
-    PlayNetworkGame(*this);
+    Play();
     EXPECT_EQ(stateWaits, 1);
     EXPECT_EQ(turns, 0);
     EXPECT_EQ(GameClosed, 0);
