@@ -305,7 +305,8 @@ void PlayNetworkGame(TNetYearWindows& W) {
             Leave(W);
             break;
         }
-        if (CheckGameOver()) break;
+        // Whether the game is over is seen with the next year's state, which the server sends
+        // first: every player sees the end as the server does.
     }
     Windows = nullptr;
 }

@@ -3,9 +3,10 @@
 // a client waits for the year's state from the server; every peer plays its own country's
 // turn through the game's front end (TGameFrontEnd, the main window), sends it, and waits
 // until every player has ended the turn; the server then settles the year with the rules and
-// sends each player the next year's state. The server role moves with a full state: to the
-// first live player when the server's country dies, or to another player when the server
-// leaves and the others go on.
+// sends each player the next year's state, also when that year ends the game, so that every
+// player sees the end (defeat, victory or draw, the charts) as in a game on one machine. The
+// server role moves with a full state: to the first live player when the server's country
+// dies, or to another player when the server leaves and the others go on.
 //
 // The waits are the waiting window's (TMultiPlayer, uMultiPlayer.h); the loop asks it through
 // TNetYearWindows, and the window closes a wait when the predicates below say so. Messages

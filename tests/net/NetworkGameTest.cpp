@@ -388,6 +388,27 @@ TEST_F(NetworkGame, ASavedNetworkGameIsLoadedByTheLobbyAndPlayedOn) {
     ExpectClientsCountries(names, 3, 4);
 }
 
+// A saved game in its last year, loaded by the lobby: the year is played, the server settles
+// it and sends it, and every player sees the game end in a draw and its charts.
+TEST_F(NetworkGame, AGameLoadedInItsLastYearEndsWithTheResultOnEveryPlayer) {
+    const fs::path saved = folder / "last-year.tav";
+    TPeer writer({NET_SEAT_PEER, "--write-game", saved.string(), "--rulers",
+                  "LyAnna,LyBoris,LyVera", "--year", "119"});
+    ASSERT_TRUE(writer.Finish(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+    ASSERT_EQ(writer.Status(), 0) << writer.Output;
+    Start("LyAnna", {"--load", saved.string()});
+    Start("LyBoris", {});
+    Start("LyVera", {});
+    Finish();
+    ExpectSameState(names, 119, 119);
+    for (const std::string& p : names) {
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+        EXPECT_EQ(logs[p].GameOverYear, 120) << p;
+        EXPECT_TRUE(logs[p].Has(" shows Игра затянулась.")) << p;
+        EXPECT_TRUE(logs[p].Has(" charts")) << p;
+    }
+}
+
 // Both players come through the title menu's internet game. In the league's hall each
 // registers; the first creates the game there, the second finds it in the hall's list and
 // joins it. They play; the second leaves in the second year, the first plays the third alone

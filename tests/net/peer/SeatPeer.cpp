@@ -23,6 +23,10 @@
 //                       The process opens the INI file named after itself in its current
 //                       folder, which holds the game's data for it alone.
 //
+//   net_seat_peer --write-game FILE --rulers NAME,NAME,... --year Y [--countries N]
+//     writes a saved network game of N countries in year Y, each named ruler playing one of
+//     them, and ends.
+//
 // A turn the script says nothing about is played by sowing all that can be sown and ending
 // it (Next). Once this peer's game is over the player leaves the lobby, and the process ends.
 //
@@ -32,10 +36,12 @@
 //                                    the whole state and every country's money and grain)
 //   game-over year=Y mode=M full=F guid=G   (G: the game's own GUID, as the league gets it)
 //   saved FILE
+//   shows TEXT                      (a message of the rules, such as the end of the game)
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
 
+#include "game/GameUi.h"
 #include "game/UpreferenceModel.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
@@ -79,12 +85,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -111,6 +119,9 @@ struct TScript {
     int ClockSpeed = 10;
     int Deadline = 90;
     std::string League;
+    std::string WriteGame;
+    std::string Rulers;
+    int Year = 1;
 };
 
 // The league game's name and every player's league password.
@@ -135,6 +146,9 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     s.Log = values["log"];
     s.Load = values["load"];
     s.League = values["league"];
+    s.WriteGame = values["write-game"];
+    s.Rulers = values["rulers"];
+    number("year", s.Year);
     s.Port = uint16_t(std::atoi(values["port"].c_str()));
     s.Handover = values["handover"] == "yes";
     number("players", s.Players);
@@ -147,6 +161,7 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("abort-at", s.AbortAt);
     number("clock-speed", s.ClockSpeed);
     number("deadline", s.Deadline);
+    if (!s.WriteGame.empty()) return !s.Rulers.empty();
     return !s.Name.empty() && s.Port != 0 && !s.Log.empty();
 }
 
@@ -235,6 +250,20 @@ class TLoggingScreens final : public TNetScreens {
 
   private:
     TNetScreens& screens_;
+};
+
+// What the rules show the player, in the log (a seat that comes through the title menu shows
+// it as the program does): "shows TEXT" for a message, its lines joined by blanks, and
+// "defeat gos=C" for the page of a destroyed country.
+class TLoggingGameUi final : public TGameUi {
+  public:
+    void ShowMessage(const std::string& text) override {
+        std::string line = Cp1251ToUtf8(text);
+        std::replace_if(
+            line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        Log("shows " + line);
+    }
+    void ShowDefeat(uint8_t gos) override { Log("defeat gos=" + std::to_string(gos)); }
 };
 
 class TSeat {
@@ -485,6 +514,26 @@ class TSeat {
     Clock::time_point refreshedAt_;
 };
 
+// A saved network game in the script's year, as the lobby would have begun it: a new map, the
+// rulers seated on countries drawn for them.
+void WriteGame(const TScript& s) {
+    Language = new TLanguageFile(ExeDir() + "tavrion.INI");
+    LoadTacticData(Language->ReadDataFileName());
+    GameMode = 1;
+    DiffLevel = 1;
+    TNewGameOptions options;
+    options.GosCount = uint8_t(s.Countries);
+    options.MapSize = 100;
+    NewGame(options);
+    std::vector<TLobbyPlayer> players;
+    std::istringstream rulers(s.Rulers);
+    for (std::string name; std::getline(rulers, name, ',');)
+        players.push_back({uint32_t(players.size() + 1), name});
+    DrawCountries(players, {});
+    YearIndex = uint8_t(s.Year);
+    SaveGame(s.WriteGame);
+}
+
 // The windows a seat plays through: the lobby, the main window, the waiting window and theirs.
 void CreateSeatWindows() {
     Language = new TLanguageFile(ExeDir() + "tavrion.INI");
@@ -571,6 +620,11 @@ int main(int argc, char** argv) {
                              "[options]\n");
         return 2;
     }
+    if (!script.WriteGame.empty()) {
+        SetExeDir(GetCurrentDir());
+        WriteGame(script);
+        return 0;
+    }
     Started = Clock::now();
     LogFile.open(script.Log, std::ios::app);
     Log("starts as " + script.Name + (script.Create ? ", creating" : ", joining"));
@@ -592,6 +646,8 @@ int main(int argc, char** argv) {
         CreateProgramWindows(script.League);
     TLoggingScreens screens(NetScreens());
     SetNetScreens(&screens);
+    TLoggingGameUi ui;
+    if (script.League.empty()) SetGameUi(&ui);
     // Its clock runs from the first turn on (before it, it has no country to show).
     Main->Timer1->SetEnabled(false);
     SetSessionOptions(script);
