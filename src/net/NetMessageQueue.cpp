@@ -72,27 +72,7 @@ void ApplyMap(const uint8_t* data, size_t size, bool waiting) {
 void ApplyFullState(const uint8_t* data, size_t size) {
     auto s = std::make_unique<TFullState>();
     if (!DecodeFullState(data, size, *s)) return;
-    if (GameSession->Players().IndexOf(s->ServerId) < 0) return;
-    const auto live = std::make_unique<const TSavedState>();
-    if (!DecodeMapGrid(s->Grid.data(), s->Size, s->Count)) return;
-    mStat = s->Stat;
-    ScienceCostStep = s->CostStep;
-    YearIndex = s->Year;
-    GameGuid = s->Guid;
-    GameInLeague = s->InLeague;
-    GosCount = s->Count;
-    GosInPlay = s->InPlay;
-    MapSize = s->Size;
-    mTavrion = s->Tavrion;
-    mGos = s->Gos;
-    Squares->RememberOwners();
-    GameLog = s->Log;
-    RefillMessages(s->Messages);
-    if (!UnsoundLoadedState().empty()) {
-        live->Restore();
-        return;
-    }
-    TurnLimit = s->TurnLimit;
+    if (GameSession->Players().IndexOf(s->ServerId) < 0 || !ApplyWholeGame(*s)) return;
     ServerPlayerId = s->ServerId;
     StateYear = YearIndex;
     AcceptFullInf = 1;
@@ -150,7 +130,8 @@ void EndOfTurn(uint32_t sender) {
     }
 }
 
-// The computer plays the leaver's countries from now on.
+// The computer plays the leaver's countries from now on. A server that leaves without handing
+// its part on is replaced; a server gives its copy to the player who becomes its successor.
 void PlayerLeft(uint32_t sender, const std::string& name) {
     for (int c = 1; c <= LastGos(); ++c) {
         if (mGos[c].Owner != sender) continue;
@@ -158,14 +139,37 @@ void PlayerLeft(uint32_t sender, const std::string& name) {
         mGos[c].Owner = 0;
         if (mGos[c].Alive) mGos[c].RulerName.clear();
     }
+    if (sender == ServerPlayerId && sender != LocalPlayerId())
+        ServerGone(sender);
+    else
+        SuccessorMayHaveChanged();
+}
+
+// Messages only the server may send, from the player who takes the server's part should the
+// server vanish now, wait here until it does: they may come before this peer has seen the
+// server go. A few are enough for the take-over's news and states.
+constexpr size_t MaxHeldForSuccessor = 4;
+std::deque<std::unique_ptr<TNetQueueItem>> HeldForSuccessor;
+
+void HoldForSuccessor(const TNetQueueItem& item) {
+    if (item.Sender != NamedSuccessor()) return;
+    if (HeldForSuccessor.size() == MaxHeldForSuccessor) HeldForSuccessor.pop_front();
+    HeldForSuccessor.push_back(std::make_unique<TNetQueueItem>(item));
+}
+
+// A whole game or a player's view of a year this peer holds already.
+bool StaleState(const TNetQueueItem& item) {
+    const uint8_t year = StateYearOf(item.Data.data(), item.Data.size());
+    const uint32_t type = NetMessageTypeOf(item.Data.data(), item.Data.size());
+    return StateYear != 0 && year != 0 && year <= StateYear && type != dx_Game_SuccessorCopy;
 }
 
 } // namespace
 
-// The server's part may move at any stage.
-const TNetMessageSet FilterAll = Types({{0, 5}, {10, 17}, {19, 19}});
-const TNetMessageSet FilterAwaitState = Types({{0, 5}, {10, 11}, {14, 17}, {19, 19}});
-const TNetMessageSet FilterOwnTurn = Types({{0, 5}, {12, 17}, {19, 19}});
+// The server's copy and the server's move may come at any stage.
+const TNetMessageSet FilterAll = Types({{0, 5}, {10, 19}});
+const TNetMessageSet FilterAwaitState = Types({{0, 5}, {10, 11}, {14, 19}});
+const TNetMessageSet FilterOwnTurn = Types({{0, 5}, {12, 19}});
 
 uint8_t GameClosed = 0;
 uint32_t ServerPlayerId = 0;
@@ -183,6 +187,41 @@ uint32_t GameServerId() {
 
 void SetNetLobby(TNetLobbyEvents* L) {
     Lobby = L;
+}
+
+bool ApplyWholeGame(const TFullState& s) {
+    const auto live = std::make_unique<const TSavedState>();
+    if (!DecodeMapGrid(s.Grid.data(), s.Size, s.Count)) return false;
+    mStat = s.Stat;
+    ScienceCostStep = s.CostStep;
+    YearIndex = s.Year;
+    GameGuid = s.Guid;
+    GameInLeague = s.InLeague;
+    GosCount = s.Count;
+    GosInPlay = s.InPlay;
+    MapSize = s.Size;
+    mTavrion = s.Tavrion;
+    mGos = s.Gos;
+    Squares->RememberOwners();
+    GameLog = s.Log;
+    RefillMessages(s.Messages);
+    if (!UnsoundLoadedState().empty()) {
+        live->Restore();
+        return false;
+    }
+    TurnLimit = s.TurnLimit;
+    return true;
+}
+
+void ReplayHeldForSuccessor(uint32_t Sender) {
+    for (auto it = HeldForSuccessor.rbegin(); it != HeldForSuccessor.rend(); ++it)
+        if ((*it)->Sender == Sender) Queue.push_front(std::move(*it));
+    HeldForSuccessor.clear();
+    ProcessNetMessages(NetMessageFilter);
+}
+
+void DropHeldForSuccessor() {
+    HeldForSuccessor.clear();
 }
 
 void ReceiveNetMessage(uint32_t Sender, const void* Data, size_t Size) {
@@ -236,7 +275,7 @@ uint32_t ProcessNetMessages(const TNetMessageSet& Set) {
             const uint32_t t = NetMessageTypeOf(item.Data.data(), item.Data.size());
             // Nothing of an old session is applied to a later one, and what nobody handles
             // must not stall the queue.
-            if (item.Session != CurrentSession() || !IsNetMessageType(t)) {
+            if (item.Session != CurrentSession() || !IsNetMessageType(t) || StaleState(item)) {
                 it = Queue.erase(it);
                 continue;
             }
@@ -307,13 +346,21 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
         if (Lobby) Lobby->ServerRightReceived();
         return;
     case dx_Game_SendFull:
+    case dx_Game_SuccessorCopy:
         // In the lobby only the first state of a game this peer is ready for.
-        if (gameServer && (inGame || NetMessageFilter == FilterAwaitState))
+        if (!gameServer || !(inGame || NetMessageFilter == FilterAwaitState))
+            HoldForSuccessor(Item);
+        else if (NetMessageTypeOf(data, size) == dx_Game_SendFull)
             ApplyFullState(data, size);
+        else
+            KeepSuccessorCopy(data, size);
         return;
     case dx_Game_SendHalf:
         // A player's view follows the whole game of the first year.
-        if (inGame && gameServer && StateYear != 0) ApplyPlayerView(data, size);
+        if (inGame && gameServer && StateYear != 0)
+            ApplyPlayerView(data, size);
+        else
+            HoldForSuccessor(Item);
         return;
     case dx_Game_SendClientInf:
         if (inGame) ApplyClientState(data, size, from);
@@ -325,7 +372,8 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
         if (inGame && DecodeValueMessage(data, size, value)) PlayerLeft(from, name);
         return;
     case dx_Game_CloseAll:
-        if (!inGame || !gameServer || !DecodeValueMessage(data, size, value)) return;
+        if (!inGame || !gameServer) return HoldForSuccessor(Item);
+        if (!DecodeValueMessage(data, size, value)) return;
         GameClosed = 1;
         AddChatLine(name, LangText(3131), ChatRed);
         return;
@@ -341,7 +389,10 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
     }
     case dx_Game_ServerMoved: {
         TServerMoved m;
-        if (anyServer && DecodeServerMoved(data, size, m)) ServerMoved(from, m);
+        if (!anyServer)
+            HoldForSuccessor(Item);
+        else if (DecodeServerMoved(data, size, m))
+            ServerMoved(from, m);
         return;
     }
     default:

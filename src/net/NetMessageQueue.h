@@ -15,7 +15,8 @@
 // while no game runs here; the game's states, close and notices from the player this peer
 // takes as the game's server (GameServerId); a country's record, end of turn and departure
 // from its owner, about his own countries, while a game runs here. A value message is exactly
-// its size. Anything else is consumed and changes nothing.
+// its size. Anything else is consumed and changes nothing. A whole game or a view of a year
+// this peer holds already is dropped as it comes (StateYear), whatever the filter.
 //
 // The game's state, the flags below and the chat change there. A full state or a player's
 // view replaces the game only when the game it makes passes the checks a loaded game passes
@@ -108,3 +109,15 @@ void SetNetMessageFilter(const TNetMessageSet& Set);
 void FreeNetMessageQueue();
 
 void DispatchNetMessage(const TNetQueueItem& Item);
+
+// Puts the whole game of s in place of the running one (its records, map, settings, log and
+// messages) when the game it makes passes the checks of a loaded game; false leaves the
+// running game as it was.
+bool ApplyWholeGame(const TFullState& s);
+
+// The server's messages that came from the player named by NamedSuccessor (net/NetYear.h)
+// before this peer saw the server go wait aside, the last few only. Once this peer takes that
+// player as the server they join the head of the queue, in their order, and the queue runs;
+// what others sent is dropped.
+void ReplayHeldForSuccessor(uint32_t Sender);
+void DropHeldForSuccessor();

@@ -17,6 +17,7 @@
 //   12      a client's country after its turn: 4 u8 country c | 5 its ten commanders |
 //           255 unused | 256 its country record
 //   17      notice for players without a country: 4 the text, then one zero byte
+//   18      the server's copy of the whole game for its successor: type 10's layout
 //   19      the server's part moves: 4 u32 the player who has it from now on | 8 u32 the year
 //           whose ended turns go to that player again (0: none); nothing after it
 
@@ -44,6 +45,7 @@ enum TNetMessageType : uint32_t {
     dx_Game_CloseAll = 15,
     dx_Game_SendMapForWaiting = 16,
     dx_Game_SendInfoForWaiting = 17,
+    dx_Game_SuccessorCopy = 18,
     dx_Game_ServerMoved = 19,
 };
 
@@ -99,7 +101,7 @@ bool DecodeMapMessage(const uint8_t* data, size_t size, TMapMessage& m);
 
 // Type 10, the whole game: every statistics, commander and country record, the grid, the
 // settings, the game log (its first 199 characters, then at most 255 more) and the message
-// list. ServerId names the player who is the server from now on.
+// list. ServerId names the player who is the server from now on. Type 18 carries the same.
 struct TFullState {
     TIndexArray<TIndexArray<TStatRec, 1, MaxYears>, 1, MaxGos> Stat;
     TIndexArray<TTavrionRec, 1, TavrionSlots> Tavrion;
@@ -117,7 +119,7 @@ struct TFullState {
     uint32_t ServerId = 0;
     std::vector<TMesRec> Messages;
 };
-std::vector<uint8_t> EncodeFullState(uint32_t serverId);
+std::vector<uint8_t> EncodeFullState(uint32_t serverId, uint32_t type = dx_Game_SendFull);
 // Refuses, besides records out of range: a year outside 1..120, a count outside 2..20,
 // more countries in play than the count, a side outside 50..100, a square or a message
 // of a country above the count, a message of no kind the game makes (MessageFits).
@@ -148,6 +150,10 @@ std::vector<uint8_t> EncodePlayerView(uint8_t c);
 // 2..120, a square or message of a country above GosCount, a message of no kind the game
 // makes.
 bool DecodePlayerView(const uint8_t* data, size_t size, TPlayerView& v);
+
+// The year a whole game (types 10 and 18) or a player's view (type 11) is of, read without
+// decoding the rest; 0 for any other message or one too short for its layout.
+uint8_t StateYearOf(const uint8_t* data, size_t size);
 
 // Type 12, country c as its player left it: its ten commanders and its record.
 struct TClientState {

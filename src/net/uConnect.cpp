@@ -338,7 +338,7 @@ void TConnect::NetPlay1DeletePlayer(TNetPlayPlayer* Player) {
     const int item = PlayerItem(Player->Name);
     if (item >= 0) KitCheckListBox1->Items().Delete(item);
     AddChatLine(Player->Name, LangText(3124, ""), ChatNavy);
-    ReleasePlayerCountries(Player->ID);
+    PlayerLeftSession(Player->ID);
 }
 
 void TConnect::NetPlay1Close() {

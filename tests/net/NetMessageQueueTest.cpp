@@ -389,9 +389,8 @@ TEST_F(NetSessionTest, UnsoundStatesAreRefusedAndTheGameIsUntouched) {
 // and ready marks in the lobby are anyone's; nothing else changes the game, the lobby or the
 // stage, and nothing is left waiting.
 TEST_F(NetSessionTest, APlayerWhoIsNotTheServerChangesNothingWithTheServersMessages) {
-    TNetProbe gamma(1, options);
-    gamma.Join("Gamma");
-    ASSERT_TRUE(PumpUntil([&] { return a->NetPlay->Players().Count() == 3; }));
+    const auto third = Join("Gamma");
+    TNetProbe& gamma = *third;
     SeatPlayers();
     const auto messages = EveryMessage(gamma.Id());
     // What this peer holds, without what Gamma may change: his chat lines and ready marks.

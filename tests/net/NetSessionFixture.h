@@ -79,6 +79,7 @@ inline std::vector<TTypedMessage> EveryMessage(uint32_t Sender) {
         {dx_Game_CloseAll, EncodeValueMessage(dx_Game_CloseAll, 1)},
         {dx_Game_SendMapForWaiting, EncodeMapMessage(dx_Game_SendMapForWaiting)},
         {dx_Game_SendInfoForWaiting, EncodeWaitingNotice()},
+        {dx_Game_SuccessorCopy, EncodeFullState(Sender, dx_Game_SuccessorCopy)},
         {dx_Game_ServerMoved, EncodeServerMoved(Sender, YearIndex - 1)},
     };
     live.Restore();
@@ -146,6 +147,15 @@ class NetSessionTest : public ::testing::Test {
         mGos[2].Owner = alpha;
         mGos[3].Owner = beta;
         CurrentGos = 2;
+    }
+
+    // Another player joins the session; Alpha lists him.
+    std::unique_ptr<TNetProbe> Join(const std::string& name) {
+        const int before = a->NetPlay->Players().Count();
+        auto p = std::make_unique<TNetProbe>(1, options);
+        p->Join(name);
+        EXPECT_TRUE(PumpUntil([&] { return a->NetPlay->Players().Count() == before + 1; }));
+        return p;
     }
 
     // A game runs here, served by Beta, this peer holding the state of its first year.

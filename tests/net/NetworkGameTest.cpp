@@ -49,7 +49,9 @@ struct TLog {
     };
     std::vector<TSent> Sent; // what the server held as it sent the year's state
     std::string Saved;
-    std::string Guid; // the game's own, at its end
+    std::string Guid;                                // the game's own, at its end
+    std::map<int, std::string> Ended;                // year: the own record as the turn ended
+    std::map<int, std::vector<std::string>> Settled; // year: every country's record then
 
     const TTurn* Year(int y) const {
         for (const TTurn& t : Turns)
@@ -104,6 +106,10 @@ TLog ReadLog(const fs::path& file) {
             log.Guid = f.at("guid");
         } else if (line.find(" sent ") != std::string::npos) {
             log.Sent.push_back({std::stoi(f.at("year")), f.at("full"), Items(f.at("all"))});
+        } else if (line.find(" turn-ended ") != std::string::npos) {
+            log.Ended[std::stoi(f.at("year"))] = f.at("record");
+        } else if (line.find(" settles ") != std::string::npos) {
+            log.Settled[std::stoi(f.at("year"))] = Items(f.at("records"));
         } else if (const size_t at = line.find(" saved "); at != std::string::npos) {
             log.Saved = line.substr(at + 7);
         }
@@ -227,6 +233,48 @@ class NetworkGame : public ::testing::Test {
     std::string LastSent(const std::string& server) {
         return logs[server].Sent.empty() ? std::string() : logs[server].Sent.back().Full;
     }
+    // The server that settled the year held every named player's country as his turn of that
+    // year left it: no turn was lost.
+    void ExpectTurnsSettled(const std::vector<std::string>& players, int year) {
+        const std::vector<std::string>* settled = nullptr;
+        for (const std::string& p : players)
+            if (logs[p].Settled.count(year)) settled = &logs[p].Settled[year];
+        ASSERT_NE(settled, nullptr) << "nobody settled year " << year;
+        for (const std::string& p : players) {
+            const TTurn* t = logs[p].Year(year);
+            ASSERT_NE(t, nullptr) << p;
+            ASSERT_TRUE(logs[p].Ended.count(year)) << p << " ended no turn in year " << year;
+            ASSERT_LE(size_t(t->Gos), settled->size());
+            EXPECT_EQ((*settled)[size_t(t->Gos - 1)], logs[p].Ended[year])
+                << p << ", year " << year;
+        }
+    }
+    // The server's process is killed in the middle of the second year, as its options say; the
+    // two others, who end their turns as theirs say and leave in the fifth year, finish the
+    // second with one state, the turn each ended in it settled, and play on with one state.
+    void KillTheServerInTheSecondYear(const std::vector<std::string>& server,
+                                      const std::vector<std::string>& first,
+                                      const std::vector<std::string>& second) {
+        const std::vector<std::string> leave = {"--leave-at", "5"};
+        Start(server[0], {server.begin() + 1, server.end()});
+        for (const auto* p : {&first, &second}) {
+            std::vector<std::string> options(p->begin() + 1, p->end());
+            options.insert(options.end(), leave.begin(), leave.end());
+            Start((*p)[0], options);
+        }
+        Finish();
+        const std::vector<std::string> survivors = {first[0], second[0]};
+        EXPECT_EQ(Status(server[0]), 128);
+        EXPECT_TRUE(logs[server[0]].Has(" dies"));
+        for (const std::string& p : survivors)
+            EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+        ExpectSameState(names, 1, 2);
+        ExpectTurnsSettled(survivors, 2);
+        ExpectSameState(survivors, 3, 5);
+        ExpectTurnsSettled(survivors, 3);
+        ExpectClientsCountries(survivors, 3, 5);
+    }
+
     // The player who is the server from year `year` on, and had not been before.
     std::string NewServer(const std::vector<std::string>& players, int year) {
         for (const std::string& p : players) {
@@ -386,6 +434,22 @@ TEST_F(NetworkGame, ASavedNetworkGameIsLoadedByTheLobbyAndPlayedOn) {
     ExpectSameWholeState("LgAnna", {"LgBoris", "LgVera"}, 2);
     ExpectSameState(names, 2, 4);
     ExpectClientsCountries(names, 3, 4);
+}
+
+TEST_F(NetworkGame, TheServerKilledBeforeAnyTurnEndedIsReplacedByItsSuccessor) {
+    KillTheServerInTheSecondYear({"K0Anna", "--die-at", "2", "--die-after-ends", "0"},
+                                 {"K0Boris", "--ponder-at", "2"}, {"K0Vera", "--ponder-at", "2"});
+}
+
+TEST_F(NetworkGame, TheServerKilledAfterOneTurnEndedIsReplacedByItsSuccessor) {
+    KillTheServerInTheSecondYear({"K1Anna", "--die-at", "2", "--die-after-ends", "1"}, {"K1Boris"},
+                                 {"K1Vera", "--ponder-at", "2"});
+}
+
+// Every client ended the turn; the server was still playing its own.
+TEST_F(NetworkGame, TheServerKilledAfterEveryTurnEndedIsReplacedByItsSuccessor) {
+    KillTheServerInTheSecondYear({"K2Anna", "--die-at", "2", "--die-after-ends", "2"}, {"K2Boris"},
+                                 {"K2Vera"});
 }
 
 // A saved game in its last year, loaded by the lobby: the year is played, the server settles

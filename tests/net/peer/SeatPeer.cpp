@@ -10,6 +10,9 @@
 //     --handover yes|no the answer of a server who leaves to "do the others go on" (default no)
 //     --lose-at Y       at the turn of year Y the player's country is conquered
 //     --die-at Y        at the turn of year Y the process ends at once, saying nothing
+//     --die-after-ends K  ... or, with K given, once it has been in that turn a second and
+//                       K other countries' turns have ended
+//     --ponder-at Y     at the turn of year Y the player thinks three seconds before he plays
 //     --idle-at Y       at the turn of year Y the player does nothing (the turn limit ends it)
 //     --abort-at Y      after the turn of year Y the player aborts the wait for the others
 //     --clock-speed N   the windows' clock runs N times faster than real time (default 10)
@@ -37,6 +40,9 @@
 //   game-over year=Y mode=M full=F guid=G   (G: the game's own GUID, as the league gets it)
 //   saved FILE
 //   shows TEXT                      (a message of the rules, such as the end of the game)
+//   turn-ended year=Y gos=C record=H  (the player waits for the others: H sums his country's
+//                                      record and commanders as his turn left them)
+//   settles year=Y records=H,...    (the server, as it settles the year: each country's H)
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
@@ -114,6 +120,8 @@ struct TScript {
     bool Handover = false;
     int LoseAt = 0;
     int DieAt = 0;
+    int DieAfterEnds = -1;
+    int PonderAt = 0;
     int IdleAt = 0;
     int AbortAt = 0;
     int ClockSpeed = 10;
@@ -157,6 +165,8 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("leave-at", s.LeaveAt);
     number("lose-at", s.LoseAt);
     number("die-at", s.DieAt);
+    number("die-after-ends", s.DieAfterEnds);
+    number("ponder-at", s.PonderAt);
     number("idle-at", s.IdleAt);
     number("abort-at", s.AbortAt);
     number("clock-speed", s.ClockSpeed);
@@ -208,6 +218,24 @@ uint64_t SharedHash() {
     return h.Value;
 }
 
+// Country c's record, but for the marks of the year's ended turns, and its commanders.
+uint64_t RecordHash(int c) {
+    THash h;
+    TGosRec record = mGos[c];
+    record.SquaresWon = 0;
+    uint8_t bytes[GosRecSize];
+    EncodeGosRec(record, bytes);
+    for (const uint8_t b : bytes)
+        h.Add(b);
+    for (int k = 1; k <= 10; ++k) {
+        uint8_t t[TavrionRecSize];
+        EncodeTavrionRec(mTavrion[TavrionSlot(k, c)], t);
+        for (const uint8_t b : t)
+            h.Add(b);
+    }
+    return h.Value;
+}
+
 int64_t FullChecksum() {
     const uint16_t saves = SaveCount;
     SaveCount = 0;
@@ -239,6 +267,10 @@ class TLoggingScreens final : public TNetScreens {
     void PaintMap(TCanvas& Canvas, const TRect& Rect) override { screens_.PaintMap(Canvas, Rect); }
     void ShowGameLog(TRichEdit& View, const std::string& Text) override {
         screens_.ShowGameLog(View, Text);
+        // The waiting window shows the log as the wait for the others' turns begins.
+        if (&View == MultiPlayer->RichEditInWaitEOT)
+            Log("turn-ended year=" + std::to_string(YearIndex) + " gos=" +
+                std::to_string(CurrentGos) + " record=" + std::to_string(RecordHash(CurrentGos)));
     }
     void ShowSending(bool Visible) override {
         screens_.ShowSending(Visible);
@@ -250,6 +282,31 @@ class TLoggingScreens final : public TNetScreens {
 
   private:
     TNetScreens& screens_;
+};
+
+// The main window as the game's front end, and a line in the log as the server settles a
+// year: what it holds of every country then.
+class TLoggingFrontEnd final : public TGameFrontEnd {
+  public:
+    explicit TLoggingFrontEnd(TGameFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+    void BeginGame() override { frontEnd_.BeginGame(); }
+    void HandOver() override { frontEnd_.HandOver(); }
+    int PlayTurn() override { return frontEnd_.PlayTurn(); }
+    void EndTurn() override { frontEnd_.EndTurn(); }
+    void ShowYear(const std::string& text) override {
+        std::string records;
+        for (int c = 1; c <= GosCount; ++c)
+            records += (c > 1 ? "," : "") + std::to_string(RecordHash(c));
+        Log("settles year=" + std::to_string(YearIndex) + " records=" + records);
+        frontEnd_.ShowYear(text);
+    }
+    void ShowVictory(uint8_t gos) override { frontEnd_.ShowVictory(gos); }
+    void ShowCharts() override { frontEnd_.ShowCharts(); }
+    void EndGame(bool offerHallOfFame) override { frontEnd_.EndGame(offerHallOfFame); }
+    TDateTime Clock() override { return frontEnd_.Clock(); }
+
+  private:
+    TGameFrontEnd& frontEnd_;
 };
 
 // What the rules show the player, in the log (a seat that comes through the title menu shows
@@ -273,6 +330,14 @@ class TSeat {
     // The lobby's part, run on every tick of the clock.
     void Step() {
         LogMessageBoxes();
+        if (dyingSince_ != Clock::time_point{} &&
+            Clock::now() - dyingSince_ > std::chrono::seconds(1) &&
+            OthersEnded() >= s_.DieAfterEnds)
+            Die();
+        if (ponderUntil_ != Clock::time_point{} && Clock::now() >= ponderUntil_) {
+            ponderUntil_ = {};
+            Post([this] { PlayOut(YearIndex); });
+        }
         if (InternetGames && InternetGames->Visible()) HallStep();
         if (Connect->Visible() && !inLobby_) {
             inLobby_ = true;
@@ -338,10 +403,20 @@ class TSeat {
             " own=" + MoneyGrain(CurrentGos);
         Log(line);
         if (year == s_.DieAt) {
-            Log("dies");
-            LogFile.flush();
-            raise(SIGKILL);
+            if (s_.DieAfterEnds < 0) Die();
+            dyingSince_ = Clock::now();
+            return;
         }
+        if (year == s_.PonderAt) {
+            Log("ponders");
+            ponderUntil_ = Clock::now() + std::chrono::seconds(3);
+            return;
+        }
+        PlayOut(year);
+    }
+
+    // The rest of a turn the script has begun: the player's deeds, as the script says.
+    void PlayOut(int year) {
         if (year == s_.LoseAt) LoseCountry();
         if (year == s_.IdleAt) {
             Log("idles");
@@ -378,6 +453,21 @@ class TSeat {
 
   private:
     void Post(std::function<void()> action) { driver_.Backend().Post(std::move(action)); }
+
+    [[noreturn]] void Die() {
+        Log("dies");
+        LogFile.flush();
+        raise(SIGKILL);
+        std::abort();
+    }
+
+    // Other countries whose turn has ended this year.
+    int OthersEnded() const {
+        int n = 0;
+        for (int c = 1; c <= GosCount; ++c)
+            n += c != CurrentGos && mGos[c].Owner != 0 && mGos[c].SquaresWon == TurnEndedMarker;
+        return n;
+    }
 
     void LogMessageBoxes() {
         const std::vector<std::string>& boxes = driver_.MessageBoxes();
@@ -512,6 +602,8 @@ class TSeat {
     bool hallBusy_ = false;
     bool inLobby_ = false;
     Clock::time_point refreshedAt_;
+    Clock::time_point dyingSince_;
+    Clock::time_point ponderUntil_;
 };
 
 // A saved network game in the script's year, as the lobby would have begun it: a new map, the
@@ -550,7 +642,6 @@ void CreateSeatWindows() {
     MultiPlayer->AfterConstruction();
     Connect = new TConnect(Application);
     Connect->AfterConstruction();
-    SetGameFrontEnd(Main);
 }
 
 // All the game's windows as the program makes them, with the league at Url the one chosen in
@@ -648,6 +739,8 @@ int main(int argc, char** argv) {
     SetNetScreens(&screens);
     TLoggingGameUi ui;
     if (script.League.empty()) SetGameUi(&ui);
+    TLoggingFrontEnd frontEnd(script.League.empty() ? *Main : GameFrontEnd());
+    SetGameFrontEnd(&frontEnd);
     // Its clock runs from the first turn on (before it, it has no country to show).
     Main->Timer1->SetEnabled(false);
     SetSessionOptions(script);
