@@ -339,6 +339,11 @@ void TConnect::NetPlay1DeletePlayer(TNetPlayPlayer* Player) {
     if (item >= 0) KitCheckListBox1->Items().Delete(item);
     AddChatLine(Player->Name, LangText(3124, ""), ChatNavy);
     PlayerLeftSession(Player->ID);
+    // The host's part passes to the oldest player left, and with it the server's controls.
+    if (!NetGameRunning && GameMode != 1 && SessionHostId(Player->ID) == LocalPlayerId()) {
+        GameMode = 1;
+        ServerRightReceived();
+    }
 }
 
 void TConnect::NetPlay1Close() {

@@ -50,6 +50,8 @@ struct TLog {
     std::vector<TSent> Sent; // what the server held as it sent the year's state
     std::string Saved;
     std::string Guid;                                // the game's own, at its end
+    uint32_t Id = 0;                                 // the player's in the session
+    int LobbyPage = -1;                              // the lobby's page as it shows after the game
     std::map<int, std::string> Ended;                // year: the own record as the turn ended
     std::map<int, std::vector<std::string>> Settled; // year: every country's record then
 
@@ -91,7 +93,9 @@ TLog ReadLog(const fs::path& file) {
     while (std::getline(in, line)) {
         log.Lines.push_back(line);
         const auto f = Fields(line);
-        if (line.find(" turn ") != std::string::npos) {
+        if (line.find(" session open, ") != std::string::npos) {
+            log.Id = std::stoul(f.at("id"));
+        } else if (line.find(" turn ") != std::string::npos) {
             TTurn t;
             t.Year = std::stoi(f.at("year"));
             t.Rounds = std::stoi(f.at("rounds"));
@@ -104,6 +108,7 @@ TLog ReadLog(const fs::path& file) {
         } else if (line.find(" game-over ") != std::string::npos) {
             log.GameOverYear = std::stoi(f.at("year"));
             log.Guid = f.at("guid");
+            log.LobbyPage = std::stoi(f.at("page"));
         } else if (line.find(" sent ") != std::string::npos) {
             log.Sent.push_back({std::stoi(f.at("year")), f.at("full"), Items(f.at("all"))});
         } else if (line.find(" turn-ended ") != std::string::npos) {
@@ -273,6 +278,11 @@ class NetworkGame : public ::testing::Test {
         ExpectSameState(survivors, 3, 5);
         ExpectTurnsSettled(survivors, 3);
         ExpectClientsCountries(survivors, 3, 5);
+        // Back in the lobby, the survivor who holds the session's host part, the older one
+        // (the lower id), has the server's page, the other a client's.
+        const bool firstIsHost = logs[first[0]].Id < logs[second[0]].Id;
+        EXPECT_EQ(logs[first[0]].LobbyPage, firstIsHost ? 0 : 1);
+        EXPECT_EQ(logs[second[0]].LobbyPage, firstIsHost ? 1 : 0);
     }
 
     // The player who is the server from year `year` on, and had not been before.

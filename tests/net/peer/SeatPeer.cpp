@@ -37,8 +37,10 @@
 //   turn year=Y rounds=R mode=M gos=C shared=H full=F own=MONEY:GRAIN
 //   sent year=Y full=F all=M:G,...  (the server, each time it has sent the year's state:
 //                                    the whole state and every country's money and grain)
-//   game-over year=Y mode=M full=F guid=G   (G: the game's own GUID, as the league gets it)
+//   game-over year=Y mode=M full=F guid=G page=P   (G: the game's own GUID, as the league
+//                                    gets it; P: the lobby's page, 0 the server's, 1 a client's)
 //   saved FILE
+//   session open, mode M id=I       (I: this player's id in the session)
 //   shows TEXT                      (a message of the rules, such as the end of the game)
 //   turn-ended year=Y gos=C record=H  (the player waits for the others: H sums his country's
 //                                      record and commanders as his turn left them)
@@ -352,7 +354,8 @@ class TSeat {
             overAt_ = Clock::now();
             Log("game-over year=" + std::to_string(YearIndex) +
                 " mode=" + std::to_string(GameMode) + " full=" + std::to_string(FullChecksum()) +
-                " guid=" + GUIDToStr(GameGuid));
+                " guid=" + GUIDToStr(GameGuid) +
+                " page=" + std::to_string(Connect->Notebook1->PageIndex()));
         }
         // Now and then what this peer is doing, for whoever reads a failure.
         if (++ticks_ % 1000 == 0)
@@ -782,7 +785,8 @@ int main(int argc, char** argv) {
     try {
         if (script.League.empty()) {
             OpenSession(script);
-            Log("session open, mode " + std::to_string(GameMode));
+            Log("session open, mode " + std::to_string(GameMode) +
+                " id=" + std::to_string(LocalPlayerId()));
             if (Connect->NetPlay1->Opened()) Connect->ShowModal();
         } else {
             PlayLeagueGame(script, seat, driver);
