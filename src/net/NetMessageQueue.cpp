@@ -224,6 +224,28 @@ void DropHeldForSuccessor() {
     HeldForSuccessor.clear();
 }
 
+uint32_t QueuedHandOver(uint32_t Sender) {
+    for (const auto& item : Queue) {
+        TServerMoved m;
+        if (item->Sender == Sender && DecodeServerMoved(item->Data.data(), item->Data.size(), m) &&
+            m.Server != Sender)
+            return m.Server;
+    }
+    return 0;
+}
+
+std::unique_ptr<TNetQueueItem> TakeQueued(uint32_t Sender, uint32_t Type) {
+    for (auto it = Queue.begin(); it != Queue.end(); ++it) {
+        if ((*it)->Sender != Sender ||
+            NetMessageTypeOf((*it)->Data.data(), (*it)->Data.size()) != Type)
+            continue;
+        auto item = std::move(*it);
+        Queue.erase(it);
+        return item;
+    }
+    return nullptr;
+}
+
 void ReceiveNetMessage(uint32_t Sender, const void* Data, size_t Size) {
     if (NetMessageTypeOf(static_cast<const uint8_t*>(Data), Size) !=
         uint32_t(CompressedMessageMarker)) {

@@ -121,3 +121,9 @@ bool ApplyWholeGame(const TFullState& s);
 // what others sent is dropped.
 void ReplayHeldForSuccessor(uint32_t Sender);
 void DropHeldForSuccessor();
+
+// The player whom Sender's hand-over (type 19 naming another), still queued behind a message
+// of his that waits for its stage, names as the server; 0 when none waits.
+uint32_t QueuedHandOver(uint32_t Sender);
+// Takes Sender's first queued message of that type out of the queue; null when none waits.
+std::unique_ptr<TNetQueueItem> TakeQueued(uint32_t Sender, uint32_t Type);

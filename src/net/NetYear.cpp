@@ -257,7 +257,14 @@ void SuccessorMayHaveChanged(uint32_t Leaving) {
 
 void ServerGone(uint32_t Server) {
     if (!ActiveStage() || GameClosed != 0 || StateYear == 0) return;
-    const uint32_t next = SuccessorOf(Server, Server);
+    // A server that handed its part on and left at once may have left its news waiting here
+    // behind the state it sent the player it named: that player goes on, this peer from the
+    // state it was sent.
+    uint32_t next = QueuedHandOver(Server);
+    if (next == LocalPlayerId())
+        if (const auto state = TakeQueued(Server, dx_Game_SendFull))
+            KeepSuccessorCopy(state->Data.data(), state->Data.size());
+    if (next == 0 || !InSession(next)) next = SuccessorOf(Server, Server);
     ServerPlayerId = next;
     if (next == 0) return;
     if (next != LocalPlayerId()) return ReplayHeldForSuccessor(next);

@@ -56,6 +56,16 @@ class NetYearTest : public NetSessionTest, public TGameFrontEnd, public TNetYear
         ServerPlayerId = beta;
     }
 
+    // Gamma plays country 1 and Beta country 3: Gamma is Beta's successor. Alpha plays in the
+    // game Beta serves.
+    void SeatBeforeBeta(const TNetProbe& gamma) {
+        mGos[1].Owner = gamma.Id();
+        mGos[1].RulerName = "Gamma";
+        mGos[3].Owner = beta;
+        mGos[3].RulerName = "Beta";
+        PlayForBeta();
+    }
+
     // The game as the lobby starts it.
     void Play() {
         BeginNetworkGame();
@@ -465,11 +475,7 @@ TEST_F(NetYearTest, TheSuccessorTakesTheYearOverFromTheServersCopy) {
 TEST_F(NetYearTest, AClientSendsItsTurnAgainToTheSuccessorWhoseNewsCameFirst) {
     const auto third = Join("Gamma");
     TNetProbe& gamma = *third;
-    mGos[1].Owner = gamma.Id();
-    mGos[1].RulerName = "Gamma";
-    mGos[3].Owner = beta;
-    mGos[3].RulerName = "Beta";
-    PlayForBeta();
+    SeatBeforeBeta(gamma);
     const uint8_t year = YearIndex;
     const auto full = EncodeFullState(beta);
     BetaSends(full);
@@ -553,6 +559,48 @@ TEST_F(NetYearTest, TheSuccessorFinishesTheYearItPlayedWhenTheServerVanishesAfte
     // Two waits for the turns in the first year: Beta's, then the one Alpha finished.
     ASSERT_EQ(waitLists.size(), 3u);
     EXPECT_EQ(waitLists[1], std::vector<std::string>{"Alpha"});
+}
+
+// Beta's country dies in the year it settles, and Beta hands its part to Alpha, whom it
+// counts as the first live player though Gamma's country comes first here (his died in the
+// same battles, which Alpha has not seen yet); then Beta leaves at once, while its state for
+// Alpha still waits for Alpha's next year. Alpha goes on as the server Beta named, from the
+// state Beta sent, and Gamma's country, dead in it, is awaited by nobody.
+TEST_F(NetYearTest, AServerThatHandsItsPartOnAndLeavesAtOnceIsFollowedByThePlayerItNamed) {
+    const auto third = Join("Gamma");
+    TNetProbe& gamma = *third;
+    SeatBeforeBeta(gamma);
+    const uint8_t year = YearIndex;
+    BetaSends(EncodeFullState(beta));
+    // Beta's state of the next year, with the countries of Gamma and Beta dead, for Alpha.
+    const auto handOver = [&] {
+        const TSavedState live;
+        ++YearIndex;
+        for (const int c : {1, 3}) {
+            mGos[c].Alive = 0;
+            mGos[c].Peasants = mGos[c].Scientists = mGos[c].Soldiers = 0;
+            for (int b = 1; b <= GosCount; ++b)
+                mGos[c].Front[b] = TFrontRec{};
+        }
+        const auto m = EncodeFullState(alpha);
+        live.Restore();
+        return m;
+    };
+    onTurnsWait = [&] {
+        if (waitLists.size() != 1) return;
+        BetaSends(handOver());
+        BetaSends(EncodeServerMoved(alpha, 0));
+        Pump(100);
+        b->NetPlay->Close();
+    };
+    turn = [](int n) { return n == 1 ? TurnNext : TurnLeave; };
+    Play();
+    EXPECT_EQ(GameMode, 1);
+    EXPECT_EQ(ServerPlayerId, alpha);
+    EXPECT_EQ(turns, 2);
+    EXPECT_EQ(YearIndex, year + 2);
+    EXPECT_EQ(settled.size(), 1u);
+    EXPECT_TRUE(ui.Shown.empty());
 }
 
 } // namespace
