@@ -137,20 +137,22 @@ bool TakeOver() {
             mGos[c].Owner = 0;
             if (mGos[c].Alive) mGos[c].RulerName.clear();
         }
+    // The year stands as taken over before anything goes out: sending runs the message loop,
+    // and the waits must not end on marks of the copy.
     const uint32_t self = LocalPlayerId();
     GameMode = 1;
     ServerPlayerId = self;
     StateYear = copy->Year;
-    SendToSession(0, EncodeServerMoved(self, copy->Year));
-    SendFull(0);
     SentYear = copy->Year;
-    SendSuccessorCopy();
     ClearSquaresWon();
-    if (!ownTurn.empty()) SendToSession(self, ownTurn);
-    if (turnEnded) SendToSession(self, EncodeValueMessage(dx_Game_EndOfTurn, 1));
     WaitStale = Stage == TStage::TurnEnded;
     ResumeYear = played && Stage == TStage::AwaitState;
     YearSettledBefore = !played && Stage == TStage::TurnEnded;
+    SendToSession(0, EncodeServerMoved(self, copy->Year));
+    SendFull(0);
+    SendSuccessorCopy();
+    if (!ownTurn.empty()) SendToSession(self, ownTurn);
+    if (turnEnded) SendToSession(self, EncodeValueMessage(dx_Game_EndOfTurn, 1));
     return true;
 }
 
