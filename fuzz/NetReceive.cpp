@@ -118,9 +118,10 @@ void DeliverChecked(const std::vector<uint8_t>& message, uint32_t sender, TDeliv
     const uint8_t c = client ? message[4] : 0;
     std::optional<TCountry> before;
     if (c != 0) before.emplace(c);
+    // A block under 4 bytes is no message: it is dropped before the queue.
     const std::vector<bool> skip = OthersCountries();
     std::optional<std::vector<uint8_t>> beyond;
-    if (sender == Other) beyond = BeyondOther(skip);
+    if (sender == Other && message.size() >= 4) beyond = BeyondOther(skip);
     deliver();
     if (beyond && BeyondOther(skip) != *beyond) std::abort();
     if (AcceptFullInf && !UnsoundLoadedState().empty()) std::abort();
