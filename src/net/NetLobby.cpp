@@ -213,6 +213,17 @@ uint32_t LocalPlayerId() {
     return self ? self->ID : 0;
 }
 
+uint32_t SessionHostId(uint32_t Leaving) {
+    uint32_t host = 0;
+    if (!GameSession) return host;
+    const TNetPlayPlayers& list = GameSession->Players();
+    for (int i = 0; i < list.Count(); ++i) {
+        const uint32_t id = list.GetPlayer(i)->ID;
+        if (id != Leaving && (host == 0 || id < host)) host = id;
+    }
+    return host;
+}
+
 void SendToSession(uint32_t To, const std::vector<uint8_t>& Message) {
     if (GameSession) GameSession->SendMessage(To, Message.data(), int(Message.size()));
 }
@@ -244,8 +255,9 @@ void SendAllLoadGame() {
             SendToSession(mGos[c].Owner, m);
 }
 
-void SendServerRight(uint32_t To) {
-    SendToSession(To, EncodeValueMessage(dx_Connect_ServerRight, 1));
+void SendServerRight() {
+    const uint32_t next = SessionHostId(LocalPlayerId());
+    if (next != 0) SendToSession(next, EncodeValueMessage(dx_Connect_ServerRight, 1));
 }
 
 void SendCompressed(uint32_t To, const std::vector<uint8_t>& Message) {

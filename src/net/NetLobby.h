@@ -100,6 +100,10 @@ void SendLeagueGameUpdate(uint8_t Year);
 
 // This peer's player in the game's session (GameSession), 0 without one.
 uint32_t LocalPlayerId();
+// The host of the game's session, its oldest player: the transport numbers players in the
+// order they join and hands the host's part to the oldest one left, so it is the lowest id.
+// Leaving names a player about to leave, who is counted out. 0 without a session.
+uint32_t SessionHostId(uint32_t Leaving = 0);
 // One message through the game's session to one player (0: all); nothing without a session.
 void SendToSession(uint32_t To, const std::vector<uint8_t>& Message);
 // To all, then to oneself: the first send may have closed the session (it was lost meanwhile).
@@ -114,8 +118,9 @@ void SendTurnDelay();
 void SendMap();
 // Type 4 to the owner of every other live country.
 void SendAllLoadGame();
-// Type 5 to one player: he is the server from now on.
-void SendServerRight(uint32_t To);
+// Type 5 to the player who takes the session's host part after this one: he is the lobby's
+// server from now on. Nothing when this peer is alone.
+void SendServerRight();
 
 // A message compressed as the envelope of large messages, sent to one player (0: all).
 void SendCompressed(uint32_t To, const std::vector<uint8_t>& Message);

@@ -4,7 +4,9 @@
 #include "game/UstartSave.h"
 #include "game/aTavrionClasses.h"
 #include "net/NetChat.h"
+#include "net/NetLobby.h"
 #include "net/NetPlay.h"
+#include "net/NetYear.h"
 #include "support/aCompress.h"
 #include "support/aLanguage.h"
 
@@ -70,34 +72,16 @@ void ApplyMap(const uint8_t* data, size_t size, bool waiting) {
 void ApplyFullState(const uint8_t* data, size_t size) {
     auto s = std::make_unique<TFullState>();
     if (!DecodeFullState(data, size, *s)) return;
-    const auto live = std::make_unique<const TSavedState>();
-    if (!DecodeMapGrid(s->Grid.data(), s->Size, s->Count)) return;
-    mStat = s->Stat;
-    ScienceCostStep = s->CostStep;
-    YearIndex = s->Year;
-    GameGuid = s->Guid;
-    GameInLeague = s->InLeague;
-    GosCount = s->Count;
-    GosInPlay = s->InPlay;
-    MapSize = s->Size;
-    mTavrion = s->Tavrion;
-    mGos = s->Gos;
-    Squares->RememberOwners();
-    GameLog = s->Log;
-    RefillMessages(s->Messages);
-    if (!UnsoundLoadedState().empty()) {
-        live->Restore();
-        return;
-    }
-    TurnLimit = s->TurnLimit;
+    if (GameSession->Players().IndexOf(s->ServerId) < 0 || !ApplyWholeGame(*s)) return;
     ServerPlayerId = s->ServerId;
+    StateYear = YearIndex;
     AcceptFullInf = 1;
     // Handed the server right.
     const TNetPlayPlayer* self = GameSession->LocalPlayer();
     if (self && ServerPlayerId == self->ID) GameMode = 1;
 }
 
-void ApplyPlayerView(const uint8_t* data, size_t size, uint32_t sender) {
+void ApplyPlayerView(const uint8_t* data, size_t size) {
     auto v = std::make_unique<TPlayerView>();
     if (!DecodePlayerView(data, size, *v)) return;
     const auto live = std::make_unique<const TSavedState>();
@@ -119,7 +103,7 @@ void ApplyPlayerView(const uint8_t* data, size_t size, uint32_t sender) {
         live->Restore();
         return;
     }
-    ServerPlayerId = sender;
+    StateYear = YearIndex;
     AcceptHalfInf = 1;
 }
 
@@ -146,7 +130,8 @@ void EndOfTurn(uint32_t sender) {
     }
 }
 
-// The computer plays the leaver's countries from now on.
+// The computer plays the leaver's countries from now on. A server that leaves without handing
+// its part on is replaced; a server gives its copy to the player who becomes its successor.
 void PlayerLeft(uint32_t sender, const std::string& name) {
     for (int c = 1; c <= LastGos(); ++c) {
         if (mGos[c].Owner != sender) continue;
@@ -154,13 +139,37 @@ void PlayerLeft(uint32_t sender, const std::string& name) {
         mGos[c].Owner = 0;
         if (mGos[c].Alive) mGos[c].RulerName.clear();
     }
+    if (sender == ServerPlayerId && sender != LocalPlayerId())
+        ServerGone(sender);
+    else
+        SuccessorMayHaveChanged();
+}
+
+// Messages only the server may send, from the player who takes the server's part should the
+// server vanish now, wait here until it does: they may come before this peer has seen the
+// server go. A few are enough for the take-over's news and states.
+constexpr size_t MaxHeldForSuccessor = 4;
+std::deque<std::unique_ptr<TNetQueueItem>> HeldForSuccessor;
+
+void HoldForSuccessor(const TNetQueueItem& item) {
+    if (item.Sender != NamedSuccessor()) return;
+    if (HeldForSuccessor.size() == MaxHeldForSuccessor) HeldForSuccessor.pop_front();
+    HeldForSuccessor.push_back(std::make_unique<TNetQueueItem>(item));
+}
+
+// A whole game or a player's view of a year this peer holds already.
+bool StaleState(const TNetQueueItem& item) {
+    const uint8_t year = StateYearOf(item.Data.data(), item.Data.size());
+    const uint32_t type = NetMessageTypeOf(item.Data.data(), item.Data.size());
+    return StateYear != 0 && year != 0 && year <= StateYear && type != dx_Game_SuccessorCopy;
 }
 
 } // namespace
 
-const TNetMessageSet FilterAll = Types({{0, 5}, {10, 17}});
-const TNetMessageSet FilterAwaitState = Types({{0, 5}, {10, 11}, {14, 17}});
-const TNetMessageSet FilterOwnTurn = Types({{0, 5}, {12, 17}});
+// The server's copy and the server's move may come at any stage.
+const TNetMessageSet FilterAll = Types({{0, 5}, {10, 19}});
+const TNetMessageSet FilterAwaitState = Types({{0, 5}, {10, 11}, {14, 19}});
+const TNetMessageSet FilterOwnTurn = Types({{0, 5}, {12, 19}});
 
 uint8_t GameClosed = 0;
 uint32_t ServerPlayerId = 0;
@@ -168,10 +177,73 @@ uint8_t AcceptFullInf = 0;
 uint8_t AcceptHalfInf = 0;
 uint8_t AcceptWaitInf = 0;
 uint8_t NetGameRunning = 0;
+uint8_t StateYear = 0;
 TNetMessageSet NetMessageFilter;
+
+uint32_t GameServerId() {
+    if (NetGameRunning || StateYear != 0) return ServerPlayerId;
+    return GameMode == 1 ? LocalPlayerId() : SessionHostId();
+}
 
 void SetNetLobby(TNetLobbyEvents* L) {
     Lobby = L;
+}
+
+bool ApplyWholeGame(const TFullState& s) {
+    const auto live = std::make_unique<const TSavedState>();
+    if (!DecodeMapGrid(s.Grid.data(), s.Size, s.Count)) return false;
+    mStat = s.Stat;
+    ScienceCostStep = s.CostStep;
+    YearIndex = s.Year;
+    GameGuid = s.Guid;
+    GameInLeague = s.InLeague;
+    GosCount = s.Count;
+    GosInPlay = s.InPlay;
+    MapSize = s.Size;
+    mTavrion = s.Tavrion;
+    mGos = s.Gos;
+    Squares->RememberOwners();
+    GameLog = s.Log;
+    RefillMessages(s.Messages);
+    if (!UnsoundLoadedState().empty()) {
+        live->Restore();
+        return false;
+    }
+    TurnLimit = s.TurnLimit;
+    return true;
+}
+
+void ReplayHeldForSuccessor(uint32_t Sender) {
+    for (auto it = HeldForSuccessor.rbegin(); it != HeldForSuccessor.rend(); ++it)
+        if ((*it)->Sender == Sender) Queue.push_front(std::move(*it));
+    HeldForSuccessor.clear();
+    ProcessNetMessages(NetMessageFilter);
+}
+
+void DropHeldForSuccessor() {
+    HeldForSuccessor.clear();
+}
+
+uint32_t QueuedHandOver(uint32_t Sender) {
+    for (const auto& item : Queue) {
+        TServerMoved m;
+        if (item->Sender == Sender && DecodeServerMoved(item->Data.data(), item->Data.size(), m) &&
+            m.Server != Sender)
+            return m.Server;
+    }
+    return 0;
+}
+
+std::unique_ptr<TNetQueueItem> TakeQueued(uint32_t Sender, uint32_t Type) {
+    for (auto it = Queue.begin(); it != Queue.end(); ++it) {
+        if ((*it)->Sender != Sender ||
+            NetMessageTypeOf((*it)->Data.data(), (*it)->Data.size()) != Type)
+            continue;
+        auto item = std::move(*it);
+        Queue.erase(it);
+        return item;
+    }
+    return nullptr;
 }
 
 void ReceiveNetMessage(uint32_t Sender, const void* Data, size_t Size) {
@@ -225,7 +297,7 @@ uint32_t ProcessNetMessages(const TNetMessageSet& Set) {
             const uint32_t t = NetMessageTypeOf(item.Data.data(), item.Data.size());
             // Nothing of an old session is applied to a later one, and what nobody handles
             // must not stall the queue.
-            if (item.Session != CurrentSession() || !IsNetMessageType(t)) {
+            if (item.Session != CurrentSession() || !IsNetMessageType(t) || StaleState(item)) {
                 it = Queue.erase(it);
                 continue;
             }
@@ -253,11 +325,18 @@ void FreeNetMessageQueue() {
 
 void DispatchNetMessage(const TNetQueueItem& Item) {
     if (!GameSession) return;
-    const int index = GameSession->Players().IndexOf(Item.Sender);
+    const uint32_t from = Item.Sender;
+    const int index = GameSession->Players().IndexOf(from);
     if (index < 0) return;
     const std::string name = GameSession->Players().GetPlayer(index)->Name;
     const uint8_t* data = Item.Data.data();
     const size_t size = Item.Data.size();
+    // Who sent it, and what this peer is doing.
+    const bool inGame = NetGameRunning != 0;
+    const bool lobbyServer = !inGame && from == SessionHostId();
+    const bool gameServer = from == GameServerId();
+    // The notices of a game may come from the server of a game this peer has left.
+    const bool anyServer = gameServer || from == ServerPlayerId;
     uint32_t value = 0;
     switch (NetMessageTypeOf(data, size)) {
     case dx_Connect_Msg: {
@@ -266,48 +345,76 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
         return;
     }
     case dx_Connect_Flag:
-        if (DecodeValueMessage(data, size, value) && Lobby) Lobby->ReadyMark(name, value != 0);
+        if (!inGame && DecodeValueMessage(data, size, value) && Lobby)
+            Lobby->ReadyMark(name, value != 0);
         return;
     case dx_Connect_TurnDelay:
-        if (!DecodeValueMessage(data, size, value) || value > 0xFF) return;
+        if (!lobbyServer || !DecodeValueMessage(data, size, value) || value > 0xFF) return;
         TurnLimit = uint8_t(value);
         if (Lobby) Lobby->TurnLength(TurnLimit);
         return;
     case dx_Connect_SendMap:
-        return ApplyMap(data, size, false);
+        if (lobbyServer) ApplyMap(data, size, false);
+        return;
     case dx_Connect_LoadGame:
-        if (DecodeValueMessage(data, size, value) && Lobby) Lobby->AllPlayersReady();
+        if (lobbyServer && DecodeValueMessage(data, size, value) && Lobby) Lobby->AllPlayersReady();
         return;
     case dx_Connect_ServerRight:
-        if (!DecodeValueMessage(data, size, value)) return;
+        // Only to the player who takes the host's part once the host has left.
+        if (!lobbyServer || SessionHostId(from) != LocalPlayerId() ||
+            !DecodeValueMessage(data, size, value))
+            return;
         GameMode = 1;
         if (Lobby) Lobby->ServerRightReceived();
         return;
     case dx_Game_SendFull:
-        return ApplyFullState(data, size);
+    case dx_Game_SuccessorCopy:
+        // In the lobby only the first state of a game this peer is ready for.
+        if (!gameServer || !(inGame || NetMessageFilter == FilterAwaitState))
+            HoldForSuccessor(Item);
+        else if (NetMessageTypeOf(data, size) == dx_Game_SendFull)
+            ApplyFullState(data, size);
+        else
+            KeepSuccessorCopy(data, size);
+        return;
     case dx_Game_SendHalf:
-        return ApplyPlayerView(data, size, Item.Sender);
+        // A player's view follows the whole game of the first year.
+        if (inGame && gameServer && StateYear != 0)
+            ApplyPlayerView(data, size);
+        else
+            HoldForSuccessor(Item);
+        return;
     case dx_Game_SendClientInf:
-        return ApplyClientState(data, size, Item.Sender);
+        if (inGame) ApplyClientState(data, size, from);
+        return;
     case dx_Game_EndOfTurn:
-        if (DecodeValueMessage(data, size, value)) EndOfTurn(Item.Sender);
+        if (inGame && DecodeValueMessage(data, size, value)) EndOfTurn(from);
         return;
     case dx_Game_Exit:
-        if (DecodeValueMessage(data, size, value)) PlayerLeft(Item.Sender, name);
+        if (inGame && DecodeValueMessage(data, size, value)) PlayerLeft(from, name);
         return;
     case dx_Game_CloseAll:
+        if (!inGame || !gameServer) return HoldForSuccessor(Item);
         if (!DecodeValueMessage(data, size, value)) return;
         GameClosed = 1;
         AddChatLine(name, LangText(3131), ChatRed);
         return;
     case dx_Game_SendMapForWaiting:
-        if (!NetGameRunning) ApplyMap(data, size, true);
+        if (!inGame && anyServer) ApplyMap(data, size, true);
         return;
     case dx_Game_SendInfoForWaiting: {
         std::string text;
-        if (!DecodeWaitingNotice(data, size, text)) return;
+        if (!anyServer || !DecodeWaitingNotice(data, size, text)) return;
         AcceptWaitInf = 1;
         if (Lobby) Lobby->WaitingNotice(text);
+        return;
+    }
+    case dx_Game_ServerMoved: {
+        TServerMoved m;
+        if (!anyServer)
+            HoldForSuccessor(Item);
+        else if (DecodeServerMoved(data, size, m))
+            ServerMoved(from, m);
         return;
     }
     default:

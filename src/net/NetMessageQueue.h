@@ -9,13 +9,22 @@
 // a message of a session that is no longer open, and one from a sender not in the session are
 // dropped.
 //
-// DispatchNetMessage applies one message: the game's state, the flags below and the chat
-// change here. A full state or a player's view replaces the game only when the game it makes
-// passes the checks a loaded game passes (game/UstartCheck.h), a client's country only when
-// that country and its commanders do; a state that fails leaves the game as it was and sets
-// no flag, as if it had never come; what the lobby shows (ready marks, the map, the turn length,
-// the server's controls, the notice for players without a country) goes to the lobby registered
-// with SetNetLobby. All of it runs on the window thread.
+// DispatchNetMessage applies one message, and only one its sender may send at this stage:
+// chat from any player of the session, ready marks from any while no game runs here; the
+// lobby's settings (turn length, map, loaded game, server right) from the session's host
+// while no game runs here; the game's states, close and notices from the player this peer
+// takes as the game's server (GameServerId); a country's record, end of turn and departure
+// from its owner, about his own countries, while a game runs here. A value message is exactly
+// its size. Anything else is consumed and changes nothing. A whole game or a view of a year
+// this peer holds already is dropped as it comes (StateYear), whatever the filter.
+//
+// The game's state, the flags below and the chat change there. A full state or a player's
+// view replaces the game only when the game it makes passes the checks a loaded game passes
+// (game/UstartCheck.h), a client's country only when that country and its commanders do; a
+// state that fails leaves the game as it was and sets no flag, as if it had never come; what
+// the lobby shows (ready marks, the map, the turn length, the server's controls, the notice
+// for players without a country) goes to the lobby registered with SetNetLobby. All of it
+// runs on the window thread.
 
 #include "net/NetMessages.h"
 
@@ -41,7 +50,14 @@ extern uint8_t AcceptFullInf;   // a full state was applied this year
 extern uint8_t AcceptHalfInf;   // a player's view was applied this year
 extern uint8_t AcceptWaitInf;   // the notice for players without a country came this year
 extern uint8_t NetGameRunning;
+extern uint8_t StateYear; // the year of the last state of this game applied here; 0 none yet
 extern TNetMessageSet NetMessageFilter;
+
+// The player whose states, close and notices this peer takes. Before a state of a game has
+// come here and while no game runs here: the lobby's server, who starts the games (this peer
+// when GameMode is 1, else the session's host). Otherwise ServerPlayerId, which moves only
+// with the server's own hand-over.
+uint32_t GameServerId();
 
 // What the lobby does with the messages meant for it. The state a message carries is
 // applied before the lobby hears of it.
@@ -93,3 +109,21 @@ void SetNetMessageFilter(const TNetMessageSet& Set);
 void FreeNetMessageQueue();
 
 void DispatchNetMessage(const TNetQueueItem& Item);
+
+// Puts the whole game of s in place of the running one (its records, map, settings, log and
+// messages) when the game it makes passes the checks of a loaded game; false leaves the
+// running game as it was.
+bool ApplyWholeGame(const TFullState& s);
+
+// The server's messages that came from the player named by NamedSuccessor (net/NetYear.h)
+// before this peer saw the server go wait aside, the last few only. Once this peer takes that
+// player as the server they join the head of the queue, in their order, and the queue runs;
+// what others sent is dropped.
+void ReplayHeldForSuccessor(uint32_t Sender);
+void DropHeldForSuccessor();
+
+// The player whom Sender's hand-over (type 19 naming another), still queued behind a message
+// of his that waits for its stage, names as the server; 0 when none waits.
+uint32_t QueuedHandOver(uint32_t Sender);
+// Takes Sender's first queued message of that type out of the queue; null when none waits.
+std::unique_ptr<TNetQueueItem> TakeQueued(uint32_t Sender, uint32_t Type);

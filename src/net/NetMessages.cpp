@@ -155,7 +155,7 @@ std::string LangText(int id, const std::string& fallback) {
 
 bool IsNetMessageType(uint32_t type) {
     return type <= dx_Connect_ServerRight ||
-           (type >= dx_Game_SendFull && type <= dx_Game_SendInfoForWaiting);
+           (type >= dx_Game_SendFull && type <= dx_Game_ServerMoved);
 }
 
 uint32_t NetMessageTypeOf(const uint8_t* data, size_t size) {
@@ -188,8 +188,22 @@ std::vector<uint8_t> EncodeValueMessage(uint32_t type, uint32_t value) {
 }
 
 bool DecodeValueMessage(const uint8_t* data, size_t size, uint32_t& value) {
-    if (size < ValueMessageSize) return false;
+    if (size != ValueMessageSize) return false;
     value = GetU32({data, size}, 4);
+    return true;
+}
+
+std::vector<uint8_t> EncodeServerMoved(uint32_t server, uint32_t turnsOfYear) {
+    auto m = NewMessage(dx_Game_ServerMoved, ServerMovedSize);
+    PutU32(m, 4, server);
+    PutU32(m, 8, turnsOfYear);
+    return m;
+}
+
+bool DecodeServerMoved(const uint8_t* data, size_t size, TServerMoved& m) {
+    if (size != ServerMovedSize) return false;
+    m.Server = GetU32({data, size}, 4);
+    m.TurnsOfYear = GetU32({data, size}, 8);
     return true;
 }
 
@@ -210,9 +224,9 @@ bool DecodeMapMessage(const uint8_t* data, size_t size, TMapMessage& m) {
     return CountFits(m.GosCount) && SideFits(m.MapSize) && GridFits(m.Grid, m.GosCount);
 }
 
-std::vector<uint8_t> EncodeFullState(uint32_t serverId) {
+std::vector<uint8_t> EncodeFullState(uint32_t serverId, uint32_t type) {
     const auto messages = QueuedMessages();
-    auto m = NewMessage(dx_Game_SendFull, FullStateFixedSize + messages.size() * MesRecSize);
+    auto m = NewMessage(type, FullStateFixedSize + messages.size() * MesRecSize);
     EncodeStatArray(&m[OffFullStat]);
     EncodeTavrionArray(&m[OffFullTavrion]);
     const auto guid = GUIDToBytes(GameGuid);
@@ -304,6 +318,19 @@ bool DecodePlayerView(const uint8_t* data, size_t size, TPlayerView& v) {
     v.Log = GetGameLog(b, OffViewLog1, OffViewLog2);
     return GetMessages(b, OffViewMesCount, OffViewMessages, PlayerViewFixedSize, GosCount,
                        v.Messages);
+}
+
+uint8_t StateYearOf(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> b(data, size);
+    switch (NetMessageTypeOf(data, size)) {
+    case dx_Game_SendFull:
+    case dx_Game_SuccessorCopy:
+        return size < FullStateFixedSize ? 0 : GetU8(b, OffFullYear);
+    case dx_Game_SendHalf:
+        return size < PlayerViewFixedSize ? 0 : GetU8(b, OffViewYear);
+    default:
+        return 0;
+    }
 }
 
 std::vector<uint8_t> EncodeClientState(uint8_t c) {

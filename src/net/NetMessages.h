@@ -1,7 +1,7 @@
 #pragma once
 // The messages of a network game, as they travel between the players of a session. Every
 // message starts with a u32 type; the fields follow at fixed offsets, little-endian, texts
-// in Windows-1251. Types 0-5 belong to the lobby, 10-17 to the running game; 1000 is the
+// in Windows-1251. Types 0-5 belong to the lobby, 10-19 to the running game; 1000 is the
 // compressed envelope (support/aCompress.h) around one message of another type.
 //
 // Each family has one encoder, which writes the whole layout from its arguments or from the
@@ -10,13 +10,16 @@
 // check fails. A decoder never changes the game: applying a message is DispatchNetMessage's.
 //
 //   type 0  chat line       4 u32 colour | 8 u16 n | 10 n characters | 10+n 2 unused
-//   1, 2, 4, 5, 13, 14, 15  4 u32 value (ready mark, minutes, or always 1)
+//   1, 2, 4, 5, 13, 14, 15  4 u32 value (ready mark, minutes, or always 1), nothing after it
 //   3, 16   map             4 u8 countries | 5 u8 side | 6 the grid of 10404 bytes | 2 unused
 //   10      full state      see FullState* below
 //   11      a player's view see PlayerView* below
 //   12      a client's country after its turn: 4 u8 country c | 5 its ten commanders |
 //           255 unused | 256 its country record
 //   17      notice for players without a country: 4 the text, then one zero byte
+//   18      the server's copy of the whole game for its successor: type 10's layout
+//   19      the server's part moves: 4 u32 the player who has it from now on | 8 u32 the year
+//           whose ended turns go to that player again (0: none); nothing after it
 
 #include "game/Ustart.h"
 
@@ -42,6 +45,8 @@ enum TNetMessageType : uint32_t {
     dx_Game_CloseAll = 15,
     dx_Game_SendMapForWaiting = 16,
     dx_Game_SendInfoForWaiting = 17,
+    dx_Game_SuccessorCopy = 18,
+    dx_Game_ServerMoved = 19,
 };
 
 // One of the types above.
@@ -53,6 +58,7 @@ uint32_t NetMessageTypeOf(const uint8_t* data, size_t size);
 constexpr size_t ChatMessageFixedSize = 12;
 constexpr size_t MaxChatText = 65535;
 constexpr size_t ValueMessageSize = 8;
+constexpr size_t ServerMovedSize = 12;
 constexpr size_t MapMessageSize = 10412;
 constexpr size_t ClientStateSize = 1136;
 constexpr size_t FullStateFixedSize = 91448; // and 264 bytes per message record
@@ -70,9 +76,18 @@ struct TChatMessage {
 std::vector<uint8_t> EncodeChatMessage(const std::string& text, uint32_t colour);
 bool DecodeChatMessage(const uint8_t* data, size_t size, TChatMessage& m);
 
-// Types 1, 2, 4, 5, 13, 14 and 15.
+// Types 1, 2, 4, 5, 13, 14 and 15. The decoder refuses any other size.
 std::vector<uint8_t> EncodeValueMessage(uint32_t type, uint32_t value);
 bool DecodeValueMessage(const uint8_t* data, size_t size, uint32_t& value);
+
+// Type 19: the server's part goes to player Server; the players who ended the turn of
+// TurnsOfYear (0: none) send it to him again. The decoder refuses any other size.
+struct TServerMoved {
+    uint32_t Server = 0;
+    uint32_t TurnsOfYear = 0;
+};
+std::vector<uint8_t> EncodeServerMoved(uint32_t server, uint32_t turnsOfYear);
+bool DecodeServerMoved(const uint8_t* data, size_t size, TServerMoved& m);
 
 // Types 3 and 16: GosCount, MapSize and the grid of Squares. The decoder refuses a side
 // outside 50..100, a count outside 2..20 and a square owned by a country above the count.
@@ -86,7 +101,7 @@ bool DecodeMapMessage(const uint8_t* data, size_t size, TMapMessage& m);
 
 // Type 10, the whole game: every statistics, commander and country record, the grid, the
 // settings, the game log (its first 199 characters, then at most 255 more) and the message
-// list. ServerId names the player who is the server from now on.
+// list. ServerId names the player who is the server from now on. Type 18 carries the same.
 struct TFullState {
     TIndexArray<TIndexArray<TStatRec, 1, MaxYears>, 1, MaxGos> Stat;
     TIndexArray<TTavrionRec, 1, TavrionSlots> Tavrion;
@@ -104,7 +119,7 @@ struct TFullState {
     uint32_t ServerId = 0;
     std::vector<TMesRec> Messages;
 };
-std::vector<uint8_t> EncodeFullState(uint32_t serverId);
+std::vector<uint8_t> EncodeFullState(uint32_t serverId, uint32_t type = dx_Game_SendFull);
 // Refuses, besides records out of range: a year outside 1..120, a count outside 2..20,
 // more countries in play than the count, a side outside 50..100, a square or a message
 // of a country above the count, a message of no kind the game makes (MessageFits).
@@ -135,6 +150,10 @@ std::vector<uint8_t> EncodePlayerView(uint8_t c);
 // 2..120, a square or message of a country above GosCount, a message of no kind the game
 // makes.
 bool DecodePlayerView(const uint8_t* data, size_t size, TPlayerView& v);
+
+// The year a whole game (types 10 and 18) or a player's view (type 11) is of, read without
+// decoding the rest; 0 for any other message or one too short for its layout.
+uint8_t StateYearOf(const uint8_t* data, size_t size);
 
 // Type 12, country c as its player left it: its ten commanders and its record.
 struct TClientState {

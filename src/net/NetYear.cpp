@@ -12,6 +12,7 @@
 #include "platform/rtl/Text1251.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -38,6 +39,29 @@ class TSending {
 // The windows of the game in progress, for the senders' notice.
 TNetYearWindows* Windows = nullptr;
 
+// Where this peer's year stands. The server's part is taken over only from the wait for the
+// year's state to the end of the wait for the turns, not while this peer's game ends.
+enum class TStage { Off, AwaitState, Turn, TurnEnded, Ending };
+TStage Stage = TStage::Off;
+
+uint8_t TurnSentYear = 0; // the year whose turn this peer has sent to its server
+uint8_t SentYear = 0;     // the year whose state this peer has sent as the server
+// On the server: its copy of the year for its successor, and the player who has it.
+std::vector<uint8_t> SuccessorCopy;
+uint32_t CopyHolder = 0;
+// On a successor: the server's last copy, never applied unless it takes over.
+std::unique_ptr<TFullState> HeldCopy;
+// What a take-over leaves for the loop: the wait for the turns starts afresh; the year this
+// peer has played is finished by it as the server; the vanished server had settled the year
+// this peer played, and the copy is of the next.
+bool WaitStale = false;
+bool ResumeYear = false;
+bool YearSettledBefore = false;
+
+bool ActiveStage() {
+    return Stage == TStage::AwaitState || Stage == TStage::Turn || Stage == TStage::TurnEnded;
+}
+
 // The last country of this player, 0 when he has none.
 uint8_t OwnCountry() {
     const uint32_t self = LocalPlayerId();
@@ -59,6 +83,79 @@ void ClearSquaresWon() {
         mGos[c].SquaresWon = 0;
 }
 
+// The successor of a server: the owner of the first live country, in country order, whose
+// player is in the session, other than the server and a player leaving it.
+uint32_t SuccessorOf(uint32_t server, uint32_t leaving = 0) {
+    for (int c = 1; c <= GosCount; ++c) {
+        const uint32_t owner = mGos[c].Owner;
+        if (owner != 0 && owner != server && owner != leaving && mGos[c].Alive && InSession(owner))
+            return owner;
+    }
+    return 0;
+}
+
+// The server's copy of the whole game now, to the successor it names now.
+void SendSuccessorCopy() {
+    SuccessorCopy = EncodeFullState(LocalPlayerId(), dx_Game_SuccessorCopy);
+    CopyHolder = SuccessorOf(LocalPlayerId());
+    if (CopyHolder != 0) SendCompressed(CopyHolder, SuccessorCopy);
+}
+
+// The server's year begins: its copy to its successor first, so that nobody can play the year
+// before the successor holds it, then each player's state, the whole game in the first year.
+// A server that took the year over has sent it already.
+void SendYearState() {
+    if (SentYear == YearIndex) return;
+    SendSuccessorCopy();
+    if (NetRoundsPlayed == 0)
+        SendFull(0);
+    else
+        SendHalf();
+    SentYear = YearIndex;
+}
+
+// This peer takes the server's part from the copy the vanished server gave it: the whole game
+// as the server held it at the start of the year. The players who have left since leave their
+// countries to the computer. Everyone may lack the year: each gets it whole (who holds it
+// drops it) and hears that this peer serves it now, which brings the turns already ended
+// again; the successor gets this peer's copy. The own turn, as far as it is played, goes back
+// in as a client's country would. False when the copy is of no year this peer can go on from.
+bool TakeOver() {
+    const std::unique_ptr<TFullState> copy = std::move(HeldCopy);
+    if (!copy || StateYear == 0 || copy->Year < StateYear) return false;
+    const bool played = copy->Year == StateYear;
+    const uint8_t own = CurrentGos;
+    std::vector<uint8_t> ownTurn;
+    if (played && own != 0) ownTurn = EncodeClientState(own);
+    const bool turnEnded = played && TurnSentYear == copy->Year;
+    std::vector<bool> left(MaxGos + 1);
+    for (int c = 1; c <= GosCount; ++c)
+        left[size_t(c)] = mGos[c].Owner == 0;
+    if (!ApplyWholeGame(*copy)) return false;
+    for (int c = 1; c <= GosCount; ++c)
+        if (mGos[c].Owner != 0 && (left[size_t(c)] || !InSession(mGos[c].Owner))) {
+            mGos[c].Owner = 0;
+            if (mGos[c].Alive) mGos[c].RulerName.clear();
+        }
+    // The year stands as taken over before anything goes out: sending runs the message loop,
+    // and the waits must not end on marks of the copy.
+    const uint32_t self = LocalPlayerId();
+    GameMode = 1;
+    ServerPlayerId = self;
+    StateYear = copy->Year;
+    SentYear = copy->Year;
+    ClearSquaresWon();
+    WaitStale = Stage == TStage::TurnEnded;
+    ResumeYear = played && Stage == TStage::AwaitState;
+    YearSettledBefore = !played && Stage == TStage::TurnEnded;
+    SendToSession(0, EncodeServerMoved(self, copy->Year));
+    SendFull(0);
+    SendSuccessorCopy();
+    if (!ownTurn.empty()) SendToSession(self, ownTurn);
+    if (turnEnded) SendToSession(self, EncodeValueMessage(dx_Game_EndOfTurn, 1));
+    return true;
+}
+
 // The server's year, after every turn: the rules, in the order of a local game's year, and
 // one more state check before the year advances.
 void SettleNetworkYear() {
@@ -67,15 +164,21 @@ void SettleNetworkYear() {
     ++YearIndex;
 }
 
+// The whole game to the player who is the server from now on, and the news to everyone.
+void HandServerTo(uint32_t next) {
+    SendFull(next);
+    SendToSession(0, EncodeServerMoved(next, 0));
+    GameMode = 2;
+    ServerPlayerId = next;
+}
+
 // The server's country died in the year just settled: the first live player becomes the
 // server with the whole game, or, at the end of the game, everyone gets the last year.
 void PassServerOnDefeat() {
-    if (YearIndex < MaxYears && CountLiveHumans() > 0) {
-        SendFull(FirstLivePlayer(0));
-        GameMode = 2;
-    } else {
+    if (YearIndex < MaxYears && CountLiveHumans() > 0)
+        HandServerTo(FirstLivePlayer(0));
+    else
         SendHalf();
-    }
 }
 
 // The player leaves: a server hands the game over, or closes it for everyone.
@@ -85,8 +188,7 @@ void Leave(TNetYearWindows& windows) {
         return;
     }
     if (windows.OthersContinue()) {
-        SendFull(FirstLivePlayer(CurrentGos));
-        GameMode = 2;
+        HandServerTo(FirstLivePlayer(CurrentGos));
         SendExit();
     } else {
         SendCloseGame();
@@ -101,26 +203,100 @@ void Defeat(TGameFrontEnd& frontEnd) {
 
 } // namespace
 
+void ForgetNetworkGame() {
+    StateYear = 0;
+    AcceptFullInf = 0;
+    AcceptHalfInf = 0;
+    HeldCopy.reset();
+}
+
+void BeginNetworkGame() {
+    NetRoundsPlayed = 0;
+    NetGameRunning = 1;
+    if (GameMode == 1)
+        ServerPlayerId = LocalPlayerId();
+    else if (StateYear == 0)
+        ServerPlayerId = SessionHostId();
+    TurnSentYear = SentYear = 0;
+    SuccessorCopy.clear();
+    CopyHolder = 0;
+    WaitStale = ResumeYear = YearSettledBefore = false;
+    DropHeldForSuccessor();
+}
+
+void ServerMoved(uint32_t From, const TServerMoved& Moved) {
+    if (Moved.Server != From) {
+        if (Moved.Server != LocalPlayerId() && InSession(Moved.Server))
+            ServerPlayerId = Moved.Server;
+        return;
+    }
+    // The successor this peer named has taken over: the turn this peer sent the vanished
+    // server goes to it again.
+    if (From != ServerPlayerId || Moved.TurnsOfYear == 0 || Moved.TurnsOfYear != TurnSentYear ||
+        CurrentGos == 0)
+        return;
+    SendToSession(From, EncodeClientState(CurrentGos));
+    SendToSession(From, EncodeValueMessage(dx_Game_EndOfTurn, 1));
+}
+
+void KeepSuccessorCopy(const uint8_t* Data, size_t Size) {
+    auto copy = std::make_unique<TFullState>();
+    if (DecodeFullState(Data, Size, *copy)) HeldCopy = std::move(copy);
+}
+
+uint32_t NamedSuccessor() {
+    if (!ActiveStage() || GameMode != 2 || StateYear == 0 || ServerPlayerId == 0) return 0;
+    return SuccessorOf(ServerPlayerId);
+}
+
+void SuccessorMayHaveChanged(uint32_t Leaving) {
+    if (GameMode != 1 || !NetGameRunning || SuccessorCopy.empty()) return;
+    const uint32_t next = SuccessorOf(LocalPlayerId(), Leaving);
+    if (next == CopyHolder) return;
+    CopyHolder = next;
+    if (next != 0) SendCompressed(next, SuccessorCopy);
+}
+
+void ServerGone(uint32_t Server) {
+    if (!ActiveStage() || GameClosed != 0 || StateYear == 0) return;
+    // A server that handed its part on and left at once may have left its news waiting here
+    // behind the state it sent the player it named: that player goes on, this peer from the
+    // state it was sent.
+    uint32_t next = QueuedHandOver(Server);
+    if (next == LocalPlayerId())
+        if (const auto state = TakeQueued(Server, dx_Game_SendFull))
+            KeepSuccessorCopy(state->Data.data(), state->Data.size());
+    if (next == 0 || !InSession(next)) next = SuccessorOf(Server, Server);
+    ServerPlayerId = next;
+    if (next == 0) return;
+    if (next != LocalPlayerId()) return ReplayHeldForSuccessor(next);
+    DropHeldForSuccessor();
+    if (TakeOver()) return;
+    SendCloseGame();
+    GameClosed = 1;
+    GameUi().ShowMessage("Error. Server not found.");
+}
+
+void PlayerLeftSession(uint32_t Id) {
+    const bool server = NetGameRunning && Id == ServerPlayerId && Id != LocalPlayerId();
+    ReleasePlayerCountries(Id);
+    if (server)
+        ServerGone(Id);
+    else
+        SuccessorMayHaveChanged(Id);
+}
+
 bool StateWaitOver() {
     if (GameClosed != 0 || AcceptFullInf == 1 || AcceptHalfInf == 1 || AcceptWaitInf == 1)
         return true;
+    // Taken the server's part over meanwhile: nothing to wait for.
+    if (GameMode == 1) return true;
     if (GameMode != 2 || !GameSession) return false;
-    const uint32_t self = LocalPlayerId();
-    bool othersHere = false;
-    for (int i = 0; i < GameSession->Players().Count(); ++i)
-        othersHere |= GameSession->Players().GetPlayer(i)->ID != self;
-    // Before the first state the countries of this game are not known here yet.
-    bool serverLeft = !othersHere;
-    if (othersHere && NetRoundsPlayed > 0) {
-        serverLeft = true;
-        for (int c = 1; c <= GosCount; ++c)
-            if (mGos[c].Alive && mGos[c].Owner != 0 && mGos[c].Owner != self &&
-                InSession(mGos[c].Owner))
-                serverLeft = false;
-    }
-    if (!serverLeft) return false;
-    // Set before the notice: the waiting window's timer asks again while it is shown.
+    if (ServerPlayerId != 0 && InSession(ServerPlayerId)) return false;
+    // Set before the notice: the waiting window's timer asks again while it is shown. Should
+    // another player go on as the server, he does not wait for this one's turns.
     GameClosed = 2;
+    SendExit();
     GameUi().ShowMessage("Error. Server not found.");
     return true;
 }
@@ -133,6 +309,7 @@ std::vector<std::string> TurnWaitList() {
 }
 
 bool TurnsWaitOver(const std::vector<std::string>& WaitList, std::vector<bool>& Checked) {
+    if (WaitStale) return true;
     Checked.resize(WaitList.size());
     AllTurnsEnded = 1;
     for (int c = 1; c <= GosCount; ++c) {
@@ -195,6 +372,7 @@ void SendClientInf() {
         return;
     }
     SendToSession(ServerPlayerId, EncodeClientState(CurrentGos));
+    TurnSentYear = StateYear;
 }
 
 void SendEndOfTurn() {
@@ -218,69 +396,92 @@ void PlayNetworkGame(TNetYearWindows& W) {
     AcceptWaitInf = 0;
     TGameFrontEnd& frontEnd = GameFrontEnd();
     frontEnd.BeginGame();
+    int r = TurnNext;
     for (;;) {
+        Stage = TStage::AwaitState;
         SetNetMessageFilter(FilterAwaitState);
         if (GameMode == 2) {
             W.WaitForState();
             // A game closed meanwhile has no turn left to play here, and a player the server
-            // counts without a country (its notice came, no state) none at all.
-            if (GameClosed != 0 || (AcceptFullInf == 0 && AcceptHalfInf == 0)) break;
+            // counts without a country (its notice came, no state) none at all, unless he has
+            // taken the server's part over meanwhile.
+            if (GameClosed != 0) break;
+            if (GameMode == 2 && AcceptFullInf == 0 && AcceptHalfInf == 0) break;
         }
-        CurrentGos = OwnCountry();
-        // A player without a country has nothing to play.
-        if (CurrentGos == 0) break;
-        if (GameMode == 1) {
-            if (NetRoundsPlayed == 0)
-                SendFull(0);
-            else
-                SendHalf();
-        }
-        AcceptFullInf = 0;
-        AcceptHalfInf = 0;
-        AcceptWaitInf = 0;
-        if (!mGos[CurrentGos].Alive) {
-            GameUi().ShowDefeat(CurrentGos);
-            CheckGameOver();
-            frontEnd.ShowCharts();
-            break;
-        }
-        if (CheckGameOver()) break;
-        MergeTroopTypes(CurrentGos);
-        // The squares-won fields carry this year's end-of-turn marks from here on: the counts
-        // of the last battles must not read as marks.
-        ClearSquaresWon();
-        SetNetMessageFilter(FilterOwnTurn);
-        const int r = frontEnd.PlayTurn();
-        frontEnd.EndTurn();
-        ++NetRoundsPlayed;
-        if (r == TurnNext) {
-            RedistributeHumanFronts(CurrentGos);
-            mGos[CurrentGos].Pass = 0;
-        } else if (r == TurnPass) {
-            mGos[CurrentGos].Pass = 1;
-        }
-        if (GameMode == 2) SendClientInf();
-        const std::vector<std::string> waitList = TurnWaitList();
-        SendEndOfTurn();
-        W.WaitForTurns(waitList);
-        Squares->RememberOwners();
-        if (GameMode == 2) ClearSquaresWon();
-        if (GameClosed != 0) break;
-        MessageQueue.Clear();
-        GameLog.clear();
-        if (GameMode == 1) {
-            SettleNetworkYear();
+        // A year this peer played, taken over as the server while awaiting the next, is
+        // finished first.
+        if (!ResumeYear) {
+            CurrentGos = OwnCountry();
+            // A player without a country has nothing to play.
+            if (CurrentGos == 0) break;
+            if (GameMode == 1) SendYearState();
+            AcceptFullInf = 0;
+            AcceptHalfInf = 0;
+            AcceptWaitInf = 0;
+            Stage = TStage::Ending;
             if (!mGos[CurrentGos].Alive) {
-                PassServerOnDefeat();
-                Defeat(frontEnd);
+                GameUi().ShowDefeat(CurrentGos);
+                CheckGameOver();
+                frontEnd.ShowCharts();
                 break;
+            }
+            if (CheckGameOver()) break;
+            Stage = TStage::Turn;
+            MergeTroopTypes(CurrentGos);
+            // The squares-won fields carry this year's end-of-turn marks from here on: the
+            // counts of the last battles must not read as marks.
+            ClearSquaresWon();
+            SetNetMessageFilter(FilterOwnTurn);
+            r = frontEnd.PlayTurn();
+            frontEnd.EndTurn();
+            ++NetRoundsPlayed;
+            if (r == TurnNext) {
+                RedistributeHumanFronts(CurrentGos);
+                mGos[CurrentGos].Pass = 0;
+            } else if (r == TurnPass) {
+                mGos[CurrentGos].Pass = 1;
+            }
+            Stage = TStage::TurnEnded;
+            if (GameMode == 2) SendClientInf();
+            SendEndOfTurn();
+        }
+        ResumeYear = false;
+        Stage = TStage::TurnEnded;
+        SetNetMessageFilter(FilterOwnTurn);
+        // A take-over during the wait starts it afresh: the turns sent to the vanished server
+        // come again.
+        do {
+            WaitStale = false;
+            W.WaitForTurns(TurnWaitList());
+        } while (WaitStale && !YearSettledBefore && GameClosed == 0);
+        const bool settled = YearSettledBefore;
+        YearSettledBefore = false;
+        if (!settled) {
+            Squares->RememberOwners();
+            if (GameMode == 2) ClearSquaresWon();
+        }
+        if (GameClosed != 0) break;
+        if (!settled) {
+            MessageQueue.Clear();
+            GameLog.clear();
+            if (GameMode == 1) {
+                SettleNetworkYear();
+                if (!mGos[CurrentGos].Alive) {
+                    Stage = TStage::Ending;
+                    PassServerOnDefeat();
+                    Defeat(frontEnd);
+                    break;
+                }
             }
         }
         if (r == TurnLeave) {
+            Stage = TStage::Ending;
             Leave(W);
             break;
         }
-        if (CheckGameOver()) break;
+        // Whether the game is over is seen with the next year's state, which the server sends
+        // first: every player sees the end as the server does.
     }
+    Stage = TStage::Off;
     Windows = nullptr;
 }

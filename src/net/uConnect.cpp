@@ -12,6 +12,7 @@
 #include "net/NetChat.h"
 #include "net/NetLobby.h"
 #include "net/NetScreens.h"
+#include "net/NetYear.h"
 #include "net/uMultiPlayer.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -287,8 +288,7 @@ void TConnect::FormShow() {
     CntGosCaption->SetCaption("20");
     Notebook1->SetPageIndex(GameMode == 2 ? ClientPage : ServerPage);
     if (GameMode != 2) SpinEdit1Change();
-    AcceptFullInf = 0;
-    AcceptHalfInf = 0;
+    ForgetNetworkGame();
     Timer1->SetEnabled(true);
     // The player types into the chat; the chat's view above it is read-only.
     chatFocus_.Shown();
@@ -297,8 +297,7 @@ void TConnect::FormShow() {
 
 void TConnect::FormClose() {
     if (GameMode == 1 && NetPlay1->Players().Count() >= 2) {
-        const auto players = SessionPlayers(*NetPlay1);
-        SendServerRight(players.back().Id);
+        SendServerRight();
         GameMode = 2;
     }
     NetPlay1->Close();
@@ -307,7 +306,7 @@ void TConnect::FormClose() {
 void TConnect::NetPlay1AddPlayer(TNetPlayPlayer* Player) {
     if (!Player->RemotePlayer) return;
     KitCheckListBox1->Items().Add(Player->Name);
-    if (!SessionCreator || NetGameRunning) return;
+    if (GameMode != 1 || NetGameRunning) return;
     // The newcomer gets the map when there is one, and the turn length in any case: the
     // length went out when the lobby showed, before he came, and his lobby would show none.
     if (StartCheck->Enabled()) SendMap->Click();
@@ -332,7 +331,12 @@ void TConnect::NetPlay1DeletePlayer(TNetPlayPlayer* Player) {
     const int item = PlayerItem(Player->Name);
     if (item >= 0) KitCheckListBox1->Items().Delete(item);
     AddChatLine(Player->Name, LangText(3124, ""), ChatNavy);
-    ReleasePlayerCountries(Player->ID);
+    PlayerLeftSession(Player->ID);
+    // The host's part passes to the oldest player left, and with it the server's controls.
+    if (!NetGameRunning && GameMode != 1 && SessionHostId(Player->ID) == LocalPlayerId()) {
+        GameMode = 1;
+        ServerRightReceived();
+    }
 }
 
 void TConnect::NetPlay1Close() {
@@ -482,8 +486,7 @@ void TConnect::Timer1Timer() {
 }
 
 bool TConnect::PlayGame() {
-    NetRoundsPlayed = 0;
-    NetGameRunning = 1;
+    BeginNetworkGame();
     Hide();
     // The flags of a state are not cleared here (showing the lobby cleared them): the first
     // state of this game may have come before this peer saw every mark. The ends of turn of
@@ -493,6 +496,8 @@ bool TConnect::PlayGame() {
     SetNetMessageFilter(FilterAll);
     NetGameRunning = 0;
     SendLeagueGameEnd();
+    // Whoever served the game, the lobby's server is the session's host.
+    GameMode = LocalPlayerId() == SessionHostId() ? 1 : 2;
     Show();
     if (!LeaveAfterGame) return true;
     CloseAfterGame();

@@ -355,7 +355,8 @@ TEST_F(ConnectTest, APlayerWhoLeavesLosesHisCountriesAndHisLine) {
     EXPECT_EQ(mGos[1].RulerName, "");
 }
 
-TEST_F(ConnectTest, TheServerWhoLeavesHandsTheServersPartToTheLastPlayer) {
+// The next host is the oldest player left, who will be the server in every player's eyes.
+TEST_F(ConnectTest, TheServerWhoLeavesHandsTheServersPartToTheNextHost) {
     OpenLobby("Alpha", true);
     Connect->Show();
     TNetProbe& beta = Probe("Beta", false);
@@ -364,9 +365,9 @@ TEST_F(ConnectTest, TheServerWhoLeavesHandsTheServersPartToTheLastPlayer) {
     driver->Click(Connect->SpeedButton1);
     EXPECT_FALSE(Connect->NetPlay1->Opened());
     EXPECT_EQ(GameMode, 2);
-    ASSERT_TRUE(Run(
-        [&] { return !Types(gamma).empty() && Types(gamma).back() == dx_Connect_ServerRight; }));
-    for (const uint32_t t : Types(beta))
+    ASSERT_TRUE(
+        Run([&] { return !Types(beta).empty() && Types(beta).back() == dx_Connect_ServerRight; }));
+    for (const uint32_t t : Types(gamma))
         EXPECT_NE(t, uint32_t(dx_Connect_ServerRight));
 }
 
@@ -379,6 +380,30 @@ TEST_F(ConnectTest, AClientHandedTheServersPartShowsTheServersPage) {
     ASSERT_TRUE(Run([&] { return GameMode == 1; }));
     EXPECT_EQ(Connect->Notebook1->PageIndex(), 0);
     EXPECT_FALSE(Connect->StartCheck->Enabled());
+}
+
+// The server's process ends without a word in the lobby: the player who came first after it
+// holds the session's host part now, and has the server's page; the next one stays a client.
+TEST_F(ConnectTest, ThePlayerWhoBecomesTheHostHasTheServersPage) {
+    TNetProbe& server = Probe("Server", true);
+    OpenLobby("Gamma", false);
+    Connect->Show();
+    TNetProbe& vera = Probe("Vera", false);
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 3; }));
+    EXPECT_EQ(Connect->Notebook1->PageIndex(), 1);
+    server.NetPlay->Close();
+    ASSERT_TRUE(Run([&] { return GameMode == 1; }));
+    EXPECT_EQ(Connect->Notebook1->PageIndex(), 0);
+    EXPECT_TRUE(Connect->CreateMap->Visible());
+    // The new server sends the turn length, as a server does when its lobby shows.
+    ASSERT_TRUE(Run([&] {
+        const auto t = Types(vera);
+        return std::find(t.begin(), t.end(), uint32_t(dx_Connect_TurnDelay)) != t.end();
+    }));
+    // Vera, who came later, is no host: when she leaves, nothing changes here.
+    vera.NetPlay->Close();
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 1; }));
+    EXPECT_EQ(GameMode, 1);
 }
 
 TEST_F(ConnectTest, TheChatInputSpeaksToEveryone) {

@@ -16,7 +16,7 @@ using MultiPlayerTest = NetWindowsTest;
 TEST_F(MultiPlayerTest, TheWaitForTheStateCountsSecondsUntilTheStateHasCome) {
     TNetProbe& server = Probe("Server", true);
     OpenLobby("Gamma", false);
-    (void)server;
+    ServerPlayerId = server.Id();
     AcceptHalfInf = AcceptFullInf = 0;
     NetRoundsPlayed = 0;
     bool closed = false;

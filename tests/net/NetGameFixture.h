@@ -50,5 +50,10 @@ inline std::vector<uint8_t> Cut(std::vector<uint8_t> b, size_t size) {
     b.resize(size);
     return b;
 }
+// The bytes with one more after them.
+inline std::vector<uint8_t> Longer(std::vector<uint8_t> b) {
+    b.push_back(0);
+    return b;
+}
 
 } // namespace net_test

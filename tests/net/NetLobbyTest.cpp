@@ -203,7 +203,7 @@ TEST_F(NetSessionTest, TheLobbysMessagesReachTheirPlayers) {
     SendTurnDelay();
     SendMap();
     SendAllLoadGame();
-    SendServerRight(beta);
+    SendServerRight();
     ASSERT_TRUE(b->WaitFor("message Alpha", 5));
     const std::vector<uint32_t> types = {dx_Connect_Flag, dx_Connect_TurnDelay, dx_Connect_SendMap,
                                          dx_Connect_LoadGame, dx_Connect_ServerRight};

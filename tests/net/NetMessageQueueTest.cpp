@@ -20,7 +20,7 @@ std::vector<uint8_t> GameState() {
     EncodeStatArray(b.data() + GosArraySize + TavrionArraySize);
     EncodeMapGrid(b.data() + GosArraySize + TavrionArraySize + StatArraySize);
     b.insert(b.end(), {GosCount, GosInPlay, MapSize, YearIndex, GameMode, TurnLimit, AcceptFullInf,
-                       AcceptHalfInf, GameClosed});
+                       AcceptHalfInf, AcceptWaitInf, GameClosed, NetGameRunning, StateYear});
     const auto* step = reinterpret_cast<const uint8_t*>(&ScienceCostStep);
     b.insert(b.end(), step, step + sizeof ScienceCostStep);
     const auto* server = reinterpret_cast<const uint8_t*>(&ServerPlayerId);
@@ -40,6 +40,7 @@ TEST_F(NetSessionTest, AnEmptyQueueAnswers255) {
 
 TEST_F(NetSessionTest, AMessageOutsideTheFilterHoldsBackWhatFollows) {
     SeatPlayers();
+    PlayWithBetaServing();
     SetNetMessageFilter(FilterOwnTurn);
     // Next year's state comes early, then a chat line, both over the session.
     const auto view = EncodePlayerView(2);
@@ -65,6 +66,7 @@ TEST_F(NetSessionTest, AWaitingMessageHoldsBackOnlyItsOwnSender) {
     c.Join("Gamma");
     ASSERT_TRUE(a->WaitFor("add Gamma"));
     SeatPlayers();
+    PlayWithBetaServing();
     mGos[3].Owner = c.Id();
     SetNetMessageFilter(FilterAwaitState);
     const auto end = EncodeValueMessage(dx_Game_EndOfTurn, 1);
@@ -120,15 +122,15 @@ TEST_F(NetSessionTest, NothingOfAnOldSessionIsAppliedToANewOne) {
     FromBeta(EncodeChatMessage("old", 0));
     FromBeta(Block(dx_Game_SendHalf, 20));
     EXPECT_EQ(NetMessageCount(), 2u);
-    // Alpha leaves and opens a new session, where Beta's id comes back for another player.
+    // Alpha leaves and joins a new session, where Beta's id comes back.
     a->NetPlay->Close();
     options.Port = session_test::FreePort();
     a->NetPlay->SessionOptions = options;
     b->NetPlay->SessionOptions = options;
-    a->Create("Alpha");
-    b->Join("Beta");
+    b->Create("Beta");
+    a->Join("Alpha");
     ASSERT_EQ(b->Id(), beta);
-    ASSERT_TRUE(a->WaitFor("add Beta", 2));
+    ASSERT_TRUE(b->WaitFor("add Alpha", 2));
     SetNetMessageFilter(FilterAll);
     EXPECT_EQ(NetMessageCount(), 0u);
     EXPECT_EQ(Lines(), Strings{});
@@ -157,18 +159,19 @@ TEST_F(NetSessionTest, LobbyMessagesSetTheirStateAndTellTheLobby) {
     FromBeta(EncodeMapMessage(dx_Game_SendMapForWaiting)); // a game runs here: ignored
     NetGameRunning = 0;
     FromBeta(EncodeMapMessage(dx_Game_SendMapForWaiting));
-    FromBeta(EncodeValueMessage(dx_Connect_ServerRight, 1));
-    EXPECT_EQ(GameMode, 1);
     GameLog = "log";
     YearIndex = 3;
     FromBeta(EncodeWaitingNotice());
+    FromBeta(EncodeValueMessage(dx_Connect_ServerRight, 1));
+    EXPECT_EQ(GameMode, 1);
     EXPECT_EQ(lobby.Calls,
               (Strings{"ready Beta on", "ready Beta off", "turn length 7", "all ready", "map",
-                       "waiting map", "server", "notice Год : 3\r\nБитвы :\r\nlog"_cp}));
+                       "waiting map", "notice Год : 3\r\nБитвы :\r\nlog"_cp, "server"}));
 }
 
 TEST_F(NetSessionTest, GameMessagesChangeTheGame) {
     SeatPlayers();
+    PlayWithBetaServing();
     // The end of Beta's turn marks its first country.
     FromBeta(EncodeValueMessage(dx_Game_EndOfTurn, 1));
     EXPECT_EQ(mGos[1].SquaresWon, TurnEndedMarker);
@@ -201,8 +204,12 @@ TEST_F(NetSessionTest, GameMessagesChangeTheGame) {
 
 TEST_F(NetSessionTest, AFullStateNamingThisPlayerHandsItTheServerRight) {
     SeatPlayers();
+    PlayWithBetaServing();
     const auto toBeta = EncodeFullState(beta);
+    // The hand-over comes a year later.
+    ++YearIndex;
     const auto toAlpha = EncodeFullState(alpha);
+    --YearIndex;
     const auto wanted = mGos;
     battle_fixture::StartGame(4, 60, 3);
     YearIndex = 9;
@@ -220,6 +227,7 @@ TEST_F(NetSessionTest, AFullStateNamingThisPlayerHandsItTheServerRight) {
     EXPECT_EQ(GameMode, 1);
 }
 
+// From the server, in the lobby ready for a game and in the game, where it may send them all.
 TEST_F(NetSessionTest, MalformedMessagesChangeNothing) {
     SeatPlayers();
     const auto map = EncodeMapMessage(dx_Connect_SendMap);
@@ -247,11 +255,26 @@ TEST_F(NetSessionTest, MalformedMessagesChangeNothing) {
         With8(client, 4, 6),
         Cut(client, 100),
         Cut(notice, notice.size() - 1),
+        // A value is exactly its message's size.
+        Longer(EncodeValueMessage(dx_Connect_TurnDelay, 5)),
+        Longer(EncodeValueMessage(dx_Connect_LoadGame, 1)),
+        Longer(EncodeValueMessage(dx_Connect_ServerRight, 1)),
+        Longer(EncodeValueMessage(dx_Game_EndOfTurn, 1)),
+        Longer(EncodeValueMessage(dx_Game_Exit, 1)),
+        Longer(EncodeValueMessage(dx_Game_CloseAll, 1)),
+        Longer(EncodeServerMoved(alpha, 0)),
     };
-    const auto before = GameState();
-    for (const auto& m : messages)
-        FromBeta(m);
-    EXPECT_TRUE(GameState() == before);
+    for (const bool inGame : {false, true}) {
+        if (inGame)
+            PlayWithBetaServing();
+        else
+            SetNetMessageFilter(FilterAwaitState);
+        const auto before = GameState();
+        for (const auto& m : messages)
+            FromBeta(m);
+        SetNetMessageFilter(FilterAll);
+        EXPECT_TRUE(GameState() == before) << (inGame ? "in the game" : "in the lobby");
+    }
     EXPECT_EQ(lobby.Calls, Strings{});
     EXPECT_EQ(Lines(), Strings{});
     EXPECT_EQ(NetMessageCount(), 0u);
@@ -263,6 +286,7 @@ TEST_F(NetSessionTest, MalformedMessagesChangeNothing) {
 // without it is applied.
 TEST_F(NetSessionTest, UnsoundStatesAreRefusedAndTheGameIsUntouched) {
     SeatPlayers();
+    PlayWithBetaServing();
     enum TKind : unsigned { Full = 1, View = 2, Client = 4, All = 7 };
     // A full state and a view for Alpha's country 2, Beta's record of its country 3.
     const auto country = [](TKind kind) { return kind == Client ? 3 : 2; };
@@ -336,12 +360,12 @@ TEST_F(NetSessionTest, UnsoundStatesAreRefusedAndTheGameIsUntouched) {
             // Each case on its own, whatever the last one did.
             live.Restore();
             AcceptFullInf = AcceptHalfInf = 0;
-            ServerPlayerId = 0;
         }
     EXPECT_EQ(NetMessageCount(), 0u);
 
-    // Sound, each is applied. A view brings the other countries' people of this year, which
-    // need not add up with the troops this peer holds from an earlier year.
+    // Sound, each is applied: the whole game, then a country, then the next year's view. A
+    // view brings the other countries' people of its year, which need not add up with the
+    // troops this peer holds from an earlier year.
     FromBeta(sentWith(Full, [](int c) { mGos[c].Money = 4321; }));
     EXPECT_EQ(AcceptFullInf, 1);
     EXPECT_EQ(mGos[2].Money, 4321);
@@ -349,12 +373,74 @@ TEST_F(NetSessionTest, UnsoundStatesAreRefusedAndTheGameIsUntouched) {
     EXPECT_EQ(mGos[3].Money, 6543);
     const int32_t soldiers = mGos[3].Soldiers;
     FromBeta(sentWith(View, [](int c) {
+        ++YearIndex;
         mGos[c].Money = 5432;
         mGos[c + 1].Soldiers += 50;
     }));
     EXPECT_EQ(AcceptHalfInf, 1);
     EXPECT_EQ(mGos[2].Money, 5432);
     EXPECT_EQ(mGos[3].Soldiers, soldiers + 50);
+}
+
+// A player of the session who is not the server sends every type of message, each as the
+// game would make it and again with bytes after it, to this peer: in the lobby, ready for the
+// first state of a game; in a game Beta serves, while it waits for the state and during its
+// turn; in a game it serves itself; and in the lobby it hosts once Beta has gone. Chat lines
+// and ready marks in the lobby are anyone's; nothing else changes the game, the lobby or the
+// stage, and nothing is left waiting.
+TEST_F(NetSessionTest, APlayerWhoIsNotTheServerChangesNothingWithTheServersMessages) {
+    const auto third = Join("Gamma");
+    TNetProbe& gamma = *third;
+    SeatPlayers();
+    const auto messages = EveryMessage(gamma.Id());
+    // What this peer holds, without what Gamma may change: his chat lines and ready marks.
+    const auto held = [&] {
+        auto state = GameState();
+        for (const std::string& call : lobby.Calls)
+            if (call != "ready Gamma on") state.insert(state.end(), call.begin(), call.end());
+        for (const std::string& line : Lines())
+            if (line != "<Gamma> chat") state.insert(state.end(), line.begin(), line.end());
+        return state;
+    };
+    const auto stage = [&](uint8_t mode, uint8_t running, uint32_t server, uint8_t year,
+                           const TNetMessageSet& filter) {
+        GameMode = mode;
+        NetGameRunning = running;
+        ServerPlayerId = server;
+        StateYear = year;
+        SetNetMessageFilter(filter);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> enter;
+    } stages[] = {
+        {"the lobby, ready for a game", [&] { stage(2, 0, 0, 0, FilterAwaitState); }},
+        {"Beta's game, awaiting the state", [&] { stage(2, 1, beta, 2, FilterAwaitState); }},
+        {"Beta's game, in the own turn", [&] { stage(2, 1, beta, 2, FilterOwnTurn); }},
+        {"the own game", [&] { stage(1, 1, alpha, 0, FilterOwnTurn); }},
+        {"the own lobby",
+         [&] {
+             stage(1, 0, 0, 0, FilterAll);
+             // Beta leaves: Alpha, who came before Gamma, is the host.
+             if (b->NetPlay->Opened()) b->NetPlay->Close();
+             ASSERT_TRUE(PumpUntil([&] { return a->NetPlay->Players().Count() == 2; }));
+         }},
+    };
+    for (const auto& st : stages)
+        for (const TTypedMessage& m : messages) {
+            st.enter();
+            const auto before = held();
+            ReceiveNetMessage(gamma.Id(), m.Bytes.data(), m.Bytes.size());
+            // What the stage holds back is handled when the filter admits it.
+            SetNetMessageFilter(FilterAll);
+            EXPECT_TRUE(held() == before)
+                << st.name << ": type " << m.Type << ", " << m.Bytes.size() << " bytes";
+            EXPECT_EQ(NetMessageCount(), 0u);
+        }
+    // His chat reached every stage, his ready mark the lobbies, as they came well formed.
+    EXPECT_EQ(std::count(lobby.Calls.begin(), lobby.Calls.end(), "ready Gamma on"), 2);
+    const auto lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "<Gamma> chat"), 10);
 }
 
 } // namespace

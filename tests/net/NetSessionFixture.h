@@ -1,11 +1,12 @@
 #pragma once
-// Two players of the in-process provider, Alpha's component being the game's session whose
-// messages go through the queue, three chat views on a form, and a lobby that writes down
-// what it is told.
+// Two players of the in-process provider: Beta, who created the session and is its host, and
+// Alpha, whose component is the game's session whose messages go through the queue; three
+// chat views on a form, and a lobby that writes down what it is told.
 
 #include "NetGameFixture.h"
 #include "NetProbe.h"
 
+#include "game/UstartSave.h"
 #include "net/NetChat.h"
 #include "net/NetMessageQueue.h"
 #include "platform/rtl/Text1251.h"
@@ -44,6 +45,53 @@ inline std::vector<uint8_t> Unpacked(const std::vector<uint8_t>& m) {
     return out;
 }
 
+// A message of one type, as the game would send it.
+struct TTypedMessage {
+    uint32_t Type = 0;
+    std::vector<uint8_t> Bytes;
+};
+
+// Every type of message, each made by the game's own encoder for the running game changed a
+// year on (one square of country 1 given to country 2, country 1's money raised, the year one
+// later), so that it would change this peer's game if it were taken; a full state and the
+// server's move name Sender as the server. Then every one of them again with bytes after it.
+inline std::vector<TTypedMessage> EveryMessage(uint32_t Sender) {
+    const TSavedState live;
+    ++YearIndex;
+    mGos[1].Money += 1000;
+    for (uint8_t x = 0; x < MapSize; ++x)
+        if (Squares->GetOwner(SquarePoint(x, 0)) == 1) {
+            Squares->SetOwner(SquarePoint(x, 0), 2);
+            break;
+        }
+    std::vector<TTypedMessage> list = {
+        {dx_Connect_Msg, EncodeChatMessage("chat", 0)},
+        {dx_Connect_Flag, EncodeValueMessage(dx_Connect_Flag, 1)},
+        {dx_Connect_TurnDelay, EncodeValueMessage(dx_Connect_TurnDelay, 9)},
+        {dx_Connect_SendMap, EncodeMapMessage(dx_Connect_SendMap)},
+        {dx_Connect_LoadGame, EncodeValueMessage(dx_Connect_LoadGame, 1)},
+        {dx_Connect_ServerRight, EncodeValueMessage(dx_Connect_ServerRight, 1)},
+        {dx_Game_SendFull, EncodeFullState(Sender)},
+        {dx_Game_SendHalf, EncodePlayerView(2)},
+        {dx_Game_SendClientInf, EncodeClientState(1)},
+        {dx_Game_EndOfTurn, EncodeValueMessage(dx_Game_EndOfTurn, 1)},
+        {dx_Game_Exit, EncodeValueMessage(dx_Game_Exit, 1)},
+        {dx_Game_CloseAll, EncodeValueMessage(dx_Game_CloseAll, 1)},
+        {dx_Game_SendMapForWaiting, EncodeMapMessage(dx_Game_SendMapForWaiting)},
+        {dx_Game_SendInfoForWaiting, EncodeWaitingNotice()},
+        {dx_Game_SuccessorCopy, EncodeFullState(Sender, dx_Game_SuccessorCopy)},
+        {dx_Game_ServerMoved, EncodeServerMoved(Sender, YearIndex - 1)},
+    };
+    live.Restore();
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        TTypedMessage longer = list[i];
+        longer.Bytes.insert(longer.Bytes.end(), {1, 2, 3});
+        list.push_back(longer);
+    }
+    return list;
+}
+
 class NetSessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -51,9 +99,9 @@ class NetSessionTest : public ::testing::Test {
         options.Port = session_test::FreePort();
         a = std::make_unique<TNetProbe>(1, options);
         b = std::make_unique<TNetProbe>(1, options);
-        a->Create("Alpha");
-        b->Join("Beta");
-        ASSERT_TRUE(a->WaitFor("add Beta"));
+        b->Create("Beta");
+        a->Join("Alpha");
+        ASSERT_TRUE(b->WaitFor("add Alpha"));
         GameSession = a->NetPlay.get();
         a->NetPlay->OnMessage = [](TObject*, TNetPlayPlayer* from, const void* data, int size) {
             ReceiveNetMessage(from->ID, data, size_t(size));
@@ -78,9 +126,12 @@ class NetSessionTest : public ::testing::Test {
         SetNetMessageFilter(FilterAll);
         GameMode = 2;
         GameClosed = AcceptFullInf = AcceptHalfInf = AcceptWaitInf = NetGameRunning = 0;
+        StateYear = 0;
         ServerPlayerId = 0;
     }
     void TearDown() override {
+        NetGameRunning = StateYear = 0;
+        ServerPlayerId = 0;
         SetNetLobby(nullptr);
         GameSession = nullptr;
         FreeNetMessageQueue();
@@ -96,6 +147,22 @@ class NetSessionTest : public ::testing::Test {
         mGos[2].Owner = alpha;
         mGos[3].Owner = beta;
         CurrentGos = 2;
+    }
+
+    // Another player joins the session; Alpha lists him.
+    std::unique_ptr<TNetProbe> Join(const std::string& name) {
+        const int before = a->NetPlay->Players().Count();
+        auto p = std::make_unique<TNetProbe>(1, options);
+        p->Join(name);
+        EXPECT_TRUE(PumpUntil([&] { return a->NetPlay->Players().Count() == before + 1; }));
+        return p;
+    }
+
+    // A game runs here, served by Beta, this peer holding the state of its first year.
+    void PlayWithBetaServing() {
+        NetGameRunning = 1;
+        ServerPlayerId = beta;
+        StateYear = 1;
     }
 
     // As Beta's message comes in to Alpha.

@@ -49,7 +49,11 @@ struct TLog {
     };
     std::vector<TSent> Sent; // what the server held as it sent the year's state
     std::string Saved;
-    std::string Guid; // the game's own, at its end
+    std::string Guid;                                // the game's own, at its end
+    uint32_t Id = 0;                                 // the player's in the session
+    int LobbyPage = -1;                              // the lobby's page as it shows after the game
+    std::map<int, std::string> Ended;                // year: the own record as the turn ended
+    std::map<int, std::vector<std::string>> Settled; // year: every country's record then
 
     const TTurn* Year(int y) const {
         for (const TTurn& t : Turns)
@@ -89,7 +93,9 @@ TLog ReadLog(const fs::path& file) {
     while (std::getline(in, line)) {
         log.Lines.push_back(line);
         const auto f = Fields(line);
-        if (line.find(" turn ") != std::string::npos) {
+        if (line.find(" session open, ") != std::string::npos) {
+            log.Id = std::stoul(f.at("id"));
+        } else if (line.find(" turn ") != std::string::npos) {
             TTurn t;
             t.Year = std::stoi(f.at("year"));
             t.Rounds = std::stoi(f.at("rounds"));
@@ -102,8 +108,13 @@ TLog ReadLog(const fs::path& file) {
         } else if (line.find(" game-over ") != std::string::npos) {
             log.GameOverYear = std::stoi(f.at("year"));
             log.Guid = f.at("guid");
+            log.LobbyPage = std::stoi(f.at("page"));
         } else if (line.find(" sent ") != std::string::npos) {
             log.Sent.push_back({std::stoi(f.at("year")), f.at("full"), Items(f.at("all"))});
+        } else if (line.find(" turn-ended ") != std::string::npos) {
+            log.Ended[std::stoi(f.at("year"))] = f.at("record");
+        } else if (line.find(" settles ") != std::string::npos) {
+            log.Settled[std::stoi(f.at("year"))] = Items(f.at("records"));
         } else if (const size_t at = line.find(" saved "); at != std::string::npos) {
             log.Saved = line.substr(at + 7);
         }
@@ -227,6 +238,53 @@ class NetworkGame : public ::testing::Test {
     std::string LastSent(const std::string& server) {
         return logs[server].Sent.empty() ? std::string() : logs[server].Sent.back().Full;
     }
+    // The server that settled the year held every named player's country as his turn of that
+    // year left it: no turn was lost.
+    void ExpectTurnsSettled(const std::vector<std::string>& players, int year) {
+        const std::vector<std::string>* settled = nullptr;
+        for (const std::string& p : players)
+            if (logs[p].Settled.count(year)) settled = &logs[p].Settled[year];
+        ASSERT_NE(settled, nullptr) << "nobody settled year " << year;
+        for (const std::string& p : players) {
+            const TTurn* t = logs[p].Year(year);
+            ASSERT_NE(t, nullptr) << p;
+            ASSERT_TRUE(logs[p].Ended.count(year)) << p << " ended no turn in year " << year;
+            ASSERT_LE(size_t(t->Gos), settled->size());
+            EXPECT_EQ((*settled)[size_t(t->Gos - 1)], logs[p].Ended[year])
+                << p << ", year " << year;
+        }
+    }
+    // The server's process is killed in the middle of the second year, as its options say; the
+    // two others, who end their turns as theirs say and leave in the fifth year, finish the
+    // second with one state, the turn each ended in it settled, and play on with one state.
+    void KillTheServerInTheSecondYear(const std::vector<std::string>& server,
+                                      const std::vector<std::string>& first,
+                                      const std::vector<std::string>& second) {
+        const std::vector<std::string> leave = {"--leave-at", "5"};
+        Start(server[0], {server.begin() + 1, server.end()});
+        for (const auto* p : {&first, &second}) {
+            std::vector<std::string> options(p->begin() + 1, p->end());
+            options.insert(options.end(), leave.begin(), leave.end());
+            Start((*p)[0], options);
+        }
+        Finish();
+        const std::vector<std::string> survivors = {first[0], second[0]};
+        EXPECT_EQ(Status(server[0]), 128);
+        EXPECT_TRUE(logs[server[0]].Has(" dies"));
+        for (const std::string& p : survivors)
+            EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+        ExpectSameState(names, 1, 2);
+        ExpectTurnsSettled(survivors, 2);
+        ExpectSameState(survivors, 3, 5);
+        ExpectTurnsSettled(survivors, 3);
+        ExpectClientsCountries(survivors, 3, 5);
+        // Back in the lobby, the survivor who holds the session's host part, the older one
+        // (the lower id), has the server's page, the other a client's.
+        const bool firstIsHost = logs[first[0]].Id < logs[second[0]].Id;
+        EXPECT_EQ(logs[first[0]].LobbyPage, firstIsHost ? 0 : 1);
+        EXPECT_EQ(logs[second[0]].LobbyPage, firstIsHost ? 1 : 0);
+    }
+
     // The player who is the server from year `year` on, and had not been before.
     std::string NewServer(const std::vector<std::string>& players, int year) {
         for (const std::string& p : players) {
@@ -386,6 +444,43 @@ TEST_F(NetworkGame, ASavedNetworkGameIsLoadedByTheLobbyAndPlayedOn) {
     ExpectSameWholeState("LgAnna", {"LgBoris", "LgVera"}, 2);
     ExpectSameState(names, 2, 4);
     ExpectClientsCountries(names, 3, 4);
+}
+
+TEST_F(NetworkGame, TheServerKilledBeforeAnyTurnEndedIsReplacedByItsSuccessor) {
+    KillTheServerInTheSecondYear({"K0Anna", "--die-at", "2", "--die-after-ends", "0"},
+                                 {"K0Boris", "--ponder-at", "2"}, {"K0Vera", "--ponder-at", "2"});
+}
+
+TEST_F(NetworkGame, TheServerKilledAfterOneTurnEndedIsReplacedByItsSuccessor) {
+    KillTheServerInTheSecondYear({"K1Anna", "--die-at", "2", "--die-after-ends", "1"}, {"K1Boris"},
+                                 {"K1Vera", "--ponder-at", "2"});
+}
+
+// Every client ended the turn; the server was still playing its own.
+TEST_F(NetworkGame, TheServerKilledAfterEveryTurnEndedIsReplacedByItsSuccessor) {
+    KillTheServerInTheSecondYear({"K2Anna", "--die-at", "2", "--die-after-ends", "2"}, {"K2Boris"},
+                                 {"K2Vera"});
+}
+
+// A saved game in its last year, loaded by the lobby: the year is played, the server settles
+// it and sends it, and every player sees the game end in a draw and its charts.
+TEST_F(NetworkGame, AGameLoadedInItsLastYearEndsWithTheResultOnEveryPlayer) {
+    const fs::path saved = folder / "last-year.tav";
+    TPeer writer({NET_SEAT_PEER, "--write-game", saved.string(), "--rulers",
+                  "LyAnna,LyBoris,LyVera", "--year", "119"});
+    ASSERT_TRUE(writer.Finish(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+    ASSERT_EQ(writer.Status(), 0) << writer.Output;
+    Start("LyAnna", {"--load", saved.string()});
+    Start("LyBoris", {});
+    Start("LyVera", {});
+    Finish();
+    ExpectSameState(names, 119, 119);
+    for (const std::string& p : names) {
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+        EXPECT_EQ(logs[p].GameOverYear, 120) << p;
+        EXPECT_TRUE(logs[p].Has(" shows Игра затянулась.")) << p;
+        EXPECT_TRUE(logs[p].Has(" charts")) << p;
+    }
 }
 
 // Both players come through the title menu's internet game. In the league's hall each

@@ -10,6 +10,9 @@
 //     --handover yes|no the answer of a server who leaves to "do the others go on" (default no)
 //     --lose-at Y       at the turn of year Y the player's country is conquered
 //     --die-at Y        at the turn of year Y the process ends at once, saying nothing
+//     --die-after-ends K  ... or, with K given, once it has been in that turn a second and
+//                       K other countries' turns have ended
+//     --ponder-at Y     at the turn of year Y the player thinks three seconds before he plays
 //     --idle-at Y       at the turn of year Y the player does nothing (the turn limit ends it)
 //     --abort-at Y      after the turn of year Y the player aborts the wait for the others
 //     --clock-speed N   the windows' clock runs N times faster than real time (default 10)
@@ -23,6 +26,10 @@
 //                       The process opens the INI file named after itself in its current
 //                       folder, which holds the game's data for it alone.
 //
+//   net_seat_peer --write-game FILE --rulers NAME,NAME,... --year Y [--countries N]
+//     writes a saved network game of N countries in year Y, each named ruler playing one of
+//     them, and ends.
+//
 // A turn the script says nothing about is played by sowing all that can be sown and ending
 // it (Next). Once this peer's game is over the player leaves the lobby, and the process ends.
 //
@@ -30,12 +37,19 @@
 //   turn year=Y rounds=R mode=M gos=C shared=H full=F own=MONEY:GRAIN
 //   sent year=Y full=F all=M:G,...  (the server, each time it has sent the year's state:
 //                                    the whole state and every country's money and grain)
-//   game-over year=Y mode=M full=F guid=G   (G: the game's own GUID, as the league gets it)
+//   game-over year=Y mode=M full=F guid=G page=P   (G: the game's own GUID, as the league
+//                                    gets it; P: the lobby's page, 0 the server's, 1 a client's)
 //   saved FILE
+//   session open, mode M id=I       (I: this player's id in the session)
+//   shows TEXT                      (a message of the rules, such as the end of the game)
+//   turn-ended year=Y gos=C record=H  (the player waits for the others: H sums his country's
+//                                      record and commanders as his turn left them)
+//   settles year=Y records=H,...    (the server, as it settles the year: each country's H)
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
 
+#include "game/GameUi.h"
 #include "game/UpreferenceModel.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
@@ -79,12 +93,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -106,11 +122,16 @@ struct TScript {
     bool Handover = false;
     int LoseAt = 0;
     int DieAt = 0;
+    int DieAfterEnds = -1;
+    int PonderAt = 0;
     int IdleAt = 0;
     int AbortAt = 0;
     int ClockSpeed = 10;
     int Deadline = 90;
     std::string League;
+    std::string WriteGame;
+    std::string Rulers;
+    int Year = 1;
 };
 
 // The league game's name and every player's league password.
@@ -135,6 +156,9 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     s.Log = values["log"];
     s.Load = values["load"];
     s.League = values["league"];
+    s.WriteGame = values["write-game"];
+    s.Rulers = values["rulers"];
+    number("year", s.Year);
     s.Port = uint16_t(std::atoi(values["port"].c_str()));
     s.Handover = values["handover"] == "yes";
     number("players", s.Players);
@@ -143,10 +167,13 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("leave-at", s.LeaveAt);
     number("lose-at", s.LoseAt);
     number("die-at", s.DieAt);
+    number("die-after-ends", s.DieAfterEnds);
+    number("ponder-at", s.PonderAt);
     number("idle-at", s.IdleAt);
     number("abort-at", s.AbortAt);
     number("clock-speed", s.ClockSpeed);
     number("deadline", s.Deadline);
+    if (!s.WriteGame.empty()) return !s.Rulers.empty();
     return !s.Name.empty() && s.Port != 0 && !s.Log.empty();
 }
 
@@ -193,6 +220,24 @@ uint64_t SharedHash() {
     return h.Value;
 }
 
+// Country c's record, but for the marks of the year's ended turns, and its commanders.
+uint64_t RecordHash(int c) {
+    THash h;
+    TGosRec record = mGos[c];
+    record.SquaresWon = 0;
+    uint8_t bytes[GosRecSize];
+    EncodeGosRec(record, bytes);
+    for (const uint8_t b : bytes)
+        h.Add(b);
+    for (int k = 1; k <= 10; ++k) {
+        uint8_t t[TavrionRecSize];
+        EncodeTavrionRec(mTavrion[TavrionSlot(k, c)], t);
+        for (const uint8_t b : t)
+            h.Add(b);
+    }
+    return h.Value;
+}
+
 int64_t FullChecksum() {
     const uint16_t saves = SaveCount;
     SaveCount = 0;
@@ -224,6 +269,10 @@ class TLoggingScreens final : public TNetScreens {
     void PaintMap(TCanvas& Canvas, const TRect& Rect) override { screens_.PaintMap(Canvas, Rect); }
     void ShowGameLog(TRichEdit& View, const std::string& Text) override {
         screens_.ShowGameLog(View, Text);
+        // The waiting window shows the log as the wait for the others' turns begins.
+        if (&View == MultiPlayer->RichEditInWaitEOT)
+            Log("turn-ended year=" + std::to_string(YearIndex) + " gos=" +
+                std::to_string(CurrentGos) + " record=" + std::to_string(RecordHash(CurrentGos)));
     }
     void ShowSending(bool Visible) override {
         screens_.ShowSending(Visible);
@@ -237,6 +286,45 @@ class TLoggingScreens final : public TNetScreens {
     TNetScreens& screens_;
 };
 
+// The main window as the game's front end, and a line in the log as the server settles a
+// year: what it holds of every country then.
+class TLoggingFrontEnd final : public TGameFrontEnd {
+  public:
+    explicit TLoggingFrontEnd(TGameFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+    void BeginGame() override { frontEnd_.BeginGame(); }
+    void HandOver() override { frontEnd_.HandOver(); }
+    int PlayTurn() override { return frontEnd_.PlayTurn(); }
+    void EndTurn() override { frontEnd_.EndTurn(); }
+    void ShowYear(const std::string& text) override {
+        std::string records;
+        for (int c = 1; c <= GosCount; ++c)
+            records += (c > 1 ? "," : "") + std::to_string(RecordHash(c));
+        Log("settles year=" + std::to_string(YearIndex) + " records=" + records);
+        frontEnd_.ShowYear(text);
+    }
+    void ShowVictory(uint8_t gos) override { frontEnd_.ShowVictory(gos); }
+    void ShowCharts() override { frontEnd_.ShowCharts(); }
+    void EndGame(bool offerHallOfFame) override { frontEnd_.EndGame(offerHallOfFame); }
+    TDateTime Clock() override { return frontEnd_.Clock(); }
+
+  private:
+    TGameFrontEnd& frontEnd_;
+};
+
+// What the rules show the player, in the log (a seat that comes through the title menu shows
+// it as the program does): "shows TEXT" for a message, its lines joined by blanks, and
+// "defeat gos=C" for the page of a destroyed country.
+class TLoggingGameUi final : public TGameUi {
+  public:
+    void ShowMessage(const std::string& text) override {
+        std::string line = Cp1251ToUtf8(text);
+        std::replace_if(
+            line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        Log("shows " + line);
+    }
+    void ShowDefeat(uint8_t gos) override { Log("defeat gos=" + std::to_string(gos)); }
+};
+
 class TSeat {
   public:
     TSeat(TScript script, TTestDriver& driver) : s_(std::move(script)), driver_(driver) {}
@@ -244,6 +332,14 @@ class TSeat {
     // The lobby's part, run on every tick of the clock.
     void Step() {
         LogMessageBoxes();
+        if (dyingSince_ != Clock::time_point{} &&
+            Clock::now() - dyingSince_ > std::chrono::seconds(1) &&
+            OthersEnded() >= s_.DieAfterEnds)
+            Die();
+        if (ponderUntil_ != Clock::time_point{} && Clock::now() >= ponderUntil_) {
+            ponderUntil_ = {};
+            Post([this] { PlayOut(YearIndex); });
+        }
         if (InternetGames && InternetGames->Visible()) HallStep();
         if (Connect->Visible() && !inLobby_) {
             inLobby_ = true;
@@ -258,7 +354,8 @@ class TSeat {
             overAt_ = Clock::now();
             Log("game-over year=" + std::to_string(YearIndex) +
                 " mode=" + std::to_string(GameMode) + " full=" + std::to_string(FullChecksum()) +
-                " guid=" + GUIDToStr(GameGuid));
+                " guid=" + GUIDToStr(GameGuid) +
+                " page=" + std::to_string(Connect->Notebook1->PageIndex()));
         }
         // Now and then what this peer is doing, for whoever reads a failure.
         if (++ticks_ % 1000 == 0)
@@ -309,10 +406,20 @@ class TSeat {
             " own=" + MoneyGrain(CurrentGos);
         Log(line);
         if (year == s_.DieAt) {
-            Log("dies");
-            LogFile.flush();
-            raise(SIGKILL);
+            if (s_.DieAfterEnds < 0) Die();
+            dyingSince_ = Clock::now();
+            return;
         }
+        if (year == s_.PonderAt) {
+            Log("ponders");
+            ponderUntil_ = Clock::now() + std::chrono::seconds(3);
+            return;
+        }
+        PlayOut(year);
+    }
+
+    // The rest of a turn the script has begun: the player's deeds, as the script says.
+    void PlayOut(int year) {
         if (year == s_.LoseAt) LoseCountry();
         if (year == s_.IdleAt) {
             Log("idles");
@@ -349,6 +456,21 @@ class TSeat {
 
   private:
     void Post(std::function<void()> action) { driver_.Backend().Post(std::move(action)); }
+
+    [[noreturn]] void Die() {
+        Log("dies");
+        LogFile.flush();
+        raise(SIGKILL);
+        std::abort();
+    }
+
+    // Other countries whose turn has ended this year.
+    int OthersEnded() const {
+        int n = 0;
+        for (int c = 1; c <= GosCount; ++c)
+            n += c != CurrentGos && mGos[c].Owner != 0 && mGos[c].SquaresWon == TurnEndedMarker;
+        return n;
+    }
 
     void LogMessageBoxes() {
         const std::vector<std::string>& boxes = driver_.MessageBoxes();
@@ -483,7 +605,29 @@ class TSeat {
     bool hallBusy_ = false;
     bool inLobby_ = false;
     Clock::time_point refreshedAt_;
+    Clock::time_point dyingSince_;
+    Clock::time_point ponderUntil_;
 };
+
+// A saved network game in the script's year, as the lobby would have begun it: a new map, the
+// rulers seated on countries drawn for them.
+void WriteGame(const TScript& s) {
+    Language = new TLanguageFile(ExeDir() + "tavrion.INI");
+    LoadTacticData(Language->ReadDataFileName());
+    GameMode = 1;
+    DiffLevel = 1;
+    TNewGameOptions options;
+    options.GosCount = uint8_t(s.Countries);
+    options.MapSize = 100;
+    NewGame(options);
+    std::vector<TLobbyPlayer> players;
+    std::istringstream rulers(s.Rulers);
+    for (std::string name; std::getline(rulers, name, ',');)
+        players.push_back({uint32_t(players.size() + 1), name});
+    DrawCountries(players, {});
+    YearIndex = uint8_t(s.Year);
+    SaveGame(s.WriteGame);
+}
 
 // The windows a seat plays through: the lobby, the main window, the waiting window and theirs.
 void CreateSeatWindows() {
@@ -501,7 +645,6 @@ void CreateSeatWindows() {
     MultiPlayer->AfterConstruction();
     Connect = new TConnect(Application);
     Connect->AfterConstruction();
-    SetGameFrontEnd(Main);
 }
 
 // All the game's windows as the program makes them, with the league at Url the one chosen in
@@ -571,6 +714,11 @@ int main(int argc, char** argv) {
                              "[options]\n");
         return 2;
     }
+    if (!script.WriteGame.empty()) {
+        SetExeDir(GetCurrentDir());
+        WriteGame(script);
+        return 0;
+    }
     Started = Clock::now();
     LogFile.open(script.Log, std::ios::app);
     Log("starts as " + script.Name + (script.Create ? ", creating" : ", joining"));
@@ -592,6 +740,10 @@ int main(int argc, char** argv) {
         CreateProgramWindows(script.League);
     TLoggingScreens screens(NetScreens());
     SetNetScreens(&screens);
+    TLoggingGameUi ui;
+    if (script.League.empty()) SetGameUi(&ui);
+    TLoggingFrontEnd frontEnd(script.League.empty() ? *Main : GameFrontEnd());
+    SetGameFrontEnd(&frontEnd);
     // Its clock runs from the first turn on (before it, it has no country to show).
     Main->Timer1->SetEnabled(false);
     SetSessionOptions(script);
@@ -633,7 +785,8 @@ int main(int argc, char** argv) {
     try {
         if (script.League.empty()) {
             OpenSession(script);
-            Log("session open, mode " + std::to_string(GameMode));
+            Log("session open, mode " + std::to_string(GameMode) +
+                " id=" + std::to_string(LocalPlayerId()));
             if (Connect->NetPlay1->Opened()) Connect->ShowModal();
         } else {
             PlayLeagueGame(script, seat, driver);
