@@ -7,6 +7,8 @@
 #include "platform/ui/ListBox.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr int ButtonWidth = 17;
@@ -102,6 +104,15 @@ class TComboDropDown : public TWinControl {
         return list->Wheel(Shift, WheelDelta, ScreenPos);
     }
 };
+
+namespace {
+// Closed lists wait here for the next pump; one that never comes (the program ends inside the
+// event) still frees them with the process.
+std::vector<std::unique_ptr<TComboDropDown>>& ClosedDropDowns() {
+    static std::vector<std::unique_ptr<TComboDropDown>> closed;
+    return closed;
+}
+} // namespace
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
     ControlStyle = csCaptureMouse | csSetCaption | csDoubleClicks | csOpaque;
@@ -263,7 +274,8 @@ void TComboBox::CloseUp(bool Accept) {
     // now and is freed once the event is over.
     drop->SetVisible(false);
     drop->SetParent(nullptr);
-    QueueCall([drop] { delete drop; });
+    ClosedDropDowns().emplace_back(drop);
+    QueueCall([] { ClosedDropDowns().clear(); });
     Invalidate();
     if (Accept) SelectByUser(chosen);
 }
