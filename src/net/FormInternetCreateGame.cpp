@@ -54,5 +54,5 @@ void TInternetCreateGame::ButCreateClick() {
     if (IsValidLeagueName(EditName->Text()))
         SetModalResult(CreateResult);
     else
-        ShowMessage("Имя не правельно"_cp);
+        ShowMessage(LayoutText({3423, "Имя не правельно"_cp}));
 }

@@ -84,6 +84,12 @@ const TFormLayout NetPlayLayout = {"NetPlayForm", 500, 282, {6100, ""}, 0, {
 
 constexpr int TcpIpProviderIndex = 0;
 
+// A session that could not be created or joined, named in the game's words (Text, a pattern
+// with the session's name).
+std::string NoSessionText(const TLayoutText& Text, const std::string& Session) {
+    return FormatSafe(LayoutText(Text), Text.Default, {Session});
+}
+
 } // namespace
 
 TNetPlayForm::TNetPlayForm(TComponent* AOwner, TCustomNetPlay& NetPlay)
@@ -259,7 +265,8 @@ void TNetPlayForm::NextButtonClick() {
                 JoinGameSessionList->Items().Add(s.Name);
             }
         } catch (const ESessionError&) {
-            throw ENetPlayError("Session list cannot be acquired");
+            throw ENetPlayError(LayoutText(
+                {3424, "Не удалось найти сетевые игры: адрес не найден или сеть недоступна."_cp}));
         }
         Notebook->SetPageIndex(SessionJoin);
         return;
@@ -271,7 +278,10 @@ void TNetPlayForm::NextButtonClick() {
                    QuendalPlayerName->Text(), name);
         } catch (const ESessionError&) {
             Connection.reset();
-            throw ENetPlayError(Format("Session %s cannot be opened", {name}));
+            throw ENetPlayError(
+                NoSessionText({3425, "Не удалось создать сетевую игру %s: сетевой порт игры "
+                                     "занят другой программой."_cp},
+                              name));
         }
         return;
     }
@@ -283,7 +293,10 @@ void TNetPlayForm::NextButtonClick() {
                    JoinGamePlayerName->Text(), s.Name);
         } catch (const ESessionError&) {
             Connection.reset();
-            throw ENetPlayError(Format("Session %s cannot be opened", {s.Name}));
+            throw ENetPlayError(
+                NoSessionText({3426, "Не удалось войти в сетевую игру %s: она уже закончилась, "
+                                     "заполнена или не отвечает."_cp},
+                              s.Name));
         }
         return;
     }

@@ -7,7 +7,8 @@
 // With the TCP/IP provider the session type page asks for the address of the computer to
 // join; a blank address searches the local network. While a session is selected on the
 // join page, its players are read once, 200 ms after the last click, without joining.
-// Enter moves on where the page allows it; a failure of Next is reported and the page stays.
+// Enter moves on where the page allows it; a failure of Next is raised as ENetPlayError with
+// the game's text for it, which the application's report shows, and the page stays.
 //
 // The wizard is created for one use, shown modally and freed afterwards. Its picture is
 // wizard.bmp beside the executable; without the file it shows none.

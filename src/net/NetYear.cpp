@@ -20,6 +20,11 @@ bool InSession(uint32_t id) {
     return GameSession && GameSession->Players().IndexOf(id) >= 0;
 }
 
+// Told when this player's game ends for want of a server.
+void ShowServerNotFound() {
+    GameUi().ShowMessage(LangText(3422, "Сервер сетевой игры не найден."_cp));
+}
+
 // The sending notice stays up while the state goes out.
 class TSending {
   public:
@@ -274,7 +279,7 @@ void ServerGone(uint32_t Server) {
     if (TakeOver()) return;
     SendCloseGame();
     GameClosed = 1;
-    GameUi().ShowMessage("Error. Server not found.");
+    ShowServerNotFound();
 }
 
 void PlayerLeftSession(uint32_t Id) {
@@ -297,7 +302,7 @@ bool StateWaitOver() {
     // another player go on as the server, he does not wait for this one's turns.
     GameClosed = 2;
     SendExit();
-    GameUi().ShowMessage("Error. Server not found.");
+    ShowServerNotFound();
     return true;
 }
 
@@ -368,7 +373,7 @@ void SendClientInf() {
     if (ServerPlayerId == 0) {
         LeaveAfterGame = 1;
         GameClosed = 2;
-        GameUi().ShowMessage("Error. Server not found.");
+        ShowServerNotFound();
         return;
     }
     SendToSession(ServerPlayerId, EncodeClientState(CurrentGos));

@@ -61,8 +61,8 @@ void ServerMoved(uint32_t From, const TServerMoved& Moved);
 // TakeOver in NetYear.cpp) and tells everyone (type 19), and the players who had sent the
 // vanished server their turn of that year send it again. A successor that is gone too is
 // followed by the next in the same order, who took the copy over from it; a successor
-// without a copy of the year closes the game for everyone (type 15) with the message "Error.
-// Server not found.".
+// without a copy of the year closes the game for everyone (type 15) with the message that the
+// server is not found (text 3422).
 //
 // Type 18 from the player this peer takes as the server: the copy, kept until the next.
 void KeepSuccessorCopy(const uint8_t* Data, size_t Size);
@@ -83,8 +83,8 @@ void PlayerLeftSession(uint32_t Id);
 // without a country has come instead (this player has none: the loop ends), this peer has
 // taken the server's part over, or the game is over for this peer (GameClosed). A client whose
 // server has gone with nobody to replace it (ServerPlayerId 0 or no longer in the session)
-// gets the notice "Error. Server not found." and GameClosed 2 here, and leaves the game
-// (type 14), so that nobody who goes on waits for his turns.
+// gets the notice that the server is not found (text 3422) and GameClosed 2 here, and leaves the
+// game (type 14), so that nobody who goes on waits for his turns.
 bool StateWaitOver();
 
 // The ruler of every live country that has a player, as the end-of-turn wait lists them.

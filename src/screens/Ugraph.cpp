@@ -19,6 +19,7 @@
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpinEdit.h"
 #include "screens/UmainTurn.h"
+#include "support/aFileFaults.h"
 #include "support/aLanguage.h"
 #include "widgets/KitCtrls.h"
 
@@ -287,19 +288,23 @@ void TGraph::PopupMenuPopup() {
 void TGraph::SpeedButton1Click() {
     if (!SaveDialog1->Execute()) return;
     const int chosen = RadioGroup1->ItemIndex();
-    std::string failure;
-    try {
-        for (int k = 1; k <= GraphCriteria; ++k) {
-            RadioGroup1->SetItemIndex(k - 1);
-            UpdateWindow();
-            const std::unique_ptr<TBitmap> image = GetFormImage();
-            WriteWholeFile(GraphPictureName(SaveDialog1->FileName, k), WriteBmp(*image, 24));
+    std::string unsaved;
+    TFileFault fault = TFileFault::None;
+    for (int k = 1; k <= GraphCriteria && fault == TFileFault::None; ++k) {
+        RadioGroup1->SetItemIndex(k - 1);
+        UpdateWindow();
+        const std::unique_ptr<TBitmap> image = GetFormImage();
+        const std::string name = GraphPictureName(SaveDialog1->FileName, k);
+        try {
+            WriteWholeFile(name, WriteBmp(*image, 24));
+        } catch (const Exception& e) {
+            unsaved = name;
+            fault = WriteFaultOf(e);
         }
-    } catch (const Exception& e) {
-        failure = e.Message;
     }
     RadioGroup1->SetItemIndex(chosen);
-    if (!failure.empty()) ShowMessage(failure);
+    if (fault != TFileFault::None)
+        ShowMessage(FileFaultMessage(3418, "Графики не сохранены."_cp, unsaved, fault));
 }
 
 void RefreshGraph() {

@@ -1,7 +1,8 @@
 #pragma once
 // The achievement charts: one line per country over the years for one of twelve criteria of
 // the yearly statistics, the score of the country in turn, the choice of the countries drawn
-// (the chart's context menu) and the charts saved as pictures. The window is shown modally
+// (the chart's context menu) and the charts saved as pictures (the first picture that cannot
+// be written ends the saving and is reported, naming it). The window is shown modally
 // at the end of a game and from the main window in training games; ResetGraph prepares it
 // when a game starts.
 //

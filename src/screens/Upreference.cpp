@@ -206,10 +206,18 @@ void TPreference::ServersChanged() {
     PreferenceModel.ComboBox2Index = ComboBox2->ItemIndex();
 }
 
+// The language is switched for this run even when the INI file cannot keep the choice; the
+// player is told so in the language chosen.
 void TPreference::ComboBox1Change() {
     if (!Language) return;
-    Language->SetLanguage(ComboBox1->ItemIndex());
+    TFileFault unsaved = TFileFault::None;
+    try {
+        Language->SetLanguage(ComboBox1->ItemIndex());
+    } catch (const EFileError& e) {
+        unsaved = WriteFaultOf(e);
+    }
     LocalizeWindows();
+    if (unsaved != TFileFault::None) ShowNotSaved(unsaved);
 }
 
 void TPreference::ButtonAddClick() {
@@ -234,11 +242,14 @@ bool TPreference::SaveToFile() {
     try {
         WritePreferences(PreferenceFileName(), PreferenceModel);
         return true;
-    } catch (const Exception&) {
-        ShowMessage(FileFaultMessage(3417, "Настройки не сохранены."_cp, PreferenceFileName(),
-                                     TFileFault::NotWritten));
+    } catch (const Exception& e) {
+        ShowNotSaved(WriteFaultOf(e));
         return false;
     }
+}
+
+void TPreference::ShowNotSaved(TFileFault Fault) {
+    ShowMessage(FileFaultMessage(3417, "Настройки не сохранены."_cp, PreferenceFileName(), Fault));
 }
 
 void TPreference::ApplyAll() {

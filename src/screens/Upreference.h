@@ -8,8 +8,9 @@
 // the rules and the network read, and into the chat log's settings.
 //
 // Choosing another language switches it at once and runs the caption routine of every
-// window (LocalizeWindows).
+// window (LocalizeWindows); an INI file that cannot keep the choice is reported.
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/Form.h"
 
 class TCheckBox;
@@ -67,6 +68,8 @@ class TPreference : public TForm {
     void ButtonDeleteClick();
     void ServersChanged();
     void SpeedButton2Click();
+    // Text 3417 and what kept the INI file from being written.
+    void ShowNotSaved(TFileFault Fault);
 };
 
 extern TPreference* Preference;

@@ -95,8 +95,8 @@ void RankLastGame(THallTable& Table);
 // the fault when it cannot be opened (OpenFileChecked, Files.h) or read, is shorter (Empty
 // or Damaged) or holds an impossible entry (Damaged). Table is then untouched.
 void LoadHallFile(const std::string& FileName, THallTable& Table);
-// Writes the table through a temporary file renamed over the old one; the fault on failure,
-// the old file then left as it was, else TFileFault::None.
+// Writes the table through a temporary file renamed over the old one; the fault on failure
+// (WriteFaultOf, aFileFaults.h), the old file then left as it was, else TFileFault::None.
 TFileFault SaveHallFile(const std::string& FileName, const THallTable& Table);
 
 // The texts of an entry's row: name, score, countries, destroyed, year, science, saves and

@@ -186,10 +186,7 @@ TFileFault SaveHallFile(const std::string& FileName, const THallTable& Table) {
         WriteWholeFile(FileName, bytes);
         return TFileFault::None;
     } catch (const Exception& e) {
-        // The player knows only the table's name, not its temporary file's: short of a
-        // permission, what stands in the way is told as a failed write.
-        const TFileFault fault = FaultOf(e, TFileFault::NotWritten);
-        return fault == TFileFault::Denied ? fault : TFileFault::NotWritten;
+        return WriteFaultOf(e);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "screens/FormStyles.h"
@@ -209,6 +210,9 @@ void LocalizeTitleForm(TTitleForm& Form) {
     FitSmallScreen(Form);
     Application->Title = LangText(1000, "Таврион"_cp);
     Application->HelpFile = Language ? Language->ReadHelpFileName() : std::string();
+    const TFileDialogTexts& fileDialog = DefaultFileDialogTexts();
+    FileDialogTexts = {LangText(3419, fileDialog.NoFolder), LangText(3420, fileDialog.NoFile),
+                       LangText(3421, fileDialog.Replace)};
     LocalizeForm(Form, TitleLayout);
     Form.LabelGameVersion->SetCaption(
         FormatSafe(LangText(1011, "Версия %s"_cp), "Версия %s"_cp, {GameVersion}));

@@ -46,8 +46,9 @@ class TTitleForm : public TForm, public TTitleMusic {
 
 extern TTitleForm* TitleForm;
 
-// The 640 x 480 rule, the application's title and help file, the captions, the commanders'
-// base names, the title pictures and the interface font; run again after a language change.
+// The 640 x 480 rule, the application's title and help file, the file dialogs' messages, the
+// captions, the commanders' base names, the title pictures and the interface font; run again
+// after a language change.
 void LocalizeTitleForm(TTitleForm& Form);
 // Glyphs 5 .. 13 of the icon strip on the nine menu buttons.
 void LoadTitleGlyphs(TTitleForm& Form);

@@ -62,6 +62,11 @@ TFileFault FaultOf(const std::exception& E, TFileFault Otherwise) {
     return file ? file->Fault : Otherwise;
 }
 
+TFileFault WriteFaultOf(const std::exception& E) {
+    return FaultOf(E, TFileFault::NotWritten) == TFileFault::Denied ? TFileFault::Denied
+                                                                    : TFileFault::NotWritten;
+}
+
 namespace {
 
 std::string PictureNotice(const std::vector<std::string>& Faults) {

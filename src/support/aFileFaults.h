@@ -18,6 +18,10 @@ std::string FileFaultMessage(int HeadlineId, const std::string& HeadlineDefault,
 // The fault an exception of a file's reader or writer stands for: an EFileError's own,
 // Otherwise for any other (Damaged for bytes a reader refuses, NotWritten for a failed write).
 TFileFault FaultOf(const std::exception& E, TFileFault Otherwise);
+// The fault a failed write of a file is told with. The player knows the file by the name he
+// gave, not by the temporary one beside it that the writer goes through, so short of a
+// permission refused (which concerns the folder of both) it is a failed write.
+TFileFault WriteFaultOf(const std::exception& E);
 
 // A picture that could not be loaded (E, its loader's exception) and is left out: unless no
 // file stands at its name (a picture nobody put there is skipped silently), text 3409 with

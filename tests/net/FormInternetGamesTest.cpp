@@ -357,7 +357,9 @@ TEST_F(LeagueHallTest, CreatesAGameAndHostsIt) {
             TInternetCreateGame& d = *InternetCreateGame;
             d.EditName->SetText("Поле"_cp);
             driver->Click(d.ButCreate);
-            EXPECT_EQ(driver->MessageBoxes().back(), "Имя не правельно"_cp);
+            EXPECT_EQ(driver->MessageBoxes().back(),
+                      "Название игры может состоять только из латинских букв, цифр, пробелов и "
+                      "знаков = + - _ [ ]"_cp);
             EXPECT_EQ(d.ModalResult(), mrNone);
             d.EditName->SetText(" Fresh ");
             driver->Click(d.ButCreate);

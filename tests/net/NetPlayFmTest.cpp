@@ -233,8 +233,10 @@ TEST_F(NetPlayFmTest, ACancelAnywhereEndsOpenSilently) {
     EXPECT_TRUE(driver->MessageBoxes().empty());
 }
 
+// The failures are told in the game's words, with the session's name.
 TEST_F(NetPlayFmTest, AFailedNextIsReportedAndTheWizardStaysOnItsPage) {
-    Probe().Create("Host", "Busy");
+    TNetProbe& host = Probe();
+    host.Create("Host", "Busy");
     TNetProbe& b = Probe();
     try {
         OpenWith(b, [&] {
@@ -244,6 +246,16 @@ TEST_F(NetPlayFmTest, AFailedNextIsReportedAndTheWizardStaysOnItsPage) {
             Type(w.QuendalPlayerName, "Beta");
             driver->Click(&Next()); // the session port is taken
             EXPECT_EQ(Page(), "SessionNew");
+            // A session that ends between the search and the join.
+            driver->Click(&Back());
+            driver->Click(w.JoinGame);
+            driver->Click(&Next());
+            ASSERT_EQ(w.JoinGameSessionList->Items().Count(), 1);
+            host.NetPlay->Close();
+            ClickItem(w.JoinGameSessionList, 0);
+            Type(w.JoinGamePlayerName, "Beta");
+            driver->Click(&Next());
+            EXPECT_EQ(Page(), "SessionJoin");
             // A TCP/IP search at an address that does not exist.
             driver->Click(&Back());
             driver->Click(&Back());
@@ -258,8 +270,12 @@ TEST_F(NetPlayFmTest, AFailedNextIsReportedAndTheWizardStaysOnItsPage) {
         });
     } catch (const EAbort&) {
     }
-    EXPECT_EQ(driver->TakeExceptionReports(), (Strings{"Session Таврион cannot be opened."_cp,
-                                                       "Session list cannot be acquired."}));
+    EXPECT_EQ(driver->TakeExceptionReports(),
+              (Strings{"Не удалось создать сетевую игру Таврион: сетевой порт игры занят "
+                       "другой программой."_cp,
+                       "Не удалось войти в сетевую игру Busy: она уже закончилась, заполнена "
+                       "или не отвечает."_cp,
+                       "Не удалось найти сетевые игры: адрес не найден или сеть недоступна."_cp}));
     EXPECT_TRUE(driver->MessageBoxes().empty());
 }
 

@@ -8,6 +8,7 @@
 #include "game/UstartYear.h"
 #include "net/NetLobby.h"
 #include "net/NetYear.h"
+#include "support/aLanguage.h"
 
 #include <functional>
 
@@ -374,7 +375,10 @@ TEST_F(NetYearTest, AClientThatKnowsNoServerSendsNothing) {
     GameMode = 2;
     CurrentGos = 2;
     ServerPlayerId = 0;
+    Language = new TLanguageFile("tavrion.INI");
     SendClientInf();
+    FreeLanguage();
+    EXPECT_EQ(ui.Shown, std::vector<std::string>{"Сервер сетевой игры не найден."_cp});
     EXPECT_EQ(LeaveAfterGame, 1);
     EXPECT_EQ(GameClosed, 2);
     ServerPlayerId = beta;
@@ -525,7 +529,7 @@ TEST_F(NetYearTest, TheSuccessorWithoutACopyClosesTheGame) {
     Play();
     EXPECT_EQ(GameClosed, 1);
     EXPECT_EQ(GameMode, 2);
-    EXPECT_EQ(ui.Shown, std::vector<std::string>{"Error. Server not found."});
+    EXPECT_EQ(ui.Shown, std::vector<std::string>{"Сервер сетевой игры не найден."_cp});
     ASSERT_TRUE(gamma.WaitFor("message Alpha", 2));
     EXPECT_EQ(Types(Received(gamma)).back(), uint32_t(dx_Game_CloseAll));
 }

@@ -8,6 +8,7 @@
 #include "common/TestFolder.h"
 
 #include "game/UstartNewGame.h"
+#include "game/UstartSave.h"
 #include "net/NetPlayFm.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/HelpForm.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
@@ -103,6 +105,26 @@ TEST_F(GameWindows, TheTitleMenuComesUpWithItsTextsPicturesAndMusic) {
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(fake->OpenCount(), 0);
     EXPECT_EQ(Language, nullptr);
+}
+
+// The file dialogs speak the game's language: the title window's caption routine hands them
+// its texts, here after the language's text has changed.
+TEST_F(GameWindows, TheLoadWindowTellsOfAMissingFileInTheGamesLanguage) {
+    Language->WriteString(Language->Section, "3420", "There is no file %s.");
+    LocalizeTitleForm(*TitleForm);
+    TitleForm->Show();
+    driver->WhenModal("FileDialog", [&](TForm* form) {
+        driver->Find<TEdit>("FileDialog.FileName")->SetText("none");
+        driver->Click("FileDialog.OK");
+        EXPECT_TRUE(form->Visible());
+        driver->Click("FileDialog.Cancel");
+    });
+    driver->Click("TitleForm.SpeedButton2");
+    Language->DeleteKey(Language->Section, "3420");
+    LocalizeTitleForm(*TitleForm);
+    EXPECT_EQ(driver->MessageBoxes(),
+              std::vector<std::string>{"There is no file " + SaveFolder() + "none.tav."});
+    EXPECT_EQ(FileDialogTexts.NoFile, "Файл не найден:\r\n%s"_cp);
 }
 
 TEST_F(GameWindows, SettingsOfTheNewGameWindow) {

@@ -325,7 +325,8 @@ TEST_F(GraphWindow, SavingWritesTwelvePicturesAndKeepsTheCriterion) {
         EXPECT_EQ(Graph->RadioGroup1->ItemIndex(), 3);
         EXPECT_EQ(Chart().Title(), "Финансовый уровень"_cp);
 
-        // A picture that cannot be written is reported; the criterion comes back all the same.
+        // A picture that cannot be written ends the saving and is reported by its name in the
+        // game's words; the criterion comes back all the same.
         fs::create_directory(dir.file("graph_2_5.bmp"));
         driver->WhenModal("FileDialog", [&](TForm*) {
             driver->Find<TEdit>("FileDialog.FileName")->SetText(dir.file("graph_2.bmp"));
@@ -334,7 +335,10 @@ TEST_F(GraphWindow, SavingWritesTwelvePicturesAndKeepsTheCriterion) {
         driver->Click("Graph.SpeedButton1");
         EXPECT_TRUE(fs::exists(dir.file("graph_2_4.bmp")));
         EXPECT_FALSE(fs::exists(dir.file("graph_2_6.bmp")));
-        EXPECT_EQ(driver->MessageBoxes().size(), 1u);
+        ASSERT_EQ(driver->MessageBoxes().size(), 1u);
+        EXPECT_EQ(driver->MessageBoxes()[0],
+                  "Графики не сохранены.\r\nНе удалось записать файл "_cp +
+                      dir.file("graph_2_5.bmp") + ".");
         EXPECT_EQ(Graph->RadioGroup1->ItemIndex(), 3);
         EXPECT_EQ(Chart().Title(), "Финансовый уровень"_cp);
     });

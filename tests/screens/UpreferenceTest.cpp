@@ -38,13 +38,38 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
+
+#include <sys/resource.h>
 
 namespace {
 
 using testing_support::TempDir;
 namespace fs = std::filesystem;
+
+// While it lives, every write of this process beyond a few bytes fails (a file size limit,
+// which binds root too), and reading is untouched: an INI file that cannot be written.
+class TWritesFail {
+  public:
+    TWritesFail() : previous_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit low = old_;
+        low.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~TWritesFail() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    TWritesFail(const TWritesFail&) = delete;
+    TWritesFail& operator=(const TWritesFail&) = delete;
+
+  private:
+    void (*previous_)(int);
+    rlimit old_{};
+};
 
 class PreferenceWindow : public ::testing::Test {
   protected:
@@ -209,7 +234,10 @@ TEST_F(PreferenceWindow, AFailedWriteIsReportedAndTheWindowStaysOpen) {
     EXPECT_EQ(Show([&] {
                   fs::rename(folder, away); // the file's folder is gone
                   driver->Click("Preference.SpeedButton2");
-                  EXPECT_EQ(driver->MessageBoxes().size(), 1u);
+                  EXPECT_EQ(
+                      driver->MessageBoxes(),
+                      std::vector<std::string>{
+                          "Настройки не сохранены.\r\nНе удалось записать файл "_cp + ini + "."});
                   EXPECT_TRUE(Preference->Visible());
                   EXPECT_EQ(Preference->ModalResult(), mrNone);
                   fs::rename(away, folder);
@@ -288,6 +316,30 @@ TEST_F(PreferenceWindow, ALanguageSwitchRecaptionsEveryWindowAtOnce) {
     });
     EXPECT_EQ(Language->Index, 1);
     EXPECT_EQ(Key("Languages", "Default"), "1");
+}
+
+// The player's choice holds for this run when the INI file cannot keep it, and he is told so
+// in the language he chose.
+TEST_F(PreferenceWindow, ALanguageTheFileCannotKeepIsUsedAndToldInIt) {
+    {
+        TIniFile file(ini);
+        file.WriteString("English", "3417", "Preferences not saved.");
+        file.WriteString("English", "3407", "%s cannot be written.");
+    }
+    Open();
+    Show([&] {
+        {
+            const TWritesFail failing;
+            Preference->ComboBox1->SetItemIndex(1);
+            Preference->ComboBox1->OnChange(Preference->ComboBox1);
+        }
+        EXPECT_EQ(Preference->Caption(), "Preferences");
+        EXPECT_EQ(driver->MessageBoxes(), std::vector<std::string>{"Preferences not saved.\r\n" +
+                                                                   ini + " cannot be written."});
+        driver->Click("Preference.SpeedButton1");
+    });
+    EXPECT_EQ(Language->Index, 1);
+    EXPECT_EQ(Key("Languages", "Default"), "0");
 }
 
 TEST_F(PreferenceWindow, TheMainWindowOpensItWithoutRuleChanges) {

@@ -36,8 +36,9 @@ TEST(FileFaults, EachFaultIsOneSentenceThatNamesTheFile) {
         for (const auto& [fault, text] : cases)
             EXPECT_EQ(Cp1251ToUtf8(FileFaultText("a.bmp", fault)), text) << shipped;
         EXPECT_EQ(Cp1251ToUtf8(FileFaultMessage(3409, "", "a.bmp", TFileFault::Empty)),
-                  shipped ? "Игра идёт без картинок, которые не удалось прочитать:\r\nФайл a.bmp пуст."
-                          : "\r\nФайл a.bmp пуст.");
+                  shipped
+                      ? "Игра идёт без картинок, которые не удалось прочитать:\r\nФайл a.bmp пуст."
+                      : "\r\nФайл a.bmp пуст.");
         FreeLanguage();
     }
     // The language's own words, and its pattern only when it takes the name.
@@ -52,6 +53,13 @@ TEST(FileFaults, EachFaultIsOneSentenceThatNamesTheFile) {
     EXPECT_EQ(FaultOf(EFOpenError("", "a.bmp", TFileFault::Denied), TFileFault::Damaged),
               TFileFault::Denied);
     EXPECT_EQ(FaultOf(EInvalidGraphic(""), TFileFault::Damaged), TFileFault::Damaged);
+    // A failed write keeps only a refused permission: the rest may concern a temporary file.
+    for (const auto& [fault, told] : {std::pair{TFileFault::Denied, TFileFault::Denied},
+                                      {TFileFault::NotAFile, TFileFault::NotWritten},
+                                      {TFileFault::Missing, TFileFault::NotWritten},
+                                      {TFileFault::TooLarge, TFileFault::NotWritten}})
+        EXPECT_EQ(WriteFaultOf(EFCreateError("", "a.bmp.tmp", fault)), told);
+    EXPECT_EQ(WriteFaultOf(EWriteError("")), TFileFault::NotWritten);
 }
 
 TEST(FileFaults, APictureLeftOutIsToldOnceWhenTheWindowsCanShowIt) {

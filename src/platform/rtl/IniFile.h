@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-TAV_EXCEPTION_CLASS(EIniFileException, Exception);
+// A write that did not reach the disk: the file's name and the fault (Files.h) of what failed.
+TAV_EXCEPTION_CLASS(EIniFileException, EFileError);
 
 // A larger file, or anything but a regular file (see OpenFileChecked, Files.h), reads as
 // empty: no INI file of the program's comes near it.

@@ -1,6 +1,7 @@
 #include "platform/ui/FileDialogForm.h"
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -201,16 +202,18 @@ void TFileDialogForm::Accept() {
         return;
     }
     path = ExpandFileName(WithDefaultExt(path));
+    const TFileDialogTexts& texts = FileDialogTexts;
+    const TFileDialogTexts& defaults = DefaultFileDialogTexts();
     if ((options_ & ofPathMustExist) && !DirectoryExists(ExtractFilePath(path))) {
-        Confirm("Путь не существует:"_cp + "\r\n" + ExtractFilePath(path), false);
+        Confirm(FormatSafe(texts.NoFolder, defaults.NoFolder, {ExtractFilePath(path)}), false);
         return;
     }
     if ((options_ & ofFileMustExist) && !FileExists(path)) {
-        Confirm("Файл не найден:"_cp + "\r\n" + path, false);
+        Confirm(FormatSafe(texts.NoFile, defaults.NoFile, {path}), false);
         return;
     }
     if (forSaving_ && (options_ & ofOverwritePrompt) && FileExists(path) &&
-        !Confirm(path + "\r\n" + "Этот файл уже существует. Заменить его?"_cp, true))
+        !Confirm(FormatSafe(texts.Replace, defaults.Replace, {path}), true))
         return;
     fileName_ = path;
     SetModalResult(mrOk);

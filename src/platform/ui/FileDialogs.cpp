@@ -1,6 +1,15 @@
 #include "platform/ui/FileDialogs.h"
 
+#include "platform/rtl/Text1251.h"
 #include "platform/ui/FileDialogForm.h"
+
+const TFileDialogTexts& DefaultFileDialogTexts() {
+    static const TFileDialogTexts texts{"Путь не существует:\r\n%s"_cp, "Файл не найден:\r\n%s"_cp,
+                                        "%s\r\nЭтот файл уже существует. Заменить его?"_cp};
+    return texts;
+}
+
+TFileDialogTexts FileDialogTexts = DefaultFileDialogTexts();
 
 bool TOpenDialog::Execute() {
     TFileDialogForm form(*this, ForSaving());

@@ -19,6 +19,19 @@
 #include <cstdint>
 #include <string>
 
+// What the file window tells the player, each a pattern whose "%s" is the path: a folder
+// that does not exist (ofPathMustExist), a file that does not exist (ofFileMustExist), and the
+// question before an existing file is replaced (ofOverwritePrompt). The program puts its own
+// language's texts into FileDialogTexts; until then, and in place of a pattern that does not
+// fit the path (FormatSafe, Format.h), the layer's own (DefaultFileDialogTexts, Russian) serve.
+struct TFileDialogTexts {
+    std::string NoFolder;
+    std::string NoFile;
+    std::string Replace;
+};
+const TFileDialogTexts& DefaultFileDialogTexts();
+extern TFileDialogTexts FileDialogTexts;
+
 enum TOpenOption : uint32_t {
     ofOverwritePrompt = 0x1,
     ofHideReadOnly = 0x2,

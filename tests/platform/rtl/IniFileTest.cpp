@@ -255,6 +255,8 @@ TEST_F(IniFileTest, AFailedWriteRaisesAndLeavesNothingBehind) {
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
         EXPECT_EQ(e.Message, "Unable to write to " + dir.file("missing-folder/game.INI"));
+        EXPECT_EQ(e.FileName, dir.file("missing-folder/game.INI"));
+        EXPECT_EQ(e.Fault, TFileFault::Missing);
     }
     EXPECT_EQ(ini.ReadString("A", "x", "none"), "none");
 }

@@ -279,6 +279,37 @@ TEST_F(FileDialogFixture, SavingAsksBeforeReplacingAFile) {
     EXPECT_EQ(driver.MessageBoxes().size(), 2u);
 }
 
+// The program gives the window its messages in its own language; a pattern that does not fit
+// the path gives way to the window's own text.
+TEST_F(FileDialogFixture, TheMessagesAreThePatternsTheProgramGives) {
+    FileDialogTexts = {"No folder %s.", "No file %d.", "%s is there. Replace it?"};
+    TSaveDialog save(nullptr);
+    save.InitialDir = folder;
+    save.Options |= ofOverwritePrompt | ofPathMustExist;
+    driver.WhenModal("FileDialog", [&](TForm*) {
+        Type("nowhere/x.txt");
+        driver.Click("FileDialog.OK");
+        driver.AnswerMessageBox(mrYes);
+        Type("a.txt");
+        driver.Click("FileDialog.OK");
+    });
+    EXPECT_TRUE(save.Execute());
+    TOpenDialog open(nullptr);
+    open.InitialDir = folder;
+    open.Options |= ofFileMustExist;
+    driver.WhenModal("FileDialog", [&](TForm*) {
+        Type("missing.txt");
+        driver.Click("FileDialog.OK");
+        driver.Click("FileDialog.Cancel");
+    });
+    EXPECT_FALSE(open.Execute());
+    FileDialogTexts = DefaultFileDialogTexts();
+    EXPECT_EQ(driver.MessageBoxes(),
+              (std::vector<std::string>{"No folder " + folder + "nowhere/.",
+                                        folder + "a.txt is there. Replace it?",
+                                        "Файл не найден:\r\n"_cp + folder + "missing.txt"}));
+}
+
 TEST_F(FileDialogFixture, MustExistOptionsRefuseMissingFilesAndFolders) {
     TOpenDialog d(nullptr);
     Prepare(d);
