@@ -217,7 +217,8 @@ TSquareRect TCustomSquares::RegionBounds(uint8_t r) const {
 }
 
 // The longest first run of the region's squares over the rows of its bounds; ties keep
-// the upper row.
+// the upper row. No square of the region lies outside its bounds, so each row's search
+// starts at their left column and its run ends at their right one at the latest.
 void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
                                        uint8_t& length) const {
     const TSquareRect bounds = RegionBounds(r);
@@ -225,11 +226,12 @@ void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
     row = bounds.Top;
     length = 0;
     for (int y = bounds.Top; y < bounds.Bottom; ++y) {
-        int x = 0;
-        while (x < FWidth && GetOwner(SquarePoint(uint8_t(x), uint8_t(y))) != r)
+        const uint8_t* const owners = &FOwner[Index(SquarePoint(0, uint8_t(y)))];
+        int x = bounds.Left;
+        while (x < bounds.Right && owners[x] != r)
             ++x;
         const int start = x;
-        while (x < FWidth && GetOwner(SquarePoint(uint8_t(x), uint8_t(y))) == r)
+        while (x < bounds.Right && owners[x] == r)
             ++x;
         if (x - start > length) {
             column = uint8_t(start);

@@ -183,6 +183,8 @@ TEST(Squares, LabelGoesOnTheLongestFirstRun) {
         {{"0110", "1100", "0000"}, 1, 0, 2},          // a tie keeps the upper row
         {{"1011111", "0110000", "0000000"}, 1, 1, 2}, // only the first run of a row counts
         {{"0000", "0000", "0000"}, 0, 0, 0},          // empty region
+        {{"00001", "00011", "00000"}, 3, 1, 2},       // runs that end at the map's right edge
+        {{"00100", "01110", "00100"}, 1, 1, 3},       // a run that ends at the region's right
     };
     for (const Case& c : cases) {
         const TSquares m = MapOf(c.rows, 1);
