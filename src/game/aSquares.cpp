@@ -260,29 +260,52 @@ void GrowScratch(std::vector<TBytePoint>& list, size_t n) {
 // down, right (not the order of SetOwner). The frontier only grows at its end, and a
 // giver's square keeps the frontier square that first met it for as long as it stays the
 // giver's; so the next wave's queue is this one without the squares taken, followed by what
-// a scan of the squares just taken adds. Each frontier square is therefore scanned once,
-// when it joins, and only the bucket of a queued square is decided anew every wave, from
-// its same-owner count at the wave's start.
+// a scan of the squares just taken adds. Such a scan meets only the giver's squares that no
+// wave has queued yet, which stay the giver's until a later wave, so each square taken is
+// scanned at once, when it moves, with the neighbours' owners that the move reads anyway.
+//
+// A wave takes either every square of buckets 0 and 1 (a weak wave) or every square of
+// buckets 2 and 3, unless the count runs out first and the transfer ends. So the squares a
+// weak wave leaves are those of buckets 2 and 3, in the queue's order, and a wave that is
+// not weak leaves none: the next queue is written while this one is put in its buckets.
+//
+// A square is queued when its work mark is the transfer's stamp; every transfer takes a new
+// stamp, so that no mark has to be cleared between transfers.
 //
 // Every square moves from the giver to the taker, so a move needs only the neighbours' same-
 // owner counts at once; the border lengths it changes are counted by the neighbours' owners
 // and changed once, after the last move (they are sums, and nothing reads them meanwhile).
 // A map whose squares are watched (OnSquareChange) moves each square with SetOwner's work.
-// The map's wrap and width are read into locals: a store to a byte may alias any member.
+// The map's width is read into a local: a store to a byte may alias any member.
 
 void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
-    TRegionRec& giver = Region(from, "TransferSquares");
-    TRegionRec& taker = Region(to, "TransferSquares");
+    Region(from, "TransferSquares");
+    Region(to, "TransferSquares");
     if (count <= 0 || !AreNeighbours(from, to)) return;
+    // The rules' maps never wrap: theirs is the version without the wrap's tests.
+    if (FWrap == 1)
+        MoveSquares<true>(from, to, count);
+    else
+        MoveSquares<false>(from, to, count);
+}
 
+uint8_t TCustomSquares::NextWorkStamp() {
+    if (FWorkStamp == UINT8_MAX) {
+        std::fill(FWork.begin(), FWork.end(), 0);
+        FWorkStamp = 0;
+    }
+    return ++FWorkStamp;
+}
+
+template <bool Wrap>
+void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
+    TRegionRec& giver = FRegions[from - 1];
+    TRegionRec& taker = FRegions[to - 1];
     uint8_t* const owners = FOwner.data();
     uint8_t* const sameCounts = FSame.data();
     uint8_t* const marks = FWork.data();
-    const bool wrap = FWrap == 1;
     const size_t width = FWidth;
-    const auto neighbours = [wrap, width](size_t i, size_t(&n)[4]) {
-        NeighbourCells(i, wrap, width, n);
-    };
+    const auto neighbours = [width](size_t i, size_t(&n)[4]) { NeighbourCells(i, Wrap, width, n); };
 
     // Where whether a square qualifies is a coin toss to the processor, the square is written
     // at the end of its list and counted in only when it qualifies, which is faster than a
@@ -291,102 +314,110 @@ void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
     GrowScratch(FFrontier, taker.Squares.size() + giverSize + 1);
     TBytePoint* const frontier = FFrontier.data();
     size_t frontierEnd = 0;
-    // The taker's squares next to the giver (one with four of its own is never next to it).
+    // The taker's squares next to the giver. Most of the taker's squares have four of their
+    // own and so none of the giver's.
     for (const TBytePoint p : taker.Squares) {
+        const size_t cell = Index(p);
+        if (sameCounts[cell] == 4) continue;
         size_t n[4];
-        neighbours(Index(p), n);
+        neighbours(cell, n);
         frontier[frontierEnd] = p;
         frontierEnd += (owners[n[0]] == from) | (owners[n[1]] == from) | (owners[n[2]] == from) |
                        (owners[n[3]] == from);
     }
     if (frontierEnd == 0) return;
-    const size_t firstTaken = frontierEnd;
-    for (const TBytePoint p : giver.Squares)
-        marks[Index(p)] = 0;
+    TBytePoint* const taken = frontier + frontierEnd;
+    size_t takenEnd = 0;
 
-    // Border edges met by the moves, by the owner met: a region, nobody (0) or the map's
-    // edge (NoSquare). A neighbour's same-owner count changes by change[its owner].
-    std::array<int32_t, 256> met;
-    std::array<int8_t, 256> change;
-    std::fill_n(met.begin(), FRegionCount + 1, 0);
-    std::fill_n(change.begin(), FRegionCount + 1, 0);
-    met[NoSquare] = 0;
-    change[NoSquare] = 0;
-    change[from] = -1;
-    change[to] = 1;
-    const bool watched = bool(OnSquareChange);
-    const auto move = [&](TBytePoint p) {
-        if (watched) {
-            ChangeOwner(Index(p), to);
-            return;
-        }
-        const size_t cell = Index(p);
-        owners[cell] = to;
+    const uint8_t stamp = NextWorkStamp();
+    GrowScratch(FQueue, 2 * (giverSize + 1));
+    GrowScratch(FBuckets, 4 * giverSize);
+    TBytePoint* queue = FQueue.data();
+    TBytePoint* next = FQueue.data() + giverSize + 1;
+    size_t nextEnd = 0;
+    // Queues a neighbour with owner o when it is the giver's and not yet queued.
+    const auto reach = [&](size_t k, uint8_t o) {
+        const bool reached = (o == from) & (marks[k] != stamp);
+        marks[k] = reached ? stamp : marks[k];
+        next[nextEnd] = PointOf(k);
+        nextEnd += reached;
+    };
+    const auto reachAround = [&](size_t cell) {
         size_t n[4];
         neighbours(cell, n);
-        const int32_t before = met[to];
-        for (const size_t k : n) {
-            const uint8_t o = owners[k];
-            sameCounts[k] += change[o];
-            ++met[o];
-        }
-        sameCounts[cell] = uint8_t(met[to] - before);
+        reach(n[0], owners[n[0]]);
+        reach(n[1], owners[n[1]]);
+        reach(n[3], owners[n[3]]);
+        reach(n[2], owners[n[2]]);
     };
+    for (size_t i = 0; i < frontierEnd; ++i)
+        reachAround(Index(frontier[i]));
 
-    GrowScratch(FQueue, giverSize + 1);
-    GrowScratch(FBuckets, 4 * giverSize);
-    TBytePoint* const queue = FQueue.data();
+    // Border edges met by the moves, by the owner met: the giver, the taker, another region,
+    // nobody (0) or the map's edge (NoSquare).
+    int32_t metGiver = 0, metTaker = 0;
+    std::array<int32_t, 256> met;
+    std::fill_n(met.begin(), FRegionCount + 1, 0);
+    met[NoSquare] = 0;
+    const bool watched = bool(OnSquareChange);
+
     TBytePoint* const buckets[4] = {FBuckets.data(), FBuckets.data() + giverSize,
                                     FBuckets.data() + 2 * giverSize,
                                     FBuckets.data() + 3 * giverSize};
-    size_t queueEnd = 0;
-    size_t scanned = 0;
-    for (;;) {
-        // The frontier squares that joined since the last wave add the giver's squares they
-        // reach, left, up, down, right.
-        for (; scanned < frontierEnd; ++scanned) {
-            size_t n[4];
-            neighbours(Index(frontier[scanned]), n);
-            const auto reach = [&](size_t c) {
-                const uint8_t reached = (owners[c] == from) & (marks[c] == 0);
-                marks[c] |= reached;
-                queue[queueEnd] = PointOf(c);
-                queueEnd += reached;
-            };
-            reach(n[0]);
-            reach(n[1]);
-            reach(n[3]);
-            reach(n[2]);
-        }
-        // The squares taken in the last wave leave the queue; the others go to the bucket of
-        // their same-owner count. A queued square borders a frontier square of the taker, so
-        // it has at most three neighbours of its own.
+    while (nextEnd != 0 && count > 0) {
+        std::swap(queue, next);
+        const size_t queueEnd = nextEnd;
+        nextEnd = 0;
+        // A queued square borders a square of the taker, so it has at most three neighbours
+        // of its own.
         size_t bucketEnd[4] = {};
-        size_t kept = 0;
         for (size_t i = 0; i < queueEnd; ++i) {
             const TBytePoint p = queue[i];
-            if (owners[Index(p)] != from) continue;
-            queue[kept++] = p;
             const int k = std::min<int>(sameCounts[Index(p)], 3);
             buckets[k][bucketEnd[k]++] = p;
+            next[nextEnd] = p;
+            nextEnd += k >= 2;
         }
-        queueEnd = kept;
-        if (kept == 0) break;
         const bool weak = bucketEnd[0] != 0 || bucketEnd[1] != 0;
-        for (int k = 0; k < (weak ? 2 : 4); ++k)
+        if (!weak) nextEnd = 0;
+        for (int k = weak ? 0 : 2; k < (weak ? 2 : 4); ++k)
             for (size_t read = 0; count > 0 && read < bucketEnd[k]; ++read) {
                 const TBytePoint p = buckets[k][read];
-                move(p);
                 --count;
-                frontier[frontierEnd++] = p;
+                taken[takenEnd++] = p;
+                const size_t cell = Index(p);
+                if (watched)
+                    ChangeOwner(cell, to);
+                else
+                    owners[cell] = to;
+                size_t n[4];
+                neighbours(cell, n);
+                const uint8_t o0 = owners[n[0]], o1 = owners[n[1]], o2 = owners[n[2]],
+                              o3 = owners[n[3]];
+                if (!watched) {
+                    const int givers = (o0 == from) + (o1 == from) + (o2 == from) + (o3 == from);
+                    const int takers = (o0 == to) + (o1 == to) + (o2 == to) + (o3 == to);
+                    sameCounts[n[0]] += uint8_t((o0 == to) - (o0 == from));
+                    sameCounts[n[1]] += uint8_t((o1 == to) - (o1 == from));
+                    sameCounts[n[2]] += uint8_t((o2 == to) - (o2 == from));
+                    sameCounts[n[3]] += uint8_t((o3 == to) - (o3 == from));
+                    sameCounts[cell] = uint8_t(takers);
+                    metGiver += givers;
+                    metTaker += takers;
+                    if (givers + takers != 4)
+                        for (const uint8_t o : {o0, o1, o2, o3})
+                            if (o != from && o != to) ++met[o];
+                }
+                reach(n[0], o0);
+                reach(n[1], o1);
+                reach(n[3], o3);
+                reach(n[2], o2);
             }
-        if (count <= 0) break;
-        // The squares just taken are no longer queued.
-        for (size_t i = scanned; i < frontierEnd; ++i)
-            marks[Index(frontier[i])] = 0;
     }
 
     // Entry RegionCount + 1 of the border lengths is the map's edge.
+    met[from] = metGiver;
+    met[to] = metTaker;
     const size_t sides = BorderSides();
     uint16_t* const borders = FBorders.data();
     for (size_t other = 0; other < sides; ++other) {
@@ -398,7 +429,7 @@ void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
         borders[to * sides + other] += n;
         borders[other * sides + to] += n;
     }
-    taker.Squares.insert(taker.Squares.end(), frontier + firstTaken, frontier + frontierEnd);
+    taker.Squares.insert(taker.Squares.end(), taken, taken + takenEnd);
     // The giver keeps its squares in their order.
     TBytePoint* kept = giver.Squares.data();
     for (const TBytePoint p : giver.Squares)

@@ -74,8 +74,8 @@ class TCustomSquares {
     void SetMark(TBytePoint p, uint8_t value) { FMark[Index(p)] = value; }
     uint8_t SameOwnerCount(TBytePoint p) const { return FSame[Index(p)]; }
     void SetSameOwnerCount(TBytePoint p, uint8_t value) { FSame[Index(p)] = value; }
-    uint8_t GetWorkMark(TBytePoint p) const { return FWork[Index(p)]; }
-    void SetWorkMark(TBytePoint p, uint8_t value) { FWork[Index(p)] = value; }
+    uint8_t GetWorkMark(TBytePoint p) const { return FWork[Index(p)] == FWorkStamp; }
+    void SetWorkMark(TBytePoint p, uint8_t value) { FWork[Index(p)] = value != 0 ? FWorkStamp : 0; }
     uint8_t CountNeighboursOwnedBy(TBytePoint p, uint8_t region) const;
 
     // Neighbours. LeftOf, UpOf, RightOf and DownOf return the position unchanged when
@@ -166,7 +166,10 @@ class TCustomSquares {
     std::vector<uint8_t> FOwner;
     std::vector<uint8_t> FSame; // existing orthogonal neighbours with the same owner
     std::vector<uint8_t> FMark; // the owner at the last RememberOwners
-    std::vector<uint8_t> FWork; // scratch flag of TransferSquares
+    // Scratch flag of TransferSquares: a square's work mark is set when its entry here is the
+    // stamp of the last transfer (NextWorkStamp), never 0.
+    std::vector<uint8_t> FWork;
+    uint8_t FWorkStamp = 1;
     uint8_t FRegionCount;
     std::vector<TRegionRec> FRegions; // region r is entry r-1
     std::vector<uint16_t> FBorders;   // BorderSides() rows of BorderSides() entries
@@ -178,10 +181,15 @@ class TCustomSquares {
     void ChangeOwner(size_t cell, uint8_t region);
     // The neighbour count of region r from its border lengths.
     void RecountNeighbours(uint8_t r);
+    // TransferSquares' work after its checks, for a map that wraps or one that does not.
+    template <bool Wrap>
+    void MoveSquares(uint8_t from, uint8_t to, int32_t count);
+    // A work-mark stamp that no square bears; when the stamps run out, every mark is cleared.
+    uint8_t NextWorkStamp();
 
     // Working lists of TransferSquares, kept between calls to spare allocations.
     std::vector<TBytePoint> FFrontier;
-    std::vector<TBytePoint> FQueue;
+    std::vector<TBytePoint> FQueue;   // two lists: a wave's queue and the next wave's
     std::vector<TBytePoint> FBuckets; // four lists, each with room for the giver's squares
 };
 

@@ -236,6 +236,18 @@ TEST(TransferSquares, PeelsWaveByWaveFromTheBorder) {
     EXPECT_EQ(squares_check::Verify(m, true), "");
 }
 
+// Work marks are the transfers' scratch: marks set before a transfer hide no square from it.
+TEST(TransferSquares, IgnoresWorkMarksSetBeforeIt) {
+    TSquares clean = MapOf({"21111", "21111", "21111"}, 2);
+    TSquares marked = clean;
+    for (const TBytePoint p : marked.RegionSquares(1))
+        marked.SetWorkMark(p, 1);
+    clean.TransferSquares(1, 2, 7);
+    marked.TransferSquares(1, 2, 7);
+    EXPECT_EQ(RowsOf(marked), RowsOf(clean));
+    EXPECT_EQ(marked.RegionSquares(1), clean.RegionSquares(1));
+}
+
 TEST(TransferSquares, MovesWhatItCanReachAndKeepsTheGiversOrder) {
     // Region 1 has a part that region 2 cannot reach through region 1's own squares.
     TSquares m = MapOf({"211311", "211311", "333333"}, 3);
