@@ -282,11 +282,15 @@ void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
     Region(from, "TransferSquares");
     Region(to, "TransferSquares");
     if (count <= 0 || !AreNeighbours(from, to)) return;
-    // The rules' maps never wrap: theirs is the version without the wrap's tests.
+    // The rules' maps never wrap and are not watched: theirs is the version without the
+    // tests of either.
+    const bool watched = bool(OnSquareChange);
     if (FWrap == 1)
-        MoveSquares<true>(from, to, count);
+        watched ? MoveSquares<true, true>(from, to, count)
+                : MoveSquares<true, false>(from, to, count);
     else
-        MoveSquares<false>(from, to, count);
+        watched ? MoveSquares<false, true>(from, to, count)
+                : MoveSquares<false, false>(from, to, count);
 }
 
 uint8_t TCustomSquares::NextWorkStamp() {
@@ -297,7 +301,7 @@ uint8_t TCustomSquares::NextWorkStamp() {
     return ++FWorkStamp;
 }
 
-template <bool Wrap>
+template <bool Wrap, bool Watched>
 void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     TRegionRec& giver = FRegions[from - 1];
     TRegionRec& taker = FRegions[to - 1];
@@ -314,13 +318,10 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     GrowScratch(FFrontier, taker.Squares.size() + giverSize + 1);
     TBytePoint* const frontier = FFrontier.data();
     size_t frontierEnd = 0;
-    // The taker's squares next to the giver. Most of the taker's squares have four of their
-    // own and so none of the giver's.
+    // The taker's squares next to the giver.
     for (const TBytePoint p : taker.Squares) {
-        const size_t cell = Index(p);
-        if (sameCounts[cell] == 4) continue;
         size_t n[4];
-        neighbours(cell, n);
+        neighbours(Index(p), n);
         frontier[frontierEnd] = p;
         frontierEnd += (owners[n[0]] == from) | (owners[n[1]] == from) | (owners[n[2]] == from) |
                        (owners[n[3]] == from);
@@ -354,12 +355,29 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         reachAround(Index(frontier[i]));
 
     // Border edges met by the moves, by the owner met: the giver, the taker, another region,
-    // nobody (0) or the map's edge (NoSquare).
-    int32_t metGiver = 0, metTaker = 0;
-    std::array<int32_t, 256> met;
+    // nobody (0) or the map's edge (NoSquare). A move tallies its four neighbours at once:
+    // tally[owner] has one field for each of the three kinds of owner, wide enough for the
+    // sum of every move of the transfer. A neighbour's same-owner count changes by
+    // change[its owner].
+    constexpr int TallyShift = 21;
+    constexpr uint64_t TallyField = (uint64_t(1) << TallyShift) - 1;
+    constexpr uint64_t TalliedTaker = 1, TalliedGiver = TalliedTaker << TallyShift,
+                       TalliedOther = TalliedGiver << TallyShift;
+    std::array<uint64_t, 256> tally;
+    std::array<int8_t, 256> change;
+    std::fill_n(tally.begin(), FRegionCount + 1, TalliedOther);
+    std::fill_n(change.begin(), FRegionCount + 1, 0);
+    tally[NoSquare] = TalliedOther;
+    change[NoSquare] = 0;
+    tally[from] = TalliedGiver;
+    tally[to] = TalliedTaker;
+    change[from] = -1;
+    change[to] = 1;
+    uint64_t tallied = 0;
+    constexpr size_t MetSlots = 256;
+    std::array<int32_t, MetSlots + 4> met;
     std::fill_n(met.begin(), FRegionCount + 1, 0);
     met[NoSquare] = 0;
-    const bool watched = bool(OnSquareChange);
 
     TBytePoint* const buckets[4] = {FBuckets.data(), FBuckets.data() + giverSize,
                                     FBuckets.data() + 2 * giverSize,
@@ -380,13 +398,13 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         }
         const bool weak = bucketEnd[0] != 0 || bucketEnd[1] != 0;
         if (!weak) nextEnd = 0;
-        for (int k = weak ? 0 : 2; k < (weak ? 2 : 4); ++k)
-            for (size_t read = 0; count > 0 && read < bucketEnd[k]; ++read) {
-                const TBytePoint p = buckets[k][read];
-                --count;
-                taken[takenEnd++] = p;
-                const size_t cell = Index(p);
-                if (watched)
+        for (int k = weak ? 0 : 2; k < (weak ? 2 : 4) && count > 0; ++k) {
+            const size_t moving = std::min(bucketEnd[k], size_t(count));
+            count -= int32_t(moving);
+            const TBytePoint* const bucket = buckets[k];
+            for (size_t i = 0; i < moving; ++i) {
+                const size_t cell = Index(bucket[i]);
+                if constexpr (Watched)
                     ChangeOwner(cell, to);
                 else
                     owners[cell] = to;
@@ -394,30 +412,37 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
                 neighbours(cell, n);
                 const uint8_t o0 = owners[n[0]], o1 = owners[n[1]], o2 = owners[n[2]],
                               o3 = owners[n[3]];
-                if (!watched) {
-                    const int givers = (o0 == from) + (o1 == from) + (o2 == from) + (o3 == from);
-                    const int takers = (o0 == to) + (o1 == to) + (o2 == to) + (o3 == to);
-                    sameCounts[n[0]] += uint8_t((o0 == to) - (o0 == from));
-                    sameCounts[n[1]] += uint8_t((o1 == to) - (o1 == from));
-                    sameCounts[n[2]] += uint8_t((o2 == to) - (o2 == from));
-                    sameCounts[n[3]] += uint8_t((o3 == to) - (o3 == from));
-                    sameCounts[cell] = uint8_t(takers);
-                    metGiver += givers;
-                    metTaker += takers;
-                    if (givers + takers != 4)
-                        for (const uint8_t o : {o0, o1, o2, o3})
-                            if (o != from && o != to) ++met[o];
+                if constexpr (!Watched) {
+                    const uint64_t t = tally[o0] + tally[o1] + tally[o2] + tally[o3];
+                    sameCounts[n[0]] += change[o0];
+                    sameCounts[n[1]] += change[o1];
+                    sameCounts[n[2]] += change[o2];
+                    sameCounts[n[3]] += change[o3];
+                    sameCounts[cell] = uint8_t(t & TallyField);
+                    tallied += t;
+                    // Which neighbours are of another owner is a coin toss to the processor:
+                    // the giver and the taker count at slots of their own, one per direction.
+                    const auto meet = [&](uint8_t o, size_t direction) {
+                        ++met[tally[o] == TalliedOther ? o : MetSlots + direction];
+                    };
+                    meet(o0, 0);
+                    meet(o1, 1);
+                    meet(o2, 2);
+                    meet(o3, 3);
                 }
                 reach(n[0], o0);
                 reach(n[1], o1);
                 reach(n[3], o3);
                 reach(n[2], o2);
             }
+            std::copy_n(bucket, moving, taken + takenEnd);
+            takenEnd += moving;
+        }
     }
 
     // Entry RegionCount + 1 of the border lengths is the map's edge.
-    met[from] = metGiver;
-    met[to] = metTaker;
+    met[from] = int32_t(tallied >> TallyShift & TallyField);
+    met[to] = int32_t(tallied & TallyField);
     const size_t sides = BorderSides();
     uint16_t* const borders = FBorders.data();
     for (size_t other = 0; other < sides; ++other) {
@@ -432,13 +457,15 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     taker.Squares.insert(taker.Squares.end(), taken, taken + takenEnd);
     // The giver keeps its squares in their order.
     TBytePoint* kept = giver.Squares.data();
-    for (const TBytePoint p : giver.Squares)
-        if (owners[Index(p)] == from) *kept++ = p;
+    for (const TBytePoint p : giver.Squares) {
+        *kept = p;
+        kept += owners[Index(p)] == from;
+    }
     giver.Squares.resize(size_t(kept - giver.Squares.data()));
     // Besides the giver and the taker only the regions met have new border lengths; while
     // every other region's neighbour count is that of its border lengths (no SetOwner since
     // the last recount), only those three kinds are counted again.
-    if (watched || FNeighboursStale) {
+    if (Watched || FNeighboursStale) {
         RecountNeighbours();
         return;
     }

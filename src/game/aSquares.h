@@ -181,8 +181,9 @@ class TCustomSquares {
     void ChangeOwner(size_t cell, uint8_t region);
     // The neighbour count of region r from its border lengths.
     void RecountNeighbours(uint8_t r);
-    // TransferSquares' work after its checks, for a map that wraps or one that does not.
-    template <bool Wrap>
+    // TransferSquares' work after its checks, for a map that wraps or one that does not,
+    // watched (OnSquareChange) or not.
+    template <bool Wrap, bool Watched>
     void MoveSquares(uint8_t from, uint8_t to, int32_t count);
     // A work-mark stamp that no square bears; when the stamps run out, every mark is cleared.
     uint8_t NextWorkStamp();
