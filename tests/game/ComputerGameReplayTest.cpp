@@ -6,6 +6,7 @@
 // digests were taken from the rules as they stood; a change to them is a change of the game.
 
 #include "BattleFixture.h"
+#include "FreshRules.h"
 
 #include "game/UpreferenceModel.h"
 #include "game/UstartComputerGame.h"
@@ -125,7 +126,7 @@ struct TPreferences {
     bool DeadAfterMove = false;
 };
 
-class ComputerGameReplay : public ::testing::Test {
+class ComputerGameReplay : public FreshRules {
   protected:
     void SetUp() override {
         Language = new TLanguageFile("tavrion.INI");

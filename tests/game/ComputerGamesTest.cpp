@@ -2,6 +2,7 @@
 // loops end, the books balance and a seed replays the same game.
 
 #include "BattleFixture.h"
+#include "FreshRules.h"
 
 #include "game/UpreferenceModel.h"
 #include "platform/rtl/Numbers.h"
@@ -87,7 +88,7 @@ std::string BadReport() {
     return "";
 }
 
-class ComputerGames : public ::testing::Test {
+class ComputerGames : public FreshRules {
   protected:
     void SetUp() override {
         Language = new TLanguageFile("tavrion.INI");

@@ -1,6 +1,7 @@
 // Commanders' year, battle rounds, tactics, conquest and the commander price.
 
 #include "BattleFixture.h"
+#include "FreshRules.h"
 
 #include "game/UpreferenceModel.h"
 #include "platform/rtl/Numbers.h"
@@ -31,7 +32,7 @@ bool Contains(const std::vector<std::string>& texts, const std::string& part) {
 }
 
 // Country 1 (a human) against country 2 on a 50 x 50 map with the shipped language.
-class Battles : public ::testing::Test {
+class Battles : public FreshRules {
   protected:
     void SetUp() override {
         Language = new TLanguageFile("tavrion.INI");

@@ -2,6 +2,7 @@
 // draws a rule reads and checks what it decides.
 
 #include "BattleFixture.h"
+#include "FreshRules.h"
 
 #include "platform/rtl/Random.h"
 
@@ -50,7 +51,7 @@ void NextDraws(const std::vector<TDrawTest>& tests) {
 
 // Six computer countries on a 50 x 50 map, stripped to what each table sets: no people,
 // 400 squares each, relations of 100, no commanders; country 1 borders 2 and 3 only.
-class Decisions : public ::testing::Test {
+class Decisions : public FreshRules {
   protected:
     void SetUp() override {
         InstallTactics();

@@ -2,6 +2,7 @@
 // posting.
 
 #include "BattleFixture.h"
+#include "FreshRules.h"
 
 #include "platform/rtl/Text1251.h"
 #include "support/aLanguage.h"
@@ -15,7 +16,7 @@ using namespace battle_fixture;
 namespace {
 
 // Three computer countries on a 50 x 50 map with the shipped language.
-class Computer : public ::testing::Test {
+class Computer : public FreshRules {
   protected:
     void SetUp() override {
         Language = new TLanguageFile("tavrion.INI");

@@ -1,6 +1,7 @@
 // The yearly economy of a country, its statistics and the shared rule helpers.
 
 #include "game/Uproc.h"
+#include "FreshRules.h"
 
 #include "../common/TempDir.h"
 
@@ -51,7 +52,7 @@ TMessage Msg(uint8_t gos, uint32_t color, const char* utf8) {
 }
 
 // Country 1 of a two-country game, with the shipped language file open.
-class Economy : public ::testing::Test {
+class Economy : public FreshRules {
   protected:
     void SetUp() override {
         Language = new TLanguageFile("tavrion.INI");

@@ -2,6 +2,7 @@
 // at once, whoever called it; the recount of borders and fronts.
 
 #include "game/UstartCheck.h"
+#include "FreshRules.h"
 
 #include "BattleFixture.h"
 
@@ -39,7 +40,7 @@ std::string Name(int a) {
 }
 
 // Four computer countries on a 50 x 50 map, borders counted, soldiers in balance.
-class StateCheck : public ::testing::Test {
+class StateCheck : public FreshRules {
   protected:
     void SetUp() override {
         InstallTactics();

@@ -2,6 +2,7 @@
 // the state checked after every phase, and a seed replays the same game.
 
 #include "game/UstartComputerGame.h"
+#include "FreshRules.h"
 
 #include "SaveFixture.h"
 
@@ -14,7 +15,7 @@ using namespace save_fixture;
 
 namespace {
 
-class ComputerGame : public ::testing::Test {
+class ComputerGame : public FreshRules {
   protected:
     void SetUp() override {
         LoadTacticData(ExeDir() + "dim.dat");

@@ -1,6 +1,7 @@
 // Setting up a new game: start values, commanders, seats, and the state a game starts in.
 
 #include "game/UstartNewGame.h"
+#include "FreshRules.h"
 
 #include "game/Uproc.h"
 #include "game/Ustart.h"
@@ -79,7 +80,7 @@ bool TakeFirstFree(uint8_t player) {
     return false;
 }
 
-class NewGameTest : public ::testing::Test {
+class NewGameTest : public FreshRules {
   protected:
     void SetUp() override {
         RandSeed = 20261212;

@@ -2,6 +2,7 @@
 // share, and holding the rules, every human turn and the yearly statistics.
 
 #include "game/UstartReplay.h"
+#include "FreshRules.h"
 
 #include "SaveFixture.h"
 
@@ -28,7 +29,7 @@ class TPassingFrontEnd : public TGameFrontEnd {
     int PlayTurn() override { return Turns-- > 0 ? TurnPass : TurnLeave; }
 };
 
-class Replay : public ::testing::Test {
+class Replay : public FreshRules {
   protected:
     void SetUp() override {
         InstallTactics();

@@ -2,6 +2,7 @@
 // files without harm to the running game.
 
 #include "game/UstartSave.h"
+#include "FreshRules.h"
 
 #include "../common/SpoiledFiles.h"
 #include "../common/TempDir.h"
@@ -48,7 +49,7 @@ void PlayYear() {
     ++YearIndex;
 }
 
-class SavedGame : public ::testing::Test {
+class SavedGame : public FreshRules {
   protected:
     void SetUp() override {
         SetGameUi(&Ui);

@@ -1,5 +1,6 @@
 // The tactic data file: its layout, the files it refuses and what loading one does.
 
+#include "FreshRules.h"
 #include "game/UstartNewGame.h"
 
 #include "../common/SpoiledFiles.h"
@@ -65,7 +66,9 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-TEST(TacticFile, LayoutOffsets) {
+class TacticFile : public FreshRules {};
+
+TEST_F(TacticFile, LayoutOffsets) {
     const auto bytes = EncodeTacticData(SampleData());
     ASSERT_EQ(bytes.size(), TacticFileSize);
     EXPECT_EQ(bytes[12000], 7);
@@ -88,7 +91,7 @@ TEST(TacticFile, LayoutOffsets) {
     EXPECT_EQ(coef, 0.375);
 }
 
-TEST(TacticFile, GoodShortAndBadFiles) {
+TEST_F(TacticFile, GoodShortAndBadFiles) {
     const TTacticData sample = SampleData();
     const std::vector<uint8_t> good = EncodeTacticData(sample);
     struct {
@@ -131,7 +134,7 @@ TEST(TacticFile, GoodShortAndBadFiles) {
     ExpectSame(read, sample);
 }
 
-TEST(TacticFile, LoadingFillsTheTablesOrRefusesWithTheErrorText) {
+TEST_F(TacticFile, LoadingFillsTheTablesOrRefusesWithTheErrorText) {
     testing_support::TempDir dir;
     const std::string good = dir.file("dim.dat");
     WriteFile(good, EncodeTacticData(SampleData()));
@@ -172,7 +175,7 @@ TEST(TacticFile, LoadingFillsTheTablesOrRefusesWithTheErrorText) {
 // Whatever stands at the data file's name, the load ends at once with text 3107 and what is
 // wrong with the file, keeps the tables and changes no file. A huge file's first record is
 // all zeros, so it is refused as damaged.
-TEST(TacticFile, ASpoiledFileIsToldWithWhatIsWrong) {
+TEST_F(TacticFile, ASpoiledFileIsToldWithWhatIsWrong) {
     using namespace testing_support;
     TempDir dir;
     const std::string path = dir.file("dim.dat");
@@ -206,7 +209,7 @@ TEST(TacticFile, ASpoiledFileIsToldWithWhatIsWrong) {
     EXPECT_EQ(DimDatFailed, 0);
 }
 
-TEST(TacticFile, TheLanguageNamesTroopsTacticsAndBattleTexts) {
+TEST_F(TacticFile, TheLanguageNamesTroopsTacticsAndBattleTexts) {
     testing_support::TempDir dir;
     const std::string path = dir.file("dim.dat");
     TTacticData data = SampleData();
@@ -229,7 +232,7 @@ TEST(TacticFile, TheLanguageNamesTroopsTacticsAndBattleTexts) {
 }
 
 // Without the key naming the data file, the message blames the INI file, not the data file.
-TEST(TacticFile, AnINIFileThatNamesNoDataFileIsToldSo) {
+TEST_F(TacticFile, AnINIFileThatNamesNoDataFileIsToldSo) {
     RecordingUi ui;
     SetGameUi(&ui);
     LoadTacticData("");

@@ -1,4 +1,5 @@
 #include "game/Ustart.h"
+#include "FreshRules.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Random.h"
@@ -67,7 +68,9 @@ TGosRec SampleGos() {
 
 } // namespace
 
-TEST(Records, SizesOfTheByteLayouts) {
+class Records : public FreshRules {};
+
+TEST_F(Records, SizesOfTheByteLayouts) {
     EXPECT_EQ(GosRecSize, 880u);
     EXPECT_EQ(ScienceRecSize, 24u);
     EXPECT_EQ(FrontRecSize, 28u);
@@ -80,7 +83,7 @@ TEST(Records, SizesOfTheByteLayouts) {
     EXPECT_EQ(MapGridSize, 10404u);
 }
 
-TEST(Records, CountryRecordFieldsLieAtTheirOffsets) {
+TEST_F(Records, CountryRecordFieldsLieAtTheirOffsets) {
     const TGosRec g = SampleGos();
     std::vector<uint8_t> b(GosRecSize, 0xEE);
     EncodeGosRec(g, b.data());
@@ -128,7 +131,7 @@ TEST(Records, CountryRecordFieldsLieAtTheirOffsets) {
     EXPECT_EQ(U32At(b, 876), 0xCAFEu);
 }
 
-TEST(Records, EveryRecordSurvivesARoundTrip) {
+TEST_F(Records, EveryRecordSurvivesARoundTrip) {
     const TGosRec g = SampleGos();
     std::vector<uint8_t> b(GosRecSize);
     EncodeGosRec(g, b.data());
@@ -172,7 +175,7 @@ TEST(Records, EveryRecordSurvivesARoundTrip) {
     EXPECT_EQ(mback, m);
 }
 
-TEST(Records, LongTextsAreCutToTheirFields) {
+TEST_F(Records, LongTextsAreCutToTheirFields) {
     TGosRec g;
     g.Name = std::string(40, 'x');
     std::vector<uint8_t> b(GosRecSize);
@@ -187,7 +190,7 @@ TEST(Records, LongTextsAreCutToTheirFields) {
 
 // Lengths and numbers read from a file or a peer that would reach past a field or index
 // past an array.
-TEST(Records, DecodersRefuseOutOfRangeLengthsAndNumbers) {
+TEST_F(Records, DecodersRefuseOutOfRangeLengthsAndNumbers) {
     std::vector<uint8_t> clean(GosRecSize);
     EncodeGosRec(SampleGos(), clean.data());
     const struct {
@@ -223,7 +226,7 @@ TEST(Records, DecodersRefuseOutOfRangeLengthsAndNumbers) {
     EXPECT_FALSE(DecodeMesRec(m.data(), mes));
 }
 
-TEST(Records, WholeArraysKeepTheirRecordOrder) {
+TEST_F(Records, WholeArraysKeepTheirRecordOrder) {
     mGos[20].Money = 777;
     mTavrion[201].Name = "Last";
     mStat[2][120].Grain = 55;
@@ -248,7 +251,7 @@ TEST(Records, WholeArraysKeepTheirRecordOrder) {
     mStat[2][120] = {};
 }
 
-TEST(Records, ArraysRefuseIndexesOutsideTheirRange) {
+TEST_F(Records, ArraysRefuseIndexesOutsideTheirRange) {
     EXPECT_THROW(mGos[0], EListError);
     EXPECT_THROW(mGos[21], EListError);
     EXPECT_THROW(mTavrion[202], EListError);
@@ -258,7 +261,7 @@ TEST(Records, ArraysRefuseIndexesOutsideTheirRange) {
     EXPECT_NO_THROW(mGos[1].Science[Res]);
 }
 
-TEST(Records, PopulationAndLandCap) {
+TEST_F(Records, PopulationAndLandCap) {
     TGosRec g;
     g.Peasants = 100;
     g.Scientists = 20;
@@ -271,7 +274,9 @@ TEST(Records, PopulationAndLandCap) {
     EXPECT_EQ(g.MaxPop(), 4);
 }
 
-TEST(Settings, DefaultsOfTheGlobals) {
+class Settings : public FreshRules {};
+
+TEST_F(Settings, DefaultsOfTheGlobals) {
     EXPECT_EQ(GosColors[0], 0x0000FFu);
     EXPECT_EQ(GosColors[19], 0x800040u);
     EXPECT_EQ(MapView, 2);
@@ -293,7 +298,9 @@ std::vector<uint8_t> GridOf(int size, uint8_t count, uint32_t seed) {
 }
 } // namespace
 
-TEST(MapGrid, DecodeThenEncodeGivesTheSameGrid) {
+class MapGrid : public FreshRules {};
+
+TEST_F(MapGrid, DecodeThenEncodeGivesTheSameGrid) {
     const auto grid = GridOf(50, 4, 3);
     ASSERT_TRUE(DecodeMapGrid(grid.data(), 50, 4));
     MapSize = 50;
@@ -314,7 +321,7 @@ TEST(MapGrid, DecodeThenEncodeGivesTheSameGrid) {
     MapSize = 0;
 }
 
-TEST(MapGrid, RefusesSizesCountsAndOwnersOutOfRange) {
+TEST_F(MapGrid, RefusesSizesCountsAndOwnersOutOfRange) {
     auto grid = GridOf(50, 4, 5);
     EXPECT_FALSE(DecodeMapGrid(grid.data(), 101, 4));
     EXPECT_FALSE(DecodeMapGrid(grid.data(), 0, 4));

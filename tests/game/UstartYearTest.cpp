@@ -2,6 +2,7 @@
 // leaving, resuming, the turn clock, the end of a game and the score.
 
 #include "game/UstartYear.h"
+#include "FreshRules.h"
 
 #include "SaveFixture.h"
 
@@ -60,7 +61,7 @@ class TScriptedFrontEnd : public TGameFrontEnd {
     }
 };
 
-class YearLoop : public ::testing::Test {
+class YearLoop : public FreshRules {
   protected:
     void SetUp() override {
         InstallTactics();

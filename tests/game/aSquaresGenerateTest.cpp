@@ -1,3 +1,4 @@
+#include "FreshRules.h"
 #include "game/aSquares.h"
 
 #include "SquaresCheck.h"
@@ -52,7 +53,7 @@ void PlaceSeedsOn(TSquares& m) {
 
 } // namespace
 
-class GenerateSweep : public ::testing::TestWithParam<int> {};
+class GenerateSweep : public FreshRules, public ::testing::WithParamInterface<int> {};
 
 // Every map size with this country count, each from its own seed; then cells are moved
 // between neighbours as conquest does and the bookkeeping is checked again.

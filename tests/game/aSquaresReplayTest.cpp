@@ -2,6 +2,7 @@
 // in how the map is built or how squares move would give another game. These checksums
 // were taken from the generator as it stood; a change to them is a change of the game.
 
+#include "FreshRules.h"
 #include "game/aSquares.h"
 
 #include "platform/rtl/Random.h"
@@ -192,7 +193,7 @@ constexpr std::array<std::array<uint64_t, MapsPerCount>, 19> Expected = {{
 
 } // namespace
 
-class ReplaySweep : public ::testing::TestWithParam<int> {};
+class ReplaySweep : public FreshRules, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ReplaySweep, TheSameSeedGivesTheMapItAlwaysGave) {
     const int countries = GetParam();

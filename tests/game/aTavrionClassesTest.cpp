@@ -1,9 +1,10 @@
 #include "game/aTavrionClasses.h"
+#include "FreshRules.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-struct MessagesTest : ::testing::Test {
+struct MessagesTest : FreshRules {
     void SetUp() override { MessageQueue.Clear(); }
     void TearDown() override {
         MessageQueue.Clear();
