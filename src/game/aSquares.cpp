@@ -248,6 +248,35 @@ void GrowScratch(std::vector<TBytePoint>& list, size_t n) {
     if (list.size() < n) list.resize(n);
 }
 
+// Writes the squares of in[0, size) for which keep holds to out, in their order, and returns
+// how many it wrote; out may be in itself. Whether a square is kept is a coin toss to the
+// processor, so every square is written and counted in only when kept: out needs one entry
+// of room beyond what it keeps. The squares are taken four at a time, each four looked at
+// before any is written, which the processor runs about twice as fast as a square at a time.
+template <typename TKeep>
+size_t SelectSquares(const TBytePoint* in, size_t size, TBytePoint* out, TKeep keep) {
+    size_t kept = 0;
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        const TBytePoint p0 = in[i], p1 = in[i + 1], p2 = in[i + 2], p3 = in[i + 3];
+        const bool k0 = keep(p0), k1 = keep(p1), k2 = keep(p2), k3 = keep(p3);
+        out[kept] = p0;
+        kept += k0;
+        out[kept] = p1;
+        kept += k1;
+        out[kept] = p2;
+        kept += k2;
+        out[kept] = p3;
+        kept += k3;
+    }
+    for (; i < size; ++i) {
+        const TBytePoint p = in[i];
+        out[kept] = p;
+        kept += keep(p);
+    }
+    return kept;
+}
+
 } // namespace
 
 // Moves up to count squares of region from into region to, peeling from at the common
@@ -317,22 +346,21 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     const size_t giverSize = giver.Squares.size();
     GrowScratch(FFrontier, taker.Squares.size() + giverSize + 1);
     TBytePoint* const frontier = FFrontier.data();
-    size_t frontierEnd = 0;
     // The taker's squares next to the giver.
-    for (const TBytePoint p : taker.Squares) {
-        size_t n[4];
-        neighbours(Index(p), n);
-        frontier[frontierEnd] = p;
-        frontierEnd += (owners[n[0]] == from) | (owners[n[1]] == from) | (owners[n[2]] == from) |
-                       (owners[n[3]] == from);
-    }
+    const size_t frontierEnd =
+        SelectSquares(taker.Squares.data(), taker.Squares.size(), frontier, [&](TBytePoint p) {
+            size_t n[4];
+            neighbours(Index(p), n);
+            return (owners[n[0]] == from) | (owners[n[1]] == from) | (owners[n[2]] == from) |
+                   (owners[n[3]] == from);
+        });
     if (frontierEnd == 0) return;
     TBytePoint* const taken = frontier + frontierEnd;
     size_t takenEnd = 0;
 
     const uint8_t stamp = NextWorkStamp();
     GrowScratch(FQueue, 2 * (giverSize + 1));
-    GrowScratch(FBuckets, 4 * giverSize);
+    GrowScratch(FBuckets, 4 * (giverSize + 1));
     TBytePoint* queue = FQueue.data();
     TBytePoint* next = FQueue.data() + giverSize + 1;
     size_t nextEnd = 0;
@@ -379,23 +407,32 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     std::fill_n(met.begin(), FRegionCount + 1, 0);
     met[NoSquare] = 0;
 
-    TBytePoint* const buckets[4] = {FBuckets.data(), FBuckets.data() + giverSize,
-                                    FBuckets.data() + 2 * giverSize,
-                                    FBuckets.data() + 3 * giverSize};
+    TBytePoint* const buckets[4] = {FBuckets.data(), FBuckets.data() + giverSize + 1,
+                                    FBuckets.data() + 2 * (giverSize + 1),
+                                    FBuckets.data() + 3 * (giverSize + 1)};
     while (nextEnd != 0 && count > 0) {
         std::swap(queue, next);
         const size_t queueEnd = nextEnd;
         nextEnd = 0;
         // A queued square borders a square of the taker, so it has at most three neighbours
-        // of its own.
-        size_t bucketEnd[4] = {};
+        // of its own. Each square is written to every bucket and counted in its own, so that
+        // no bucket's count waits for the one before.
+        size_t end0 = 0, end1 = 0, end2 = 0, end3 = 0;
         for (size_t i = 0; i < queueEnd; ++i) {
             const TBytePoint p = queue[i];
             const int k = std::min<int>(sameCounts[Index(p)], 3);
-            buckets[k][bucketEnd[k]++] = p;
+            buckets[0][end0] = p;
+            end0 += k == 0;
+            buckets[1][end1] = p;
+            end1 += k == 1;
+            buckets[2][end2] = p;
+            end2 += k == 2;
+            buckets[3][end3] = p;
+            end3 += k == 3;
             next[nextEnd] = p;
             nextEnd += k >= 2;
         }
+        const size_t bucketEnd[4] = {end0, end1, end2, end3};
         const bool weak = bucketEnd[0] != 0 || bucketEnd[1] != 0;
         if (!weak) nextEnd = 0;
         for (int k = weak ? 0 : 2; k < (weak ? 2 : 4) && count > 0; ++k) {
@@ -456,12 +493,9 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     }
     taker.Squares.insert(taker.Squares.end(), taken, taken + takenEnd);
     // The giver keeps its squares in their order.
-    TBytePoint* kept = giver.Squares.data();
-    for (const TBytePoint p : giver.Squares) {
-        *kept = p;
-        kept += owners[Index(p)] == from;
-    }
-    giver.Squares.resize(size_t(kept - giver.Squares.data()));
+    giver.Squares.resize(SelectSquares(giver.Squares.data(), giver.Squares.size(),
+                                       giver.Squares.data(),
+                                       [&](TBytePoint p) { return owners[Index(p)] == from; }));
     // Besides the giver and the taker only the regions met have new border lengths; while
     // every other region's neighbour count is that of its border lengths (no SetOwner since
     // the last recount), only those three kinds are counted again.
