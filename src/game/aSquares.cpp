@@ -98,6 +98,29 @@ void TCustomSquares::RebuildRegionLists() {
         }
 }
 
+void TCustomSquares::RecountCells() {
+    uint8_t* const owners = FOwner.data();
+    uint16_t* const borders = FBorders.data();
+    const size_t sides = BorderSides();
+    std::fill(FBorders.begin(), FBorders.end(), 0);
+    for (int r = 0; r < FHeight; ++r)
+        for (int c = 0; c < FWidth; ++c) {
+            const size_t cell = Index(SquarePoint(uint8_t(c), uint8_t(r)));
+            const uint8_t o = owners[cell];
+            size_t n[4];
+            NeighbourCells(cell, n);
+            uint8_t same = 0;
+            for (const size_t k : n) {
+                const uint8_t other = owners[k];
+                same += other == o;
+                if (other != o) ++borders[o * sides + (other == NoSquare ? sides - 1 : other)];
+            }
+            FSame[cell] = same;
+            borders[o * sides + o] += same;
+        }
+    FNeighboursStale = true;
+}
+
 void TCustomSquares::RememberOwners() {
     for (int r = 0; r < FHeight; ++r) {
         const size_t row = Index(SquarePoint(0, uint8_t(r)));
@@ -522,12 +545,12 @@ bool TSquares::FindNeighbourOwnedBy(TBytePoint p, uint8_t region, TBytePoint& ne
     const int first = Random(4);
     size_t n[4];
     NeighbourCells(Index(p), n);
-    unsigned existing = 0, owned = 0;
-    for (int d = 0; d < 4; ++d) {
-        const uint8_t o = FOwner[n[d]];
-        existing |= unsigned(o != NoSquare) << d;
-        owned |= unsigned(o != NoSquare && o == region) << d;
-    }
+    const uint8_t o[4] = {FOwner[n[0]], FOwner[n[1]], FOwner[n[2]], FOwner[n[3]]};
+    const unsigned existing = unsigned(o[0] != NoSquare) | unsigned(o[1] != NoSquare) << 1 |
+                              unsigned(o[2] != NoSquare) << 2 | unsigned(o[3] != NoSquare) << 3;
+    const unsigned owned =
+        existing & (unsigned(o[0] == region) | unsigned(o[1] == region) << 1 |
+                    unsigned(o[2] == region) << 2 | unsigned(o[3] == region) << 3);
     const auto turned = [first](unsigned mask) { return (mask | mask << 4) >> first & 15; };
     if (owned != 0) {
         neighbour = PointOf(n[(first + std::countr_zero(turned(owned))) & 3]);
@@ -666,9 +689,12 @@ void TSquares::PlaceSeeds() {
 }
 
 // One square per region per round, each region growing from the first of its squares
-// (from its cursor on) that has a free neighbour, until no region can grow.
+// (from its cursor on) that has a free neighbour, until no region can grow. Growth reads
+// nothing but owners, so a map whose squares are not watched takes each new owner at once and
+// counts its same-owner counts and border lengths after the last.
 void TSquares::GrowRegions() {
     TMakeData& m = MakeData;
+    const bool watched = bool(OnSquareChange);
     bool done = false;
     while (!done) {
         done = true;
@@ -679,7 +705,10 @@ void TSquares::GrowRegions() {
             for (size_t i = m.Cursors[r]; i < region.Squares.size(); ++i) {
                 TBytePoint free = 0;
                 if (FindNeighbourOwnedBy(region.Squares[i], 0, free)) {
-                    SetOwner(free, uint8_t(r + 1));
+                    if (watched)
+                        SetOwner(free, uint8_t(r + 1));
+                    else
+                        FOwner[Index(free)] = uint8_t(r + 1);
                     region.Squares.push_back(free);
                     m.Busy[r] = 0;
                     break;
@@ -689,6 +718,7 @@ void TSquares::GrowRegions() {
             if (m.Busy[r] == 0) done = false;
         }
     }
+    if (!watched) RecountCells();
 }
 
 // Gives the excess of the largest oversized region to its smallest neighbour that has not

@@ -152,6 +152,9 @@ class TCustomSquares {
     }
     [[noreturn]] static void RaiseRegionError(uint8_t r, const char* operation);
     uint8_t ExistingNeighbours(TBytePoint p) const;
+    // Every square's same-owner count and every border length from the owners alone, as
+    // SetOwner keeps them; the neighbour counts are left to the next recount.
+    void RecountCells();
     // Border lengths: entry (a, b) counts the square edges between a square of a and one of
     // b, where 0 stands for nobody and RegionCount + 1 for the map's edge; inner edges of a
     // region count twice. Only the entries of two regions, and of a region and the edge,

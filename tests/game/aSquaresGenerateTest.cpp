@@ -81,6 +81,36 @@ TEST_P(GenerateSweep, EverySizeGivesAWellFormedBalancedMap) {
 
 INSTANTIATE_TEST_SUITE_P(Countries, GenerateSweep, ::testing::Range(2, 21));
 
+// A watched map hears of every square that changes owner; it is generated as one that is not
+// watched, which takes shorter ways, and keeps the same books.
+TEST(Generate, AWatchedMapComesOutAsAnUnwatchedOne) {
+    for (const auto& [size, c] : std::vector<std::pair<int, int>>{{60, 7}, {31, 20}}) {
+        RandSeed = 99;
+        TSquares quiet(static_cast<uint8_t>(size), static_cast<uint8_t>(size), 0,
+                       static_cast<uint8_t>(c));
+        quiet.Generate();
+        const uint32_t after = RandSeed;
+        RandSeed = 99;
+        TSquares watched(static_cast<uint8_t>(size), static_cast<uint8_t>(size), 0,
+                         static_cast<uint8_t>(c));
+        int told = 0;
+        watched.OnSquareChange = [&](TCustomSquares*, TBytePoint) { ++told; };
+        watched.Generate();
+        EXPECT_GE(told, size * size);
+        EXPECT_EQ(RandSeed, after);
+        EXPECT_EQ(OwnersOf(watched), OwnersOf(quiet));
+        for (int r = 1; r <= c; ++r) {
+            EXPECT_EQ(watched.RegionSquares(uint8_t(r)), quiet.RegionSquares(uint8_t(r)));
+            EXPECT_EQ(watched.NeighbourCount(uint8_t(r)), quiet.NeighbourCount(uint8_t(r)));
+            for (int b = 1; b <= c; ++b)
+                EXPECT_EQ(watched.BorderLength(uint8_t(r), uint8_t(b)),
+                          quiet.BorderLength(uint8_t(r), uint8_t(b)));
+        }
+        EXPECT_EQ(squares_check::Verify(quiet, true), "");
+        EXPECT_EQ(squares_check::Verify(watched, true), "");
+    }
+}
+
 TEST(Generate, TheSameSeedGivesTheSameMap) {
     for (const auto& [size, c] : std::vector<std::pair<int, int>>{{100, 20}, {50, 2}, {77, 9}}) {
         RandSeed = 2024;
