@@ -19,10 +19,6 @@ TCustomSquares::TCustomSquares(uint8_t width, uint8_t height, uint8_t wrap, uint
     ClearCells();
 }
 
-uint8_t TCustomSquares::ExistingNeighbours(TBytePoint p) const {
-    return uint8_t(HasLeft(p) + HasUp(p) + HasRight(p) + HasDown(p));
-}
-
 void TCustomSquares::Reset() {
     for (auto& region : FRegions) {
         region.Squares = {};
@@ -40,22 +36,23 @@ void TCustomSquares::ClearCells() {
     std::fill(FSame.begin(), FSame.end(), 0);
     std::fill(FMark.begin(), FMark.end(), 0);
     std::fill(FWork.begin(), FWork.end(), 0);
-    for (int c = 0; c < FWidth; ++c)
-        for (int r = 0; r < FHeight; ++r) {
-            const TBytePoint p = SquarePoint(uint8_t(c), uint8_t(r));
-            FOwner[Index(p)] = 0;
-            FSame[Index(p)] = ExistingNeighbours(p);
-        }
+    ClearMap();
 }
 
+// A row's squares have the rows above and below where they exist, and neighbours left and
+// right but at the ends of a row that does not wrap.
 void TCustomSquares::ClearMap() {
-    for (int c = 0; c < FWidth; ++c)
-        for (int r = 0; r < FHeight; ++r) {
-            const TBytePoint p = SquarePoint(uint8_t(c), uint8_t(r));
-            FOwner[Index(p)] = 0;
-            FSame[Index(p)] = ExistingNeighbours(p);
-            FWork[Index(p)] = 0;
+    if (FWidth == 0) return;
+    for (int r = 0; r < FHeight; ++r) {
+        const size_t row = Index(SquarePoint(0, uint8_t(r)));
+        std::fill_n(&FOwner[row], FWidth, 0);
+        std::fill_n(&FWork[row], FWidth, 0);
+        std::fill_n(&FSame[row], FWidth, uint8_t(2 + (r > 0) + (r + 1 < FHeight)));
+        if (FWrap != 1) {
+            --FSame[row];
+            --FSame[row + FWidth - 1];
         }
+    }
 }
 
 void TCustomSquares::ResetRegionBorders() {

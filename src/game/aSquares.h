@@ -151,7 +151,6 @@ class TCustomSquares {
         return FRegions[r - 1];
     }
     [[noreturn]] static void RaiseRegionError(uint8_t r, const char* operation);
-    uint8_t ExistingNeighbours(TBytePoint p) const;
     // Every square's same-owner count and every border length from the owners alone, as
     // SetOwner keeps them; the neighbour counts are left to the next recount.
     void RecountCells();
