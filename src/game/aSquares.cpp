@@ -402,63 +402,66 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     for (size_t i = 0; i < frontierEnd; ++i)
         reachAround(Index(frontier[i]));
 
-    // Border edges met by the moves, by the owner met: the giver, the taker, another region,
-    // nobody (0) or the map's edge (NoSquare). A move tallies its four neighbours at once:
-    // tally[owner] has one field for each of the three kinds of owner, wide enough for the
-    // sum of every move of the transfer. A neighbour's same-owner count changes by
-    // change[its owner].
+    // Border edges met by the moves, by the owner met: a region, nobody (0) or the map's edge
+    // (NoSquare). A move tallies its four neighbours through tally[owner], which has a field
+    // for the taker and one for the giver, each wide enough for the sum of every move of the
+    // transfer; the square moved has as many of its own as the taker's field counts. Other
+    // owners are met now and then, each at met[owner]; which neighbours are of another owner
+    // is a coin toss to the processor, so every neighbour is counted at met[slot[direction]
+    // [owner]], where the giver and the taker have a slot of their own in each direction that
+    // nothing reads. A neighbour's same-owner count changes by change[its owner].
     constexpr int TallyShift = 21;
     constexpr uint64_t TallyField = (uint64_t(1) << TallyShift) - 1;
-    constexpr uint64_t TalliedTaker = 1, TalliedGiver = TalliedTaker << TallyShift,
-                       TalliedOther = TalliedGiver << TallyShift;
+    constexpr size_t SpareSlots = 256;
     std::array<uint64_t, 256> tally;
     std::array<int8_t, 256> change;
-    std::fill_n(tally.begin(), FRegionCount + 1, TalliedOther);
+    std::array<int32_t, SpareSlots + 4> met;
+    std::array<std::array<uint16_t, 256>, 4> slot;
+    std::fill_n(tally.begin(), FRegionCount + 1, 0);
     std::fill_n(change.begin(), FRegionCount + 1, 0);
-    tally[NoSquare] = TalliedOther;
+    std::fill_n(met.begin(), FRegionCount + 1, 0);
+    tally[NoSquare] = 0;
     change[NoSquare] = 0;
-    tally[from] = TalliedGiver;
-    tally[to] = TalliedTaker;
+    met[NoSquare] = 0;
+    tally[from] = uint64_t(1) << TallyShift;
+    tally[to] = 1;
     change[from] = -1;
     change[to] = 1;
+    for (size_t d = 0; d < 4; ++d) {
+        for (size_t o = 0; o <= FRegionCount; ++o)
+            slot[d][o] = uint16_t(o);
+        slot[d][NoSquare] = NoSquare;
+        slot[d][from] = slot[d][to] = uint16_t(SpareSlots + d);
+    }
     uint64_t tallied = 0;
-    constexpr size_t MetSlots = 256;
-    std::array<int32_t, MetSlots + 4> met;
-    std::fill_n(met.begin(), FRegionCount + 1, 0);
-    met[NoSquare] = 0;
 
-    TBytePoint* const buckets[4] = {FBuckets.data(), FBuckets.data() + giverSize + 1,
-                                    FBuckets.data() + 2 * (giverSize + 1),
-                                    FBuckets.data() + 3 * (giverSize + 1)};
+    // The four buckets lie one after the other, each with room for every square of the giver.
+    const size_t bucketRoom = giverSize + 1;
+    TBytePoint* const buckets = FBuckets.data();
     while (nextEnd != 0 && count > 0) {
         std::swap(queue, next);
         const size_t queueEnd = nextEnd;
         nextEnd = 0;
         // A queued square borders a square of the taker, so it has at most three neighbours
-        // of its own. Each square is written to every bucket and counted in its own, so that
-        // no bucket's count waits for the one before.
-        size_t end0 = 0, end1 = 0, end2 = 0, end3 = 0;
+        // of its own. The four buckets' counts are kept in the fields of one number, so that
+        // no count waits in memory for the square before; a field holds up to 65535, more than
+        // the squares of a map.
+        uint64_t ends = 0;
         for (size_t i = 0; i < queueEnd; ++i) {
             const TBytePoint p = queue[i];
-            const int k = std::min<int>(sameCounts[Index(p)], 3);
-            buckets[0][end0] = p;
-            end0 += k == 0;
-            buckets[1][end1] = p;
-            end1 += k == 1;
-            buckets[2][end2] = p;
-            end2 += k == 2;
-            buckets[3][end3] = p;
-            end3 += k == 3;
+            const unsigned k = std::min<unsigned>(sameCounts[Index(p)], 3);
+            const unsigned field = 16 * k;
+            buckets[k * bucketRoom + (ends >> field & 0xFFFF)] = p;
+            ends += uint64_t(1) << field;
             next[nextEnd] = p;
             nextEnd += k >= 2;
         }
-        const size_t bucketEnd[4] = {end0, end1, end2, end3};
-        const bool weak = bucketEnd[0] != 0 || bucketEnd[1] != 0;
+        const bool weak = (ends & 0xFFFFFFFF) != 0;
         if (!weak) nextEnd = 0;
-        for (int k = weak ? 0 : 2; k < (weak ? 2 : 4) && count > 0; ++k) {
-            const size_t moving = std::min(bucketEnd[k], size_t(count));
+        for (unsigned k = weak ? 0 : 2; k < (weak ? 2 : 4) && count > 0; ++k) {
+            const size_t moving = std::min(size_t(ends >> 16 * k & 0xFFFF), size_t(count));
             count -= int32_t(moving);
-            const TBytePoint* const bucket = buckets[k];
+            const TBytePoint* const bucket = buckets + k * bucketRoom;
             for (size_t i = 0; i < moving; ++i) {
                 const size_t cell = Index(bucket[i]);
                 if constexpr (Watched)
@@ -477,15 +480,10 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
                     sameCounts[n[3]] += change[o3];
                     sameCounts[cell] = uint8_t(t & TallyField);
                     tallied += t;
-                    // Which neighbours are of another owner is a coin toss to the processor:
-                    // the giver and the taker count at slots of their own, one per direction.
-                    const auto meet = [&](uint8_t o, size_t direction) {
-                        ++met[tally[o] == TalliedOther ? o : MetSlots + direction];
-                    };
-                    meet(o0, 0);
-                    meet(o1, 1);
-                    meet(o2, 2);
-                    meet(o3, 3);
+                    ++met[slot[0][o0]];
+                    ++met[slot[1][o1]];
+                    ++met[slot[2][o2]];
+                    ++met[slot[3][o3]];
                 }
                 reach(n[0], o0);
                 reach(n[1], o1);
@@ -497,9 +495,10 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         }
     }
 
-    // Entry RegionCount + 1 of the border lengths is the map's edge.
     met[from] = int32_t(tallied >> TallyShift & TallyField);
     met[to] = int32_t(tallied & TallyField);
+
+    // Entry RegionCount + 1 of the border lengths is the map's edge.
     const size_t sides = BorderSides();
     uint16_t* const borders = FBorders.data();
     for (size_t other = 0; other < sides; ++other) {
