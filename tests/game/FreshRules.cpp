@@ -23,7 +23,8 @@ auto RulesGlobals() {
                     TavrionNames, MapView, MapNames, DimDatFailed, GameMode, TurnLimit, LeagueGame,
                     GivePopOnDestroy, AdvancedAI, AttackerGos, ProcGos, SquaresTaken, AiThreatened,
                     AiCalm, AiDominant, AiOutsized, TacticCoef, TacticCount, TroopTypeCount,
-                    TroopNames, Tactics, TacticTexts, PreferenceModel, ReplayExport, RandSeed);
+                    TroopNames, Tactics, TacticTexts, DimDatMessage, PreferenceModel, ReplayExport,
+                    RandSeed);
 }
 
 // A copy of what the globals hold now.
