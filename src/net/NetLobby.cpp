@@ -16,7 +16,6 @@
 uint8_t NetRoundsPlayed = 0;
 uint8_t AllTurnsEnded = 0;
 uint8_t LeaveAfterGame = 0;
-uint8_t SessionCreator = 0;
 int32_t WaitSeconds = 0;
 
 namespace {
@@ -213,15 +212,12 @@ uint32_t LocalPlayerId() {
     return self ? self->ID : 0;
 }
 
-uint32_t SessionHostId(uint32_t Leaving) {
-    uint32_t host = 0;
-    if (!GameSession) return host;
-    const TNetPlayPlayers& list = GameSession->Players();
-    for (int i = 0; i < list.Count(); ++i) {
-        const uint32_t id = list.GetPlayer(i)->ID;
-        if (id != Leaving && (host == 0 || id < host)) host = id;
-    }
-    return host;
+uint32_t SessionHostId() {
+    return GameSession ? GameSession->HostId() : 0;
+}
+
+uint32_t SessionHostAfter(uint32_t Leaving) {
+    return GameSession ? GameSession->HostAfter(Leaving) : 0;
 }
 
 void SendToSession(uint32_t To, const std::vector<uint8_t>& Message) {
@@ -256,7 +252,7 @@ void SendAllLoadGame() {
 }
 
 void SendServerRight() {
-    const uint32_t next = SessionHostId(LocalPlayerId());
+    const uint32_t next = SessionHostAfter(LocalPlayerId());
     if (next != 0) SendToSession(next, EncodeValueMessage(dx_Connect_ServerRight, 1));
 }
 

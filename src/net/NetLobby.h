@@ -22,7 +22,6 @@ inline constexpr char GameVersion[] = "4.5h";
 extern uint8_t NetRoundsPlayed; // years this peer has played in the running game
 extern uint8_t AllTurnsEnded;
 extern uint8_t LeaveAfterGame; // close the session and the lobby once the running game ends
-extern uint8_t SessionCreator; // this peer created the session (it was alone when it opened)
 extern int32_t WaitSeconds;    // the seconds the waiting window shows
 
 // A player of the session as the lobby sees it.
@@ -100,10 +99,11 @@ void SendLeagueGameUpdate(uint8_t Year);
 
 // This peer's player in the game's session (GameSession), 0 without one.
 uint32_t LocalPlayerId();
-// The host of the game's session, its oldest player: the transport numbers players in the
-// order they join and hands the host's part to the oldest one left, so it is the lowest id.
-// Leaving names a player about to leave, who is counted out. 0 without a session.
-uint32_t SessionHostId(uint32_t Leaving = 0);
+// The host of the game's session as its events have told it; 0 without a session.
+uint32_t SessionHostId();
+// The player who hosts the game's session once Leaving has left, as the session tells it (its
+// host, unless Leaving is the host); 0 without a session.
+uint32_t SessionHostAfter(uint32_t Leaving);
 // One message through the game's session to one player (0: all); nothing without a session.
 void SendToSession(uint32_t To, const std::vector<uint8_t>& Message);
 // To all, then to oneself: the first send may have closed the session (it was lost meanwhile).

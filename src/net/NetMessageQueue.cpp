@@ -361,7 +361,7 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
         return;
     case dx_Connect_ServerRight:
         // Only to the player who takes the host's part once the host has left.
-        if (!lobbyServer || SessionHostId(from) != LocalPlayerId() ||
+        if (!lobbyServer || SessionHostAfter(from) != LocalPlayerId() ||
             !DecodeValueMessage(data, size, value))
             return;
         GameMode = 1;

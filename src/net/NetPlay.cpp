@@ -282,7 +282,7 @@ void TCustomNetPlay::EnterSession(std::unique_ptr<TSession> Session,
         localPlayer_ = players_.Add(session_->LocalId(), PlayerName, false);
         for (size_t i = 1; i < entry.size(); ++i)
             players_.Add(entry[i].Id, entry[i].Name, true);
-        isHost_ = session_->IsHost();
+        hostId_ = session_->HostAtEntry();
         openFired_ = true;
         DoOpen();
         // A handler that closed the session ends the entry.
@@ -310,7 +310,7 @@ void TCustomNetPlay::LeaveSession() {
     inbox_->Reset(0);
     players_.Clear();
     localPlayer_ = nullptr;
-    isHost_ = false;
+    hostId_ = 0;
     sessionName_.clear();
 }
 
@@ -335,6 +335,10 @@ void TCustomNetPlay::SendMessage(uint32_t To, const void* Data, int Size) {
 
 std::vector<std::string> TCustomNetPlay::PlayerAddresses(uint32_t ID) const {
     return opened_ ? session_->PlayerAddresses(ID) : std::vector<std::string>{};
+}
+
+uint32_t TCustomNetPlay::HostAfter(uint32_t ID) const {
+    return opened_ ? session_->HostAfter(ID) : 0;
 }
 
 bool TCustomNetPlay::DestroyPlayer(uint32_t ID) {
@@ -386,7 +390,7 @@ void TCustomNetPlay::HandleEvent(const TSessionEvent& E) {
         Close();
         return;
     case TSessionEventKind::HostChanged:
-        isHost_ = true;
+        hostId_ = E.Player;
         return;
     }
 }

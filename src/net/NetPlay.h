@@ -91,7 +91,14 @@ class TCustomNetPlay : public TComponent {
     // text that is not a GUID.
     std::string GUID() const;
     void SetGUID(const std::string& Value);
-    bool IsHost() const { return isHost_; }
+    // The session's host as the events handled so far tell it: the one at entry, then each
+    // host change, which comes right after the old host's departure. 0 while closed.
+    uint32_t HostId() const { return hostId_; }
+    bool IsHost() const { return localPlayer_ && hostId_ == localPlayer_->ID; }
+    // The player who hosts once that player has left, as the session tells it (the host
+    // itself for anyone else); the same answer before and after the departure is handled.
+    // 0 while closed.
+    uint32_t HostAfter(uint32_t ID) const;
     TNetPlayPlayer* LocalPlayer() const { return localPlayer_; }
     uint32_t MaxPlayers = 0; // 0: the transport's limit
     TNetPlayPlayers& Players() { return players_; }
@@ -166,7 +173,7 @@ class TCustomNetPlay : public TComponent {
     const std::vector<TNetPlaySessionEntry>& SessionList();
 
     TGUID guid_{};
-    bool isHost_ = false;
+    uint32_t hostId_ = 0;
     bool opened_ = false;
     bool openFired_ = false;
     bool inPass_ = false;

@@ -226,8 +226,8 @@ void TConnect::NetPlay1Open() {
     SetNetMessageFilter(FilterAll);
     LeaveAfterGame = 0;
     NetGameRunning = 0;
-    SessionCreator = NetPlay1->Players().Count() == 1 ? 1 : 0;
-    GameMode = SessionCreator ? 1 : 2;
+    // The session's host is the server: the player who created it.
+    GameMode = NetPlay1->IsHost() ? 1 : 2;
     KitCheckListBox1->ClearItems();
     AddRichEditLine(*RichEdit1, LangText(3127, "--------------- Игровой чат ----------------"_cp),
                     0, false, ChatVisibleLines[int(TChatView::Lobby)]);
@@ -332,8 +332,8 @@ void TConnect::NetPlay1DeletePlayer(TNetPlayPlayer* Player) {
     if (item >= 0) KitCheckListBox1->Items().Delete(item);
     AddChatLine(Player->Name, LangText(3124, ""), ChatNavy);
     PlayerLeftSession(Player->ID);
-    // The host's part passes to the oldest player left, and with it the server's controls.
-    if (!NetGameRunning && GameMode != 1 && SessionHostId(Player->ID) == LocalPlayerId()) {
+    // The server's controls go with the host's part.
+    if (!NetGameRunning && GameMode != 1 && SessionHostAfter(Player->ID) == LocalPlayerId()) {
         GameMode = 1;
         ServerRightReceived();
     }

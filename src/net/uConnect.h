@@ -3,10 +3,10 @@
 // It lists the players with their ready marks, shows the map's preview and the chat, and on
 // the server the new-game controls (turn length, country count, placement options, a new
 // map, a saved game). The session's host is the server: its creator, and after him the
-// oldest player left, who gets the server's controls as the host leaves (once a game in
-// progress here is over). When every player is ready the server seats the players on
-// countries and every peer plays the game (RunNetworkGame); the lobby comes back when the
-// game is over. What it decides is in net/NetLobby.h.
+// player the session names to take the host's part over, who gets the server's controls as
+// the host leaves (once a game in progress here is over). When every player is ready the server
+// seats the players on countries and every peer plays the game (RunNetworkGame); the lobby comes
+// back when the game is over. What it decides is in net/NetLobby.h.
 //
 // The lobby owns the game's session component (NetPlay1, registered as GameSession), hears
 // the lobby's messages (TNetLobbyEvents) and holds the lobby's chat view. Refusals made

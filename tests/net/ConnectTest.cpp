@@ -40,7 +40,7 @@ void SmallMap(TConnect& c) {
 TEST_F(ConnectTest, TheCreatorIsTheServerAndSeesItsPlayersAndTheChat) {
     OpenLobby("Alpha", true);
     EXPECT_EQ(GameMode, 1);
-    EXPECT_EQ(SessionCreator, 1);
+    EXPECT_TRUE(Connect->NetPlay1->IsHost());
     Connect->Show();
     EXPECT_EQ(Connect->Notebook1->PageIndex(), 0);
     EXPECT_FALSE(Connect->StartCheck->Enabled());
@@ -355,7 +355,8 @@ TEST_F(ConnectTest, APlayerWhoLeavesLosesHisCountriesAndHisLine) {
     EXPECT_EQ(mGos[1].RulerName, "");
 }
 
-// The next host is the oldest player left, who will be the server in every player's eyes.
+// The server's right goes to the player the session names as the next host, who will be the
+// server in every player's eyes.
 TEST_F(ConnectTest, TheServerWhoLeavesHandsTheServersPartToTheNextHost) {
     OpenLobby("Alpha", true);
     Connect->Show();

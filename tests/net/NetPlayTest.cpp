@@ -150,12 +150,30 @@ TEST_P(NetPlayTest, ARemovedPlayerLosesTheSessionThenCloses) {
     ASSERT_TRUE(a->WaitFor("delete Beta"));
 }
 
-TEST_P(NetPlayTest, TheNextPlayerHostsWhenTheCreatorLeaves) {
-    auto a = Probe(), b = Probe();
+// Every player knows the host from the session, and who takes over from it; when the creator
+// leaves, each hears of the next host after the creator's departure.
+TEST_P(NetPlayTest, EveryPlayerKnowsWhoHostsAndHearsOfTheNextWhenTheCreatorLeaves) {
+    auto a = Probe(), b = Probe(), c = Probe();
     TwoPlayers(*a, *b);
+    c->Join("Gamma");
+    ASSERT_TRUE(b->WaitFor("add Gamma"));
+    ASSERT_TRUE(a->WaitFor("add Gamma"));
+    for (TNetProbe* p : {a.get(), b.get(), c.get()}) {
+        EXPECT_EQ(p->NetPlay->HostId(), a->Id());
+        EXPECT_EQ(p->NetPlay->HostAfter(a->Id()), b->Id());
+        EXPECT_EQ(p->NetPlay->HostAfter(c->Id()), a->Id());
+    }
+    EXPECT_TRUE(a->NetPlay->IsHost());
+    const uint32_t alpha = a->Id();
     a->NetPlay->Close();
-    ASSERT_TRUE(b->WaitFor("delete Alpha"));
-    ASSERT_TRUE(PumpUntil([&] { return b->NetPlay->IsHost(); }));
+    EXPECT_EQ(a->NetPlay->HostId(), 0u);
+    for (TNetProbe* p : {b.get(), c.get()}) {
+        ASSERT_TRUE(p->WaitFor("delete Alpha"));
+        ASSERT_TRUE(PumpUntil([&] { return p->NetPlay->HostId() == b->Id(); }));
+        EXPECT_EQ(p->NetPlay->HostAfter(alpha), b->Id());
+    }
+    EXPECT_TRUE(b->NetPlay->IsHost());
+    EXPECT_FALSE(c->NetPlay->IsHost());
 }
 
 TEST_P(NetPlayTest, FailuresRaiseTheirTextsAndLeaveTheComponentClosed) {

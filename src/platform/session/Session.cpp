@@ -333,11 +333,22 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
         if (State != Running) return; // nothing follows a departure or a lost session
         Post({TSessionEventKind::DeletePlayer, id, {}, {}, reason});
         if (id != HostId) return;
-        // The oldest player left takes over: ids only grow, so that is the lowest id.
-        HostId = LocalId;
-        if (!Peers.empty()) HostId = std::min(HostId, Peers.begin()->first);
-        // The news waits until this player answers searches, or has tried to.
-        if (HostId == LocalId) WantAnswerer = AnnounceHost = true;
+        HostId = Oldest(0);
+        // The new host hears it once it answers searches, or has tried to; the others at once,
+        // before anything the new host sends as the host.
+        if (HostId == LocalId)
+            WantAnswerer = AnnounceHost = true;
+        else
+            Post({TSessionEventKind::HostChanged, HostId, {}, {}, {}});
+    }
+
+    // The player who has been in the session longest, but for one: ids only grow, so it is
+    // the lowest id.
+    uint32_t Oldest(uint32_t except) const {
+        uint32_t oldest = LocalId == except ? 0 : LocalId;
+        for (const auto& [id, p] : Peers)
+            if (id != except && (oldest == 0 || id < oldest)) oldest = id;
+        return oldest;
     }
 
     void Lose(const std::string& reason) {
@@ -819,8 +830,9 @@ class TSessionCore : public std::enable_shared_from_this<TSessionCore> {
 
 // ---------------------------------------------------------------------------------------
 
-TSession::TSession(std::shared_ptr<TSessionCore> core, std::vector<TSessionPlayer> entry)
-    : core_(std::move(core)), entry_(std::move(entry)) {}
+TSession::TSession(std::shared_ptr<TSessionCore> core, std::vector<TSessionPlayer> entry,
+                   uint32_t entryHost)
+    : core_(std::move(core)), entry_(std::move(entry)), entryHost_(entryHost) {}
 
 TSession::~TSession() {
     Close();
@@ -839,6 +851,12 @@ const TGUID& TSession::Instance() const {
 bool TSession::IsHost() const {
     std::lock_guard g(core_->M);
     return core_->HostId == core_->LocalId;
+}
+
+uint32_t TSession::HostAfter(uint32_t leaving) const {
+    std::lock_guard g(core_->M);
+    // Once the host has gone, whoever took over hosts; before, the one who would.
+    return leaving == core_->HostId ? core_->Oldest(leaving) : core_->HostId;
 }
 
 uint16_t TSession::ListenPort() const {
@@ -1006,7 +1024,8 @@ std::unique_ptr<TSession> TSessionConnection::Create(const TGUID& application,
     if (!core->Listener || !core->Answerer)
         throw ESessionError("Port " + std::to_string(Port()) + " is in use");
     core->Start();
-    return std::unique_ptr<TSession>(new TSession(core, {{core->LocalId, core->LocalName}}));
+    return std::unique_ptr<TSession>(
+        new TSession(core, {{core->LocalId, core->LocalName}}, core->LocalId));
 }
 
 std::unique_ptr<TSession> TSessionConnection::Join(const TGUID& application, const TGUID& instance,
@@ -1079,7 +1098,7 @@ std::unique_ptr<TSession> TSessionConnection::Join(const TGUID& application, con
         entry.push_back({p.Id, p.Name});
     }
     core->Start();
-    return std::unique_ptr<TSession>(new TSession(core, std::move(entry)));
+    return std::unique_ptr<TSession>(new TSession(core, std::move(entry), a.HostId));
 }
 
 std::unique_ptr<TSessionListener> TSessionConnection::ListenForPlayers() {

@@ -2,9 +2,10 @@
 // The session transport: providers, sessions found by application GUID, players with ids,
 // and guaranteed in-order messages between every pair of players. Every player of a session
 // links directly to every other; the oldest player is the host, who admits newcomers, and
-// the next oldest takes over when it leaves. Every player answers searches at its own
-// address with where the host is. A player that some other player cannot link to is
-// removed from the session by the host, so that all players hold the same list.
+// the next oldest takes over when it leaves. Every player learns from the session who hosts:
+// at entry, then by notice. Every player answers searches at its own address with where the
+// host is. A player that some other player cannot link to is removed from the session by the
+// host, so that all players hold the same list.
 //
 // Received messages and notices go to the session's callback, called on the session's own
 // delivery thread one at a time, in order; a message sent to one's own id is delivered on the
@@ -72,7 +73,9 @@ enum class TSessionEventKind {
     AddPlayer,    // Player (Name) joined, before any message of it
     DeletePlayer, // Player left, after its last message; Reason tells how
     SessionLost,  // this player was cut off or kicked; nothing follows
-    HostChanged,  // this player (Player) has become the host
+    // Player has become the host, the old one having left: every player hears it, right after
+    // the old host's DeletePlayer; the new host itself once it answers searches.
+    HostChanged,
 };
 
 struct TSessionEvent {
@@ -99,7 +102,13 @@ class TSession {
     const TGUID& Instance() const;
     // The players present at entry, the local one first; later changes come as notices.
     const std::vector<TSessionPlayer>& PlayersAtEntry() const { return entry_; }
+    // The host at entry; later changes come as HostChanged notices.
+    uint32_t HostAtEntry() const { return entryHost_; }
     bool IsHost() const;
+    // The player who hosts once that player has left: the host, unless it is the one leaving,
+    // then the player who takes its part over (0: nobody is left). The answer is the same
+    // before and after the departure, whenever it is asked.
+    uint32_t HostAfter(uint32_t leaving) const;
     // The port this player listens on for the links of other players.
     uint16_t ListenPort() const;
     // The internet addresses of a player, dotted: every address of this machine for the local
@@ -124,11 +133,13 @@ class TSession {
 
   private:
     friend class TSessionConnection;
-    TSession(std::shared_ptr<TSessionCore> core, std::vector<TSessionPlayer> entry);
+    TSession(std::shared_ptr<TSessionCore> core, std::vector<TSessionPlayer> entry,
+             uint32_t entryHost);
     void Stop(bool goodbye);
 
     std::shared_ptr<TSessionCore> core_;
     std::vector<TSessionPlayer> entry_;
+    uint32_t entryHost_ = 0;
 };
 
 // A provider made ready for a host address (blank: search by broadcast) and options.

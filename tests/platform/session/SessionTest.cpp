@@ -194,10 +194,9 @@ TEST_P(SessionTest, CreatorLeavesAndTheOldestRemainingPlayerHosts) {
                    idc = c.Session->LocalId();
     a.Session->Close();
     ASSERT_TRUE(b.WaitEvent(Kind::HostChanged, idb));
-    ASSERT_TRUE(c.WaitEvent(Kind::DeletePlayer, ida));
+    ASSERT_TRUE(c.WaitEvent(Kind::HostChanged, idb));
     EXPECT_TRUE(b.Session->IsHost());
     EXPECT_FALSE(c.Session->IsHost());
-    EXPECT_EQ(c.Count(Kind::HostChanged), 0u);
 
     // The two go on talking.
     for (uint32_t i = 0; i < 50; ++i) {
@@ -224,6 +223,49 @@ TEST_P(SessionTest, CreatorLeavesAndTheOldestRemainingPlayerHosts) {
     ASSERT_TRUE(b.WaitMessages(d.Session->LocalId(), 1));
 }
 
+// Every player learns who hosts from the session: at entry, and when the host goes, from
+// the news that follows its departure, before anything else. Who takes over is known before
+// the host goes and stays the answer after, whichever the session has handled.
+TEST_P(SessionTest, EveryPlayerHearsWhoHostsAfterTheHostGoes) {
+    for (const bool dies : {false, true}) {
+        SCOPED_TRACE(dies ? "the host dies" : "the host leaves");
+        TProbe a, b, c, d;
+        ThreePlayers(a, b, c);
+        Join(d, "Delta", a.Session->Instance());
+        ASSERT_TRUE(c.WaitEvent(Kind::AddPlayer, d.Session->LocalId()));
+        ASSERT_TRUE(b.WaitEvent(Kind::AddPlayer, d.Session->LocalId()));
+        const uint32_t ida = a.Session->LocalId(), idb = b.Session->LocalId(),
+                       idc = c.Session->LocalId(), idd = d.Session->LocalId();
+        EXPECT_EQ(a.Session->HostAtEntry(), ida);
+        EXPECT_EQ(d.Session->HostAtEntry(), ida);
+        for (TProbe* p : {&a, &b, &c, &d}) {
+            EXPECT_EQ(p->Session->HostAfter(ida), idb);
+            EXPECT_EQ(p->Session->HostAfter(idc), ida); // not the host: nothing changes
+        }
+        // A player who is not the host leaves: nobody hears of a new host.
+        d.Session->Close();
+        for (TProbe* p : {&a, &b, &c})
+            ASSERT_TRUE(p->WaitEvent(Kind::DeletePlayer, idd));
+        if (dies)
+            a.Session->Abandon();
+        else
+            a.Session->Close();
+        ASSERT_TRUE(b.WaitEvent(Kind::HostChanged, idb, 3000));
+        ASSERT_TRUE(c.WaitEvent(Kind::HostChanged, idb, 3000));
+        const auto ev = c.Events();
+        const int left = TProbe::Find(ev, Kind::DeletePlayer, ida);
+        EXPECT_EQ(TProbe::Find(ev, Kind::HostChanged, idb), left + 1);
+        EXPECT_EQ(c.Count(Kind::HostChanged), 1u);
+        EXPECT_EQ(b.Count(Kind::HostChanged), 1u);
+        for (TProbe* p : {&b, &c}) {
+            EXPECT_EQ(p->Session->HostAfter(ida), idb);
+            EXPECT_EQ(p->Session->HostAfter(idc), idb);
+        }
+        EXPECT_EQ(b.Session->HostAfter(idb), idc);
+        EXPECT_EQ(c.Session->HostAfter(idb), idc);
+    }
+}
+
 TEST_P(SessionTest, APlayerThatDiesWithoutAGoodbyeIsDeleted) {
     TProbe a, b, c;
     ThreePlayers(a, b, c);
@@ -240,11 +282,10 @@ TEST_P(SessionTest, APlayerThatDiesWithoutAGoodbyeIsDeleted) {
 TEST_P(SessionTest, ACreatorThatDiesHandsTheSessionOn) {
     TProbe a, b, c;
     ThreePlayers(a, b, c);
-    const uint32_t ida = a.Session->LocalId(), idb = b.Session->LocalId();
+    const uint32_t idb = b.Session->LocalId();
     a.Session->Abandon();
     ASSERT_TRUE(b.WaitEvent(Kind::HostChanged, idb, 3000));
-    ASSERT_TRUE(c.WaitEvent(Kind::DeletePlayer, ida, 3000));
-    EXPECT_EQ(c.Count(Kind::HostChanged), 0u);
+    ASSERT_TRUE(c.WaitEvent(Kind::HostChanged, idb, 3000));
     auto conn = Connection("");
     std::vector<TSessionInfo> found;
     for (int i = 0; i < 20 && found.empty(); ++i)
