@@ -186,19 +186,28 @@ void PassServerOnDefeat() {
         SendHalf();
 }
 
-// The player leaves: a server hands the game over, or closes it for everyone.
+// The player leaves: a server hands the game over, or closes it for everyone. A program told
+// to end asks nothing: the others go on.
 void Leave(TNetYearWindows& windows) {
     if (GameMode != 1 || CountLiveHumans() < 2) {
         SendExit();
         return;
     }
-    if (windows.OthersContinue()) {
+    if (windows.ProgramEnding() || windows.OthersContinue()) {
         HandServerTo(FirstLivePlayer(CurrentGos));
         SendExit();
     } else {
         SendCloseGame();
         GameClosed = 1;
     }
+}
+
+// The program is ending: this player's exit goes out, and he leaves the loop. The players who
+// go on pass his countries to the computer; should he serve the game, his successor takes the
+// year over from its copy, which is the state of the year as this peer sent it.
+void LeaveAtOnce() {
+    Stage = TStage::Ending;
+    SendExit();
 }
 
 void Defeat(TGameFrontEnd& frontEnd) {
@@ -411,6 +420,10 @@ void PlayNetworkGame(TNetYearWindows& W) {
             // counts without a country (its notice came, no state) none at all, unless he has
             // taken the server's part over meanwhile.
             if (GameClosed != 0) break;
+            if (W.ProgramEnding()) {
+                LeaveAtOnce();
+                break;
+            }
             if (GameMode == 2 && AcceptFullInf == 0 && AcceptHalfInf == 0) break;
         }
         // A year this peer played, taken over as the server while awaiting the next, is
@@ -454,11 +467,12 @@ void PlayNetworkGame(TNetYearWindows& W) {
         Stage = TStage::TurnEnded;
         SetNetMessageFilter(FilterOwnTurn);
         // A take-over during the wait starts it afresh: the turns sent to the vanished server
-        // come again.
-        do {
+        // come again. A program told to end waits for nobody.
+        while (!W.ProgramEnding()) {
             WaitStale = false;
             W.WaitForTurns(TurnWaitList());
-        } while (WaitStale && !YearSettledBefore && GameClosed == 0);
+            if (!WaitStale || YearSettledBefore || GameClosed != 0) break;
+        }
         const bool settled = YearSettledBefore;
         YearSettledBefore = false;
         if (!settled) {
@@ -466,6 +480,11 @@ void PlayNetworkGame(TNetYearWindows& W) {
             if (GameMode == 2) ClearSquaresWon();
         }
         if (GameClosed != 0) break;
+        // The others' turns have not all come: nothing is settled here.
+        if (W.ProgramEnding()) {
+            LeaveAtOnce();
+            break;
+        }
         if (!settled) {
             MessageQueue.Clear();
             GameLog.clear();

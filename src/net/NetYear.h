@@ -30,6 +30,11 @@ class TNetYearWindows {
     virtual void WaitForTurns(const std::vector<std::string>& WaitList) = 0;
     // Whether the other players go on without this one, who leaves as the server (text 3122).
     virtual bool OthersContinue() = 0;
+    // The program has been told to end (a terminate signal): the waits return at once and
+    // nothing may be asked. The loop then leaves the game at once, as Exit leaves it without
+    // the wait for the others' turns: its exit goes out, and should this peer serve the game,
+    // its successor takes the year over from the copy it holds (see ServerGone).
+    virtual bool ProgramEnding() { return false; }
     // The sending notice, shown while the state goes out.
     virtual void ShowSending(bool Visible) { (void)Visible; }
 };

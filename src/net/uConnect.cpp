@@ -167,7 +167,7 @@ TConnect::TConnect(TComponent* AOwner) : TForm(AOwner) {
     LoadLanguagePicture(*Image2, 5);
 
     OnShow = [this](TObject*) { FormShow(); };
-    OnHide = [this](TObject*) { Timer1->SetEnabled(false); };
+    OnHide = [this](TObject*) { FormHide(); };
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
     NetPlay1->OnOpen = [this](TObject*) { NetPlay1Open(); };
     NetPlay1->OnAddPlayer = [this](TObject*, TNetPlayPlayer* P) { NetPlay1AddPlayer(P); };
@@ -293,6 +293,13 @@ void TConnect::FormShow() {
     // The player types into the chat; the chat's view above it is read-only.
     chatFocus_.Shown();
     if (Edit1->CanFocus()) SetActiveControl(Edit1);
+}
+
+void TConnect::FormHide() {
+    Timer1->SetEnabled(false);
+    // A program told to end closes every modal window as cancelled, without its close
+    // handler: the lobby leaves the session all the same, as its Exit button leaves it.
+    if (Application->Terminated()) FormClose();
 }
 
 void TConnect::FormClose() {

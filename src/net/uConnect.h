@@ -98,6 +98,7 @@ class TConnect : public TForm, public TNetLobbyEvents {
 
   private:
     void FormShow();
+    void FormHide();
     void FormClose();
     void NetPlay1Open();
     void NetPlay1AddPlayer(TNetPlayPlayer* Player);

@@ -12,6 +12,7 @@
 #include "net/NetScreens.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Text1251.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "support/aLanguage.h"
 
@@ -124,8 +125,15 @@ void TMultiPlayer::WaitForTurns(const std::vector<std::string>& WaitList) {
 }
 
 bool TMultiPlayer::OthersContinue() {
-    return MessageDlg(LangText(3122, "Будут ли другие игроки продолжать игру без Вас ?"_cp),
-                      mtConfirmation, mbYes | mbNo, 0) == mrYes;
+    const TModalResult answer =
+        MessageDlg(LangText(3122, "Будут ли другие игроки продолжать игру без Вас ?"_cp),
+                   mtConfirmation, mbYes | mbNo, 0);
+    // A question closed by the program's end is no answer: the others go on.
+    return answer == mrYes || (answer != mrNo && ProgramEnding());
+}
+
+bool TMultiPlayer::ProgramEnding() {
+    return Application->Terminated();
 }
 
 void TMultiPlayer::ShowSending(bool Visible) {

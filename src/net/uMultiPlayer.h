@@ -34,6 +34,8 @@ class TMultiPlayer : public TForm, public TNetYearWindows {
     void WaitForState() override;
     void WaitForTurns(const std::vector<std::string>& WaitList) override;
     bool OthersContinue() override;
+    // The program's message loop has been told to end.
+    bool ProgramEnding() override;
     void ShowSending(bool Visible) override;
 
     void SetLanguageTexts();

@@ -372,6 +372,22 @@ TEST_F(ConnectTest, TheServerWhoLeavesHandsTheServersPartToTheNextHost) {
         EXPECT_NE(t, uint32_t(dx_Connect_ServerRight));
 }
 
+// A program told to end closes the lobby as cancelled, without its close handler: the lobby
+// leaves the session all the same as its Exit button does, the server's part handed on.
+TEST_F(ConnectTest, TheProgramsEndLeavesTheLobbyAsItsExitButtonDoes) {
+    OpenLobby("Alpha", true);
+    TNetProbe& beta = Probe("Beta", false);
+    ASSERT_TRUE(Run([&] { return Connect->NetPlay1->Players().Count() == 2; }));
+    driver->WhenModal("Connect", [](TForm*) { Application->RequestTerminate(); });
+    EXPECT_EQ(Connect->ShowModal(), mrCancel);
+    EXPECT_FALSE(Connect->NetPlay1->Opened());
+    EXPECT_EQ(GameMode, 2);
+    ASSERT_TRUE(beta.WaitFor("delete Alpha"));
+    const auto types = Types(beta);
+    EXPECT_NE(std::find(types.begin(), types.end(), uint32_t(dx_Connect_ServerRight)), types.end());
+    EXPECT_TRUE(Run([&] { return beta.NetPlay->IsHost(); }));
+}
+
 TEST_F(ConnectTest, AClientHandedTheServersPartShowsTheServersPage) {
     TNetProbe& server = Probe("Server", true);
     OpenLobby("Gamma", false);

@@ -81,22 +81,30 @@ class NetYearTest : public NetSessionTest, public TGameFrontEnd, public TNetYear
     void ShowCharts() override { ++charts; }
     void ShowYear(const std::string&) override {
         settled.push_back(mGos[2].Name + ", " + mGos[3].Name);
+        if (onSettle) onSettle();
     }
 
-    // The waits run the window thread's calls while the other peer acts.
+    // The waits run the window thread's calls while the other peer acts; a program told to
+    // end returns from them at once.
     void WaitForState() override {
         ++stateWaits;
         if (onStateWait) onStateWait();
+        if (ending) return;
         ASSERT_TRUE(Run(StateWaitOver));
     }
     void WaitForTurns(const std::vector<std::string>& list) override {
         waitLists.push_back(list);
         if (onTurnsWait) onTurnsWait();
+        if (ending) return;
         std::vector<bool> checked;
         waitOverAtOnce.push_back(TurnsWaitOver(list, checked));
         ASSERT_TRUE(Run([&] { return TurnsWaitOver(list, checked); }));
     }
-    bool OthersContinue() override { return othersContinue; }
+    bool OthersContinue() override {
+        ++questions;
+        return othersContinue;
+    }
+    bool ProgramEnding() override { return ending; }
     void ShowSending(bool visible) override {
         if (visible && onSending) onSending();
     }
@@ -149,10 +157,12 @@ class NetYearTest : public NetSessionTest, public TGameFrontEnd, public TNetYear
     std::function<void()> onStateWait;
     std::function<void()> onTurnsWait;
     std::function<void()> onPump;
+    std::function<void()> onSettle;
     // The names of countries 2 and 3 as each year is settled.
     std::vector<std::string> settled;
     bool othersContinue = false;
-    int turns = 0, charts = 0, stateWaits = 0;
+    bool ending = false; // the program has been told to end
+    int turns = 0, charts = 0, stateWaits = 0, questions = 0;
     size_t answered = 0;
     std::vector<std::vector<std::string>> waitLists;
     std::vector<bool> waitOverAtOnce;
@@ -312,6 +322,89 @@ TEST_F(NetYearTest, AServerWhoLeavesHandsTheGameOverWhenTheOthersGoOn) {
     EXPECT_EQ(full.ServerId, beta);
     EXPECT_EQ(TypeOf(sent[4]), uint32_t(dx_Game_ServerMoved));
     EXPECT_EQ(TypeOf(sent[5]), uint32_t(dx_Game_Exit));
+}
+
+// Told to end, a peer leaves the game at once as Exit leaves it, asking nothing and waiting
+// for nobody: its exit goes out (a client's country and end of turn first, when it was in its
+// turn), so that the others go on; a server settles nothing more and closes nothing, and its
+// successor, Beta, takes the year over from the copy it was sent. Should the end come once
+// the year is settled, the server hands the game on without the question.
+TEST_F(NetYearTest, APeerToldToEndLeavesAtOnceAndTheOthersGoOn) {
+    enum TWhen { AwaitingState, InTurn, AwaitingTurns, LeavingAfterTheYear };
+    struct TCase {
+        const char* Label;
+        uint8_t Mode;
+        TWhen When;
+        std::vector<uint32_t> Sent;
+        int Settled;
+    };
+    const std::vector<TCase> cases = {
+        {"a client waiting for the state", 2, AwaitingState, {dx_Game_Exit}, 0},
+        {"a client in its turn",
+         2,
+         InTurn,
+         {dx_Game_SendClientInf, dx_Game_EndOfTurn, dx_Game_Exit},
+         0},
+        {"the server in its turn",
+         1,
+         InTurn,
+         {dx_Game_SuccessorCopy, dx_Game_SendFull, dx_Game_EndOfTurn, dx_Game_Exit},
+         0},
+        {"the server waiting for the turns",
+         1,
+         AwaitingTurns,
+         {dx_Game_SuccessorCopy, dx_Game_SendFull, dx_Game_EndOfTurn, dx_Game_Exit},
+         0},
+        {"the server leaving, as it settles the year",
+         1,
+         LeavingAfterTheYear,
+         {dx_Game_SuccessorCopy, dx_Game_SendFull, dx_Game_EndOfTurn, dx_Game_SendFull,
+          dx_Game_ServerMoved, dx_Game_Exit},
+         1},
+    };
+    const uint8_t year = YearIndex;
+    const auto start = std::make_unique<const TSavedState>();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        // What the last case left on its way is dropped.
+        Pump(100);
+        start->Restore();
+        ForgetNetworkGame();
+        FreeNetMessageQueue();
+        b->Messages.clear();
+        b->Log.clear();
+        answered = 0;
+        ending = false;
+        turns = stateWaits = questions = 0;
+        waitLists.clear();
+        settled.clear();
+        GameMode = c.Mode;
+        if (c.Mode == 2) {
+            ServerPlayerId = beta;
+            betaAnswers = nullptr;
+            if (c.When != AwaitingState) BetaSends(EncodeFullState(beta));
+        } else {
+            BetaPlaysAsClient();
+        }
+        onStateWait = [&] { ending = c.When == AwaitingState; };
+        turn = [&](int) {
+            if (c.When == InTurn) ending = true;
+            return c.When == InTurn || c.When == LeavingAfterTheYear ? TurnLeave : TurnNext;
+        };
+        onTurnsWait = [&] { ending = ending || c.When == AwaitingTurns; };
+        onSettle = [&] { ending = c.When == LeavingAfterTheYear; };
+        Play();
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(GameClosed, 0);
+        EXPECT_EQ(int(settled.size()), c.Settled);
+        EXPECT_EQ(YearIndex, year + c.Settled);
+        EXPECT_EQ(turns, c.When == AwaitingState ? 0 : 1);
+        const bool waited = c.When == AwaitingTurns || c.When == LeavingAfterTheYear;
+        EXPECT_EQ(waitLists.size(), waited ? 1u : 0u);
+        ASSERT_TRUE(b->WaitFor("message Alpha", c.Sent.size()));
+        Pump(100);
+        EXPECT_EQ(TypesFromAlpha(), c.Sent);
+    }
 }
 
 TEST_F(NetYearTest, APlayerWithoutACountryLeavesTheLoop) {

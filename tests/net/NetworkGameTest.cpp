@@ -65,6 +65,12 @@ struct TLog {
             if (l.find(event) != std::string::npos) return true;
         return false;
     }
+    // The milliseconds of the first line with the event, -1 without one.
+    long At(const std::string& event) const {
+        for (const std::string& l : Lines)
+            if (l.find(event) != std::string::npos) return std::stol(l);
+        return -1;
+    }
 };
 
 std::map<std::string, std::string> Fields(const std::string& line) {
@@ -285,6 +291,40 @@ class NetworkGame : public ::testing::Test {
         EXPECT_EQ(logs[second[0]].LobbyPage, firstIsHost ? 1 : 0);
     }
 
+    // The player was told to end by a signal and ended within a second, in order: the lobby
+    // left, nothing reported, the exit code 0.
+    void ExpectEndedBySignal(const std::string& name) {
+        const TLog& log = logs[name];
+        EXPECT_EQ(Status(name), 0) << Output(name);
+        ASSERT_TRUE(log.Has(" told to end")) << name;
+        EXPECT_TRUE(log.Has(" lobby closed")) << name;
+        EXPECT_FALSE(log.Has("still running")) << name;
+        EXPECT_LT(log.At(" ends") - log.At(" told to end"), 1000) << name;
+    }
+
+    // Three players, the first the server; the process of one is told to end (SIGTERM) in its
+    // turn of the second year. The two others, who leave in the fifth, finish the second with
+    // one state and the turns they ended in it settled, and play on with one server.
+    void EndAPlayerInTheSecondYear(const std::vector<std::string>& players, size_t ender) {
+        for (size_t i = 0; i < players.size(); ++i)
+            Start(players[i], {i == ender ? "--end-at" : "--leave-at", i == ender ? "2" : "5"});
+        Finish();
+        ExpectEndedBySignal(players[ender]);
+        std::vector<std::string> survivors = players;
+        survivors.erase(survivors.begin() + long(ender));
+        for (const std::string& p : survivors)
+            EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+        ExpectSameState(names, 1, 2);
+        EXPECT_EQ(logs[players[ender]].Year(3), nullptr);
+        ExpectTurnsSettled(survivors, 2);
+        ExpectSameState(survivors, 3, 5);
+        ExpectClientsCountries(survivors, 3, 5);
+        int servers = 0;
+        for (const std::string& p : survivors)
+            if (const TTurn* t = logs[p].Year(3)) servers += t->Mode == 1 ? 1 : 0;
+        EXPECT_EQ(servers, 1);
+    }
+
     // The player who is the server from year `year` on, and had not been before.
     std::string NewServer(const std::vector<std::string>& players, int year) {
         for (const std::string& p : players) {
@@ -460,6 +500,41 @@ TEST_F(NetworkGame, TheServerKilledAfterOneTurnEndedIsReplacedByItsSuccessor) {
 TEST_F(NetworkGame, TheServerKilledAfterEveryTurnEndedIsReplacedByItsSuccessor) {
     KillTheServerInTheSecondYear({"K2Anna", "--die-at", "2", "--die-after-ends", "2"}, {"K2Boris"},
                                  {"K2Vera"});
+}
+
+// The server's process is told to end (SIGTERM) in the lobby, before any map: it leaves the
+// session as its lobby's Exit button does, and the two others, one of whom the session makes
+// its host, play the game without it.
+TEST_F(NetworkGame, TheServerToldToEndInTheLobbyLeavesTheOthersToPlay) {
+    Start("ElAnna", {"--end-at", "lobby"});
+    Start("ElBoris", {"--players", "2", "--leave-at", "3"});
+    Start("ElVera", {"--players", "2", "--leave-at", "3"});
+    Finish();
+    ExpectEndedBySignal("ElAnna");
+    EXPECT_TRUE(logs["ElAnna"].Turns.empty());
+    const std::vector<std::string> others = {"ElBoris", "ElVera"};
+    for (const std::string& p : others)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    ExpectSameState(others, 1, 3);
+    ExpectClientsCountries(others, 2, 3);
+    // The player who took the session's host part over served the game.
+    const std::string& host = logs["ElBoris"].Id < logs["ElVera"].Id ? others[0] : others[1];
+    ASSERT_NE(logs[host].Year(1), nullptr);
+    EXPECT_EQ(logs[host].Year(1)->Mode, 1);
+    EXPECT_TRUE(logs[host].Has(" map made"));
+}
+
+// The server's process is told to end (SIGTERM) in its turn of the second year: it leaves the
+// game at once, as Exit leaves it but without the question or the wait for the others. Its
+// successor takes the year over, no turn ended in it is lost, and the two play on.
+TEST_F(NetworkGame, TheServerToldToEndInAGameLeavesTheOthersToPlayOn) {
+    EndAPlayerInTheSecondYear({"EgAnna", "EgBoris", "EgVera"}, 0);
+}
+
+// A client's process is told to end (SIGTERM) in its turn: its exit reaches the others, who
+// play on without waiting for it.
+TEST_F(NetworkGame, AClientToldToEndInAGameLeavesTheOthersToPlayOn) {
+    EndAPlayerInTheSecondYear({"EcAnna", "EcBoris", "EcVera"}, 2);
 }
 
 // A saved game in its last year, loaded by the lobby: the year is played, the server settles

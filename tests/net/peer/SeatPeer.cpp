@@ -15,6 +15,8 @@
 //     --ponder-at Y     at the turn of year Y the player thinks three seconds before he plays
 //     --idle-at Y       at the turn of year Y the player does nothing (the turn limit ends it)
 //     --abort-at Y      after the turn of year Y the player aborts the wait for the others
+//     --end-at Y|lobby  at the turn of year Y, or in the lobby once the creator sees all its
+//                       players (before any map), the process sends itself SIGTERM
 //     --clock-speed N   the windows' clock runs N times faster than real time (default 10)
 //     --deadline S      the process ends itself after S seconds (default 90)
 //     --league URL      a league game: the league at URL becomes the one chosen in the INI
@@ -31,7 +33,13 @@
 //     them, and ends.
 //
 // A turn the script says nothing about is played by sowing all that can be sown and ending
-// it (Next). Once this peer's game is over the player leaves the lobby, and the process ends.
+// it (Next). Whoever is the lobby's server makes the map (or loads the game) once the lobby
+// lists the players. Once this peer's game is over the player leaves the lobby, and the
+// process ends.
+//
+// Told to end (SIGTERM, SIGINT), the process ends as the program does: its message loop is
+// told to terminate, and should it still run a second later it ends at once with 128 plus the
+// signal's number.
 //
 // The log holds one line per event; the lines that the tests read:
 //   turn year=Y rounds=R mode=M gos=C shared=H full=F own=MONEY:GRAIN
@@ -45,6 +53,7 @@
 //   turn-ended year=Y gos=C record=H  (the player waits for the others: H sums his country's
 //                                      record and commanders as his turn left them)
 //   settles year=Y records=H,...    (the server, as it settles the year: each country's H)
+//   told to end                     (a signal came)
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
@@ -100,6 +109,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -126,6 +136,8 @@ struct TScript {
     int PonderAt = 0;
     int IdleAt = 0;
     int AbortAt = 0;
+    int EndAt = 0;
+    bool EndInLobby = false;
     int ClockSpeed = 10;
     int Deadline = 90;
     std::string League;
@@ -171,6 +183,8 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("ponder-at", s.PonderAt);
     number("idle-at", s.IdleAt);
     number("abort-at", s.AbortAt);
+    number("end-at", s.EndAt);
+    s.EndInLobby = values["end-at"] == "lobby";
     number("clock-speed", s.ClockSpeed);
     number("deadline", s.Deadline);
     if (!s.WriteGame.empty()) return !s.Rulers.empty();
@@ -178,11 +192,13 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
 }
 
 std::ofstream LogFile;
+std::mutex LogLock; // the deadline and the signals write from threads of their own
 Clock::time_point Started;
 
 void Log(const std::string& line) {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Started).count();
+    std::lock_guard lock(LogLock);
     LogFile << ms << " " << line << std::endl;
 }
 
@@ -378,10 +394,12 @@ class TSeat {
             }
             return;
         }
-        if (s_.Create && GameMode == 1 && !started_ &&
+        if (GameMode == 1 && !started_ &&
             Connect->KitCheckListBox1->Items().Count() >= s_.Players) {
             started_ = true;
-            if (s_.Load.empty())
+            if (s_.EndInLobby)
+                EndBySignal();
+            else if (s_.Load.empty())
                 Post([this] { MakeMap(); });
             else
                 Post([this] { LoadGame(); });
@@ -408,6 +426,10 @@ class TSeat {
         if (year == s_.DieAt) {
             if (s_.DieAfterEnds < 0) Die();
             dyingSince_ = Clock::now();
+            return;
+        }
+        if (year == s_.EndAt) {
+            EndBySignal();
             return;
         }
         if (year == s_.PonderAt) {
@@ -456,6 +478,12 @@ class TSeat {
 
   private:
     void Post(std::function<void()> action) { driver_.Backend().Post(std::move(action)); }
+
+    // The signal an operator sends: the windows and the game go on until the loop has it.
+    void EndBySignal() {
+        Log("sends itself SIGTERM");
+        kill(getpid(), SIGTERM);
+    }
 
     [[noreturn]] void Die() {
         Log("dies");
@@ -705,6 +733,24 @@ void PlayLeagueGame(const TScript& s, TSeat& seat, TTestDriver& driver) {
     }
 }
 
+// The program's end on a signal, as src/app does it; the signals wait for a thread of their
+// own, which every other thread leaves them to.
+void EndOnSignals(const sigset_t& Signals) {
+    std::thread([Signals] {
+        int signal = 0;
+        if (sigwait(&Signals, &signal) != 0) return;
+        Log("told to end");
+        Application->RequestTerminate();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Log("still running a second after the signal");
+        {
+            std::lock_guard lock(LogLock);
+            LogFile.flush();
+        }
+        _exit(128 + signal);
+    }).detach();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -719,6 +765,11 @@ int main(int argc, char** argv) {
         WriteGame(script);
         return 0;
     }
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     Started = Clock::now();
     LogFile.open(script.Log, std::ios::app);
     Log("starts as " + script.Name + (script.Create ? ", creating" : ", joining"));
@@ -729,6 +780,7 @@ int main(int argc, char** argv) {
         LogFile.flush();
         _exit(4);
     }).detach();
+    EndOnSignals(ending);
 
     TTestDriver driver;
     RandSeed = uint32_t(getpid());
