@@ -5,6 +5,7 @@
 // each client, their countries and ends of turn, the settlement and the close; the difference
 // of the two is what the network adds.
 
+#include "StepTime.h"
 #include "platform/session/SessionProbe.h"
 
 #include "game/Ustart.h"
@@ -31,6 +32,8 @@
 namespace {
 
 constexpr uint8_t Countries = 6;
+// The goal for the network year.
+constexpr double kGoalSeconds = 3e-3;
 
 // The game every measurement starts from.
 struct TSnapshot {
@@ -89,12 +92,14 @@ const TSnapshot& StartingGame() {
     return snapshot;
 }
 
-// Every turn ends at once; the second turn of the server (or of the first hot-seat player)
-// leaves, so that exactly one year is settled.
+// Every turn ends at once, the turns of one year with Next; the next leaves the game. The
+// server's one turn of the year leaves it (its year is still played and settled, then the
+// game closes); the first hot-seat player leaves in the next year, so that each way exactly
+// one year is settled.
 class TQuickTurns final : public TGameFrontEnd {
   public:
     int PlayTurn() override { return ++turns_ > TurnsPerYear ? TurnLeave : TurnNext; }
-    int TurnsPerYear = 1;
+    int TurnsPerYear = 0;
     void Reset() { turns_ = 0; }
 
   private:
@@ -186,17 +191,20 @@ static void BM_NetworkYearOfThreePeers(benchmark::State& state) {
     TQuickTurns turns;
     TPumpedWaits waits;
     SetGameFrontEnd(&turns);
+    double seconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         start.Restore(players);
         GameMode = 1;
+        BeginNetworkGame();
         // A year after the first: each client gets its view of the year.
         NetRoundsPlayed = 1;
-        NetGameRunning = 1;
         turns.Reset();
-        state.ResumeTiming();
-        PlayNetworkGame(waits);
+        const double step = StepTime([&] { PlayNetworkGame(waits); });
+        state.SetIterationTime(step);
+        seconds += step;
     }
+    // The time of one year over the goal: below 1 meets it.
+    state.counters["of_goal"] = seconds / double(state.iterations()) / kGoalSeconds;
     SetGameFrontEnd(nullptr);
     NetGameRunning = 0;
     GameSession = nullptr;
@@ -204,7 +212,7 @@ static void BM_NetworkYearOfThreePeers(benchmark::State& state) {
         c->NetPlay->Close();
     server.Close();
 }
-BENCHMARK(BM_NetworkYearOfThreePeers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetworkYearOfThreePeers)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_HotSeatYearOfThreePlayers(benchmark::State& state) {
     const TSnapshot& start = StartingGame();
