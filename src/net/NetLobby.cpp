@@ -256,10 +256,14 @@ void SendServerRight() {
     if (next != 0) SendToSession(next, EncodeValueMessage(dx_Connect_ServerRight, 1));
 }
 
-void SendCompressed(uint32_t To, const std::vector<uint8_t>& Message) {
+void SendCompressed(const std::vector<uint32_t>& To, const std::vector<uint8_t>& Message,
+                    TCompressMode Mode) {
+    if (To.empty() || !GameSession) return;
     void* packet = nullptr;
     int32_t size = 0;
-    CompressMessage(Message.data(), int32_t(Message.size()), packet, size);
-    if (packet && GameSession) GameSession->SendMessage(To, packet, size);
+    CompressMessage(Message.data(), int32_t(Message.size()), packet, size, Mode);
+    // Packing runs the message loop: the session may have closed meanwhile.
+    for (const uint32_t to : To)
+        if (packet && GameSession) GameSession->SendMessage(to, packet, size);
     FreeMessageBuffer(packet);
 }

@@ -9,6 +9,7 @@
 
 #include "net/NetPlay.h"
 #include "platform/session/Session.h"
+#include "support/aCompressor.h"
 
 #include <cstdint>
 #include <string>
@@ -122,5 +123,12 @@ void SendAllLoadGame();
 // server from now on. Nothing when this peer is alone.
 void SendServerRight();
 
-// A message compressed as the envelope of large messages, sent to one player (0: all).
-void SendCompressed(uint32_t To, const std::vector<uint8_t>& Message);
+// A message compressed once as the envelope of large messages and sent to each player listed
+// (0: all); nothing is packed for nobody. Good mode, as every peer packs the messages it
+// shares; a message of this system's own may go in fast mode (every peer unpacks either).
+void SendCompressed(const std::vector<uint32_t>& To, const std::vector<uint8_t>& Message,
+                    TCompressMode Mode = TCompressMode::Good);
+inline void SendCompressed(uint32_t To, const std::vector<uint8_t>& Message,
+                           TCompressMode Mode = TCompressMode::Good) {
+    SendCompressed(std::vector<uint32_t>{To}, Message, Mode);
+}

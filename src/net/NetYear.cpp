@@ -51,7 +51,10 @@ TStage Stage = TStage::Off;
 
 uint8_t TurnSentYear = 0; // the year whose turn this peer has sent to its server
 uint8_t SentYear = 0;     // the year whose state this peer has sent as the server
-// On the server: its copy of the year for its successor, and the player who has it.
+// On the server: its copy of the year for its successor, and the player who has it. The copy
+// is this system's own message, packed in the fast mode: the whole game each year, and it
+// need not travel small.
+constexpr TCompressMode CopyMode = TCompressMode::Fast;
 std::vector<uint8_t> SuccessorCopy;
 uint32_t CopyHolder = 0;
 // On a successor: the server's last copy, never applied unless it takes over.
@@ -83,6 +86,20 @@ uint32_t FirstLivePlayer(uint8_t skip) {
     return 0;
 }
 
+// The session's players who play no live country: who watch the game from the lobby.
+std::vector<uint32_t> Watchers() {
+    std::vector<uint32_t> watchers;
+    if (!GameSession) return watchers;
+    for (int i = 0; i < GameSession->Players().Count(); ++i) {
+        const uint32_t id = GameSession->Players().GetPlayer(i)->ID;
+        bool plays = false;
+        for (int c = 1; c <= GosCount; ++c)
+            plays |= mGos[c].Owner == id && mGos[c].Alive;
+        if (!plays) watchers.push_back(id);
+    }
+    return watchers;
+}
+
 void ClearSquaresWon() {
     for (int c = 1; c <= GosCount; ++c)
         mGos[c].SquaresWon = 0;
@@ -103,7 +120,7 @@ uint32_t SuccessorOf(uint32_t server, uint32_t leaving = 0) {
 void SendSuccessorCopy() {
     SuccessorCopy = EncodeFullState(LocalPlayerId(), dx_Game_SuccessorCopy);
     CopyHolder = SuccessorOf(LocalPlayerId());
-    if (CopyHolder != 0) SendCompressed(CopyHolder, SuccessorCopy);
+    if (CopyHolder != 0) SendCompressed(CopyHolder, SuccessorCopy, CopyMode);
 }
 
 // The server's year begins: its copy to its successor first, so that nobody can play the year
@@ -268,7 +285,7 @@ void SuccessorMayHaveChanged(uint32_t Leaving) {
     const uint32_t next = SuccessorOf(LocalPlayerId(), Leaving);
     if (next == CopyHolder) return;
     CopyHolder = next;
-    if (next != 0) SendCompressed(next, SuccessorCopy);
+    if (next != 0) SendCompressed(next, SuccessorCopy, CopyMode);
 }
 
 void ServerGone(uint32_t Server) {
@@ -349,9 +366,10 @@ void SendFull(uint32_t Target) {
         SendCompressed(Target, m);
         return;
     }
+    std::vector<uint32_t> owners;
     for (int c = 1; c <= GosCount; ++c)
-        if (mGos[c].Owner != 0 && mGos[c].Alive && c != CurrentGos)
-            SendCompressed(mGos[c].Owner, m);
+        if (mGos[c].Owner != 0 && mGos[c].Alive && c != CurrentGos) owners.push_back(mGos[c].Owner);
+    SendCompressed(owners, m);
     // A player the draw left without a country learns it now, before any end of turn that
     // his wait for the state would hold back with everything behind it.
     SendInfoForWaiting();
@@ -362,20 +380,18 @@ void SendHalf() {
     for (int c = 1; c <= GosCount; ++c)
         if (mGos[c].Owner != 0 && c != CurrentGos)
             SendCompressed(mGos[c].Owner, EncodePlayerView(uint8_t(c)));
-    SendMap();
+    // The year's map is for those who watch the game from the lobby: a peer whose game runs
+    // does nothing with it, and the views carry it to every player.
+    std::vector<uint32_t> watchers = Watchers();
+    std::erase(watchers, LocalPlayerId());
+    if (Squares) SendCompressed(watchers, EncodeMapMessage(dx_Game_SendMapForWaiting));
     SendInfoForWaiting();
 }
 
 void SendInfoForWaiting() {
-    if (!GameSession) return;
     const auto m = EncodeWaitingNotice();
-    for (int i = 0; i < GameSession->Players().Count(); ++i) {
-        const uint32_t id = GameSession->Players().GetPlayer(i)->ID;
-        bool plays = false;
-        for (int c = 1; c <= GosCount; ++c)
-            plays |= mGos[c].Owner == id && mGos[c].Alive;
-        if (!plays) SendToSession(id, m);
-    }
+    for (const uint32_t id : Watchers())
+        SendToSession(id, m);
 }
 
 void SendClientInf() {

@@ -105,8 +105,8 @@ bool TurnsWaitOver(const std::vector<std::string>& WaitList, std::vector<bool>& 
 // sends it to that player alone, who is the server from now on (HandServerTo tells the
 // others).
 void SendFull(uint32_t Target);
-// Each other player's view of the year, the map to all, and the notice to those without a
-// live country.
+// Each other player's view of the year; the map and the notice to those without a live
+// country.
 void SendHalf();
 void SendInfoForWaiting();
 // The own country to the server. Without a known server: the notice "Error. Server not

@@ -26,11 +26,12 @@ class TBorrowedStream {
     TgMemoryStream Stream;
 };
 
-// Good mode from one stream to the other.
-void Connect(TCompressor& compressor, TStream& input, TStream& output) {
+// From one stream to the other, packing in the mode given.
+void Connect(TCompressor& compressor, TStream& input, TStream& output,
+             TCompressMode mode = TCompressMode::Good) {
     compressor.InputStream = &input;
     compressor.OutputStream = &output;
-    compressor.CompressMode = TCompressMode::Good;
+    compressor.CompressMode = mode;
     compressor.UseStream = true;
 }
 
@@ -40,7 +41,8 @@ void ShowMessageBox(const std::string& text) {
 
 } // namespace
 
-void CompressMessage(const void* Buffer, int32_t Length, void*& Packet, int32_t& PacketSize) {
+void CompressMessage(const void* Buffer, int32_t Length, void*& Packet, int32_t& PacketSize,
+                     TCompressMode Mode) {
     Packet = nullptr;
     PacketSize = 0;
     TCompressor compressor;
@@ -49,7 +51,7 @@ void CompressMessage(const void* Buffer, int32_t Length, void*& Packet, int32_t&
     const uint8_t envelope[EnvelopeSize] = {};
     output.WriteBuffer(envelope, EnvelopeSize);
 
-    Connect(compressor, input.Stream, output);
+    Connect(compressor, input.Stream, output, Mode);
     compressor.Compress();
 
     const int64_t size = output.Size();

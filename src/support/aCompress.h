@@ -5,8 +5,12 @@
 //   0  4  marker 1000, the network message type of a compressed message
 //   4  4  total packet size, these 8 bytes included
 //   8  .. compressed stream in good mode
+//
+// A sender may pack a message of its own in fast mode: the receiver unpacks whichever mode
+// the stream names.
 
 #include "platform/rtl/Streams.h"
+#include "support/aCompressor.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +31,8 @@ extern std::function<void(const std::string& Text)> CompressMessageBox;
 
 // Compresses Length bytes of Buffer into a new packet. Packet and PacketSize are nil and 0
 // until it succeeds; an error of the compressor passes to the caller.
-void CompressMessage(const void* Buffer, int32_t Length, void*& Packet, int32_t& PacketSize);
+void CompressMessage(const void* Buffer, int32_t Length, void*& Packet, int32_t& PacketSize,
+                     TCompressMode Mode = TCompressMode::Good);
 
 // Unpacks a packet into a new buffer. The envelope's fields are not checked (the receiver
 // dispatches on the marker). A failure is shown in a message box and leaves Buffer nil and

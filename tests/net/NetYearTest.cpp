@@ -184,16 +184,16 @@ TEST_F(NetYearTest, TheServerSendsTheStatePlaysWaitsAndSettlesEachYear) {
     EXPECT_EQ(GameClosed, 1);                // the others do not go on without the server
     ASSERT_EQ(waitLists.size(), 3u);
     EXPECT_EQ(waitLists[0], (std::vector<std::string>{"Beta", "Alpha"}));
-    ASSERT_TRUE(b->WaitFor("message Alpha", 12));
-    // Year one the whole game, then each year the player's view, the map and nothing for
-    // players without a country (there are none); the end closes the game for all. Each year
+    ASSERT_TRUE(b->WaitFor("message Alpha", 10));
+    // Year one the whole game, then each year the player's view (the map and the notice go to
+    // players without a country: there are none); the end closes the game for all. Each year
     // the successor, Beta, gets the server's copy of the game first.
     const auto types = TypesFromAlpha();
-    EXPECT_EQ(types, (std::vector<uint32_t>{
-                         dx_Game_SuccessorCopy, dx_Game_SendFull, dx_Game_EndOfTurn,
-                         dx_Game_SuccessorCopy, dx_Game_SendHalf, dx_Game_SendMapForWaiting,
-                         dx_Game_EndOfTurn, dx_Game_SuccessorCopy, dx_Game_SendHalf,
-                         dx_Game_SendMapForWaiting, dx_Game_EndOfTurn, dx_Game_CloseAll}));
+    EXPECT_EQ(types,
+              (std::vector<uint32_t>{dx_Game_SuccessorCopy, dx_Game_SendFull, dx_Game_EndOfTurn,
+                                     dx_Game_SuccessorCopy, dx_Game_SendHalf, dx_Game_EndOfTurn,
+                                     dx_Game_SuccessorCopy, dx_Game_SendHalf, dx_Game_EndOfTurn,
+                                     dx_Game_CloseAll}));
     TFullState copy, full;
     const auto sent = FromAlpha();
     ASSERT_TRUE(DecodeFullState(sent[0].data(), sent[0].size(), copy));
@@ -202,7 +202,7 @@ TEST_F(NetYearTest, TheServerSendsTheStatePlaysWaitsAndSettlesEachYear) {
     EXPECT_EQ(full.Year, year);
     EXPECT_TRUE(std::equal(sent[0].begin() + 4, sent[0].end(), sent[1].begin() + 4));
     TFullState later;
-    ASSERT_TRUE(DecodeFullState(sent[7].data(), sent[7].size(), later));
+    ASSERT_TRUE(DecodeFullState(sent[6].data(), sent[6].size(), later));
     EXPECT_EQ(later.Year, year + 2);
 }
 
@@ -228,13 +228,43 @@ TEST_F(NetYearTest, APlayerWhoIsNotTheServerCannotDisturbTheGame) {
     EXPECT_EQ(GameMode, 1);
     EXPECT_EQ(mGos[1].Name, "Sent by Beta");
     EXPECT_NE(mGos[1].Money, money + 1000);
-    ASSERT_TRUE(b->WaitFor("message Alpha", 12));
-    EXPECT_EQ(
-        TypesFromAlpha(),
-        (std::vector<uint32_t>{dx_Game_SuccessorCopy, dx_Game_SendFull, dx_Game_EndOfTurn,
-                               dx_Game_SuccessorCopy, dx_Game_SendHalf, dx_Game_SendMapForWaiting,
-                               dx_Game_EndOfTurn, dx_Game_SuccessorCopy, dx_Game_SendHalf,
-                               dx_Game_SendMapForWaiting, dx_Game_EndOfTurn, dx_Game_CloseAll}));
+    ASSERT_TRUE(b->WaitFor("message Alpha", 10));
+    EXPECT_EQ(TypesFromAlpha(),
+              (std::vector<uint32_t>{dx_Game_SuccessorCopy, dx_Game_SendFull, dx_Game_EndOfTurn,
+                                     dx_Game_SuccessorCopy, dx_Game_SendHalf, dx_Game_EndOfTurn,
+                                     dx_Game_SuccessorCopy, dx_Game_SendHalf, dx_Game_EndOfTurn,
+                                     dx_Game_CloseAll}));
+}
+
+// The year's map and the notice go to the players who watch the game from the lobby (Gamma,
+// who plays no country), the whole game once and each year's view to those who play (Beta).
+TEST_F(NetYearTest, TheYearsMapAndNoticeGoToThePlayersWithoutACountry) {
+    const auto third = Join("Gamma");
+    TNetProbe& gamma = *third;
+    GameMode = 1;
+    BetaPlaysAsClient();
+    turn = [](int n) { return n < 2 ? TurnNext : TurnLeave; };
+    // The map as the year's state goes out.
+    std::array<uint8_t, MapGridSize> grid{};
+    onSending = [&] { EncodeMapGrid(grid.data()); };
+    Play();
+    ASSERT_TRUE(b->WaitFor("message Alpha", 7));
+    ASSERT_TRUE(gamma.WaitFor("message Alpha", 6));
+    Pump(100);
+    EXPECT_EQ(TypesFromAlpha(),
+              (std::vector<uint32_t>{dx_Game_SuccessorCopy, dx_Game_SendFull, dx_Game_EndOfTurn,
+                                     dx_Game_SuccessorCopy, dx_Game_SendHalf, dx_Game_EndOfTurn,
+                                     dx_Game_CloseAll}));
+    std::vector<uint32_t> toGamma;
+    for (const auto& m : gamma.Messages)
+        toGamma.push_back(TypeOf(Unpacked(m)));
+    EXPECT_EQ(toGamma, (std::vector<uint32_t>{dx_Game_SendInfoForWaiting, dx_Game_EndOfTurn,
+                                              dx_Game_SendMapForWaiting, dx_Game_SendInfoForWaiting,
+                                              dx_Game_EndOfTurn, dx_Game_CloseAll}));
+    TMapMessage map;
+    const auto packed = Unpacked(gamma.Messages[2]);
+    ASSERT_TRUE(DecodeMapMessage(packed.data(), packed.size(), map));
+    EXPECT_EQ(map.Grid, grid);
 }
 
 TEST_F(NetYearTest, ABattleCountThatLooksLikeTheMarkIsNoEndOfTurn) {

@@ -30,10 +30,10 @@ class CompressTest : public ::testing::Test {
         CompressorProcessMessages = nullptr;
     }
 
-    Bytes Pack(const Bytes& message) {
+    Bytes Pack(const Bytes& message, TCompressMode mode = TCompressMode::Good) {
         void* packet = nullptr;
         int32_t size = -1;
-        CompressMessage(message.data(), int32_t(message.size()), packet, size);
+        CompressMessage(message.data(), int32_t(message.size()), packet, size, mode);
         const auto* p = static_cast<const uint8_t*>(packet);
         Bytes bytes(p, p + size);
         FreeMessageBuffer(packet);
@@ -57,22 +57,26 @@ class CompressTest : public ::testing::Test {
 
 } // namespace
 
+// Good mode by default; a packet in fast mode unpacks the same way, by its stream's magic.
 TEST_F(CompressTest, PacketHasItsEnvelopeAndRoundTrips) {
-    const Bytes message = RussianText(100000);
-    const Bytes before = message;
-    const Bytes packet = Pack(message);
-    ASSERT_GE(packet.size(), 12u);
-    EXPECT_EQ(GetLE32(&packet[0]), 1000u);
-    EXPECT_EQ(GetLE32(&packet[4]), packet.size());
-    EXPECT_EQ(std::memcmp(&packet[8], "!HZL", 4), 0);
-    EXPECT_EQ(GetLE32(&packet[12]), 100000u);
-    EXPECT_LT(packet.size(), message.size() / 2);
-    EXPECT_EQ(message, before);
+    for (const TCompressMode mode : {TCompressMode::Good, TCompressMode::Fast}) {
+        SCOPED_TRACE(mode == TCompressMode::Good ? "good" : "fast");
+        const Bytes message = RussianText(100000);
+        const Bytes before = message;
+        const Bytes packet = Pack(message, mode);
+        ASSERT_GE(packet.size(), 12u);
+        EXPECT_EQ(GetLE32(&packet[0]), 1000u);
+        EXPECT_EQ(GetLE32(&packet[4]), packet.size());
+        EXPECT_EQ(std::memcmp(&packet[8], mode == TCompressMode::Good ? "!HZL" : "WRZL", 4), 0);
+        EXPECT_EQ(GetLE32(&packet[12]), 100000u);
+        EXPECT_LT(packet.size(), message.size() / 2);
+        EXPECT_EQ(message, before);
 
-    bool ok = false;
-    EXPECT_EQ(Unpack(packet, ok), message);
-    EXPECT_TRUE(ok);
-    EXPECT_TRUE(Boxes.empty());
+        bool ok = false;
+        EXPECT_EQ(Unpack(packet, ok), message);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(Boxes.empty());
+    }
 }
 
 TEST_F(CompressTest, EmptyMessage) {
