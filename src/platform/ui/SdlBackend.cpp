@@ -351,8 +351,13 @@ void TSdlBackend::RaiseModalForms() {
         Window* w = WindowOf(*it);
         if (!w || !(*it)->Visible() || !(*it)->Enabled()) continue;
         SDL_RaiseWindow(w->window);
+        GiveKeyboard(w->window);
         return;
     }
+}
+
+void TSdlBackend::GiveKeyboard(SDL_Window* Window) {
+    if (X11WithoutWindowManager(Window)) SDL_SetWindowInputFocus(Window);
 }
 
 void TSdlBackend::HideForm(TForm* Form) {
@@ -383,7 +388,10 @@ void TSdlBackend::DestroyWindow(TForm* Form) {
 }
 
 void TSdlBackend::FormActivated(TForm* Form) {
-    if (Window* w = WindowOf(Form); w && Form->Visible()) SDL_RaiseWindow(w->window);
+    Window* w = WindowOf(Form);
+    if (!w || !Form->Visible()) return;
+    SDL_RaiseWindow(w->window);
+    GiveKeyboard(w->window);
 }
 
 void TSdlBackend::Present(TForm* Form) {
@@ -633,6 +641,9 @@ void TSdlBackend::Handle(const SDL_Event& E) {
         if (!form || !MouseButton(E.button.button, button)) return;
         const int x = E.button.x / scale_, y = E.button.y / scale_;
         if (E.type == SDL_MOUSEBUTTONDOWN && !form->Enabled()) RaiseModalForms();
+        if (E.type == SDL_MOUSEBUTTONDOWN && form->Enabled())
+            if (Window* w = WindowOf(form); w && SDL_GetKeyboardFocus() != w->window)
+                GiveKeyboard(w->window);
         if (E.type == SDL_MOUSEBUTTONDOWN)
             Application->MouseDownEvent(form, button, MouseShift(), x, y,
                                         E.button.clicks >= 2 && E.button.clicks % 2 == 0);

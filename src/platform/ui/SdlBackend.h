@@ -13,7 +13,8 @@
 // A modal form's window is kept above the windows it disables: it is made modal for the
 // window it was opened over (where the window manager knows of that), and when a disabled
 // window comes to the front or is clicked, the modal windows are raised again, in the order
-// they were opened.
+// they were opened. On an X server without a window manager the back-end itself gives the
+// keyboard to the window that becomes active or is clicked.
 
 #include "platform/ui/Backend.h"
 
@@ -90,6 +91,10 @@ class TSdlBackend : public TBackend {
     // Brings the innermost modal form to the front; raising the ones it disables too would
     // hand the focus back to them, and a window manager hands it on, without end.
     void RaiseModalForms();
+    // Hands the keyboard to the window where no window manager does: one hands it to the
+    // window brought to the front or clicked, while SDL alone gives it only to a window as it
+    // appears, so the window under a dialog that went heard no key.
+    void GiveKeyboard(SDL_Window* Window);
     // Puts the windows shown before their frame's size was known where their forms are,
     // once SDL knows that size (or gives up waiting for it).
     void SettlePlacements();

@@ -192,6 +192,48 @@ TEST_F(SdlTest, TheClickThatFocusesAWindowReachesTheButton) {
     EXPECT_EQ(clicks, 1);
 }
 
+// On an X server without a window manager nobody hands the keyboard on but the program: the
+// window a dialog was opened over takes it back when the dialog goes, and a click on a window
+// that lost it gives it back. SDL gave it only to a window as it appeared, so once a message
+// box had gone the game's window heard no key until another window was shown.
+TEST_F(SdlTest, WithoutAWindowManagerTheKeyboardComesBackToTheWindow) {
+    TForm* main = MakeForm("Main");
+    TForm* dialog = MakeForm("Dialog");
+    dialog->SetClientSize(200, 100);
+    main->Show();
+    Application->ProcessMessages();
+    SDL_Window* window = WindowOf(main);
+    ASSERT_NE(window, nullptr);
+    // Whether the X server and SDL both hand the keys to the window, once the events that
+    // tell SDL so have come in.
+    auto keyboardAt = [&](SDL_Window* Window) {
+        for (int i = 0; i < 100; ++i) {
+            if (XHasInputFocus(Window) && SDL_GetKeyboardFocus() == Window) return true;
+            SDL_Delay(10);
+            Application->ProcessMessages();
+        }
+        return false;
+    };
+    EXPECT_TRUE(keyboardAt(window));
+
+    QueueCall([&] {
+        EXPECT_TRUE(keyboardAt(WindowOf(dialog)));
+        dialog->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(keyboardAt(window));
+    EXPECT_TRUE(Application->Active());
+
+    XDropInputFocus(window);
+    for (int i = 0; i < 100 && SDL_GetKeyboardFocus(); ++i) {
+        SDL_Delay(10);
+        Application->ProcessMessages();
+    }
+    ASSERT_FALSE(Application->Active());
+    XClick(window, 10, 10);
+    EXPECT_TRUE(keyboardAt(window));
+}
+
 TEST_F(SdlTest, TheClipboardIsTheSystemsInUtf8AndWindows1251Inside) {
     Clipboard().SetAsText("Привет, мир"_cp);
     char* utf8 = SDL_GetClipboardText();

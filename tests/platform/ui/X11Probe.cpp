@@ -42,6 +42,28 @@ SDL_Window* XTransientFor(SDL_Window* Window) {
     return nullptr;
 }
 
+bool XHasInputFocus(SDL_Window* Window) {
+    SDL_SysWMinfo info;
+    if (!X11Info(Window, info)) return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(info.info.x11.display, &focus, &revert);
+    return focus == info.info.x11.window;
+}
+
+void XDropInputFocus(SDL_Window* AnyWindow) {
+    SDL_SysWMinfo info;
+    if (!X11Info(AnyWindow, info)) return;
+    XSetInputFocus(info.info.x11.display, None, RevertToNone, CurrentTime);
+    XSync(info.info.x11.display, False);
+}
+
+void XClick(SDL_Window* Window, int X, int Y) {
+    SDL_SysWMinfo info;
+    if (X11Info(Window, info))
+        testing_support::SendLeftClick(info.info.x11.display, info.info.x11.window, X, Y);
+}
+
 void XFocusAndClick(SDL_Window* Window, int X, int Y) {
     SDL_SysWMinfo info;
     if (!X11Info(Window, info)) return;

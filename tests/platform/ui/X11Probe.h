@@ -8,6 +8,12 @@ struct SDL_Window;
 int XStackingIndex(SDL_Window* Window);
 // The window the X server holds Window to be transient for (modal for), or nullptr.
 SDL_Window* XTransientFor(SDL_Window* Window);
+// Whether the X server hands the keys to the window (it holds the input focus).
+bool XHasInputFocus(SDL_Window* Window);
+// Takes the input focus away from every window, as a program of its own might.
+void XDropInputFocus(SDL_Window* AnyWindow);
+// A left click at X, Y of the window's client area, the input focus left where it is.
+void XClick(SDL_Window* Window, int X, int Y);
 // The window takes the input focus and, at once, a left click at X, Y of its client area, as
 // a window manager hands on the click that focused a window.
 void XFocusAndClick(SDL_Window* Window, int X, int Y);
