@@ -86,6 +86,20 @@ uint16_t VirtualKey(SDL_Keycode Key) {
     }
 }
 
+// The virtual key of a key as SDL names it. A letter or digit key whose layout gives it no
+// Latin name (a Cyrillic letter, an accented one) is named by the Latin key at its place, as
+// the system's virtual keys are, so that Ctrl+C copies whatever the layout.
+uint16_t VirtualKey(const SDL_Keysym& Key) {
+    if (const uint16_t key = VirtualKey(Key.sym)) return key;
+    if (Key.sym < 0x80 || (Key.sym & SDLK_SCANCODE_MASK)) return 0;
+    if (Key.scancode >= SDL_SCANCODE_A && Key.scancode <= SDL_SCANCODE_Z)
+        return uint16_t('A' + (Key.scancode - SDL_SCANCODE_A));
+    if (Key.scancode >= SDL_SCANCODE_1 && Key.scancode <= SDL_SCANCODE_9)
+        return uint16_t('1' + (Key.scancode - SDL_SCANCODE_1));
+    if (Key.scancode == SDL_SCANCODE_0) return '0';
+    return 0;
+}
+
 TShiftState ShiftOf(uint16_t Mod) {
     TShiftState s = 0;
     if (Mod & KMOD_SHIFT) s |= ssShift;
@@ -663,7 +677,11 @@ void TSdlBackend::Handle(const SDL_Event& E) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         TForm* form = FormOfWindow(E.key.windowID);
-        const uint16_t key = VirtualKey(E.key.keysym.sym);
+        const uint16_t key = VirtualKey(E.key.keysym);
+        const TShiftState shift = ShiftOf(E.key.keysym.mod);
+        // SDL types the character of a key held with Ctrl too (a Cyrillic letter, a digit); the
+        // system types none, unless Alt is held as well, Ctrl+Alt standing for AltGr there.
+        if (E.type == SDL_KEYDOWN) textSuppressed_ = (shift & ssCtrl) && !(shift & ssAlt);
         if (!key) return;
         if (!form) {
             // The release of a key held while its window went (a turn ended under Ctrl and
@@ -671,15 +689,14 @@ void TSdlBackend::Handle(const SDL_Event& E) {
             if (E.type == SDL_KEYUP) SetKeyDown(key, false);
             return;
         }
-        const TShiftState shift = ShiftOf(E.key.keysym.mod);
         if (E.type == SDL_KEYUP) {
             Application->KeyUpEvent(form, key, shift);
             return;
         }
         // A key the dialog used makes no character; the text event that follows is dropped.
-        textSuppressed_ = Application->KeyDownEvent(form, key, shift);
-        const bool control = key == VK_RETURN || key == VK_BACK || key == VK_ESCAPE;
-        if (!textSuppressed_ && control && !(shift & (ssCtrl | ssAlt)))
+        if (Application->KeyDownEvent(form, key, shift)) textSuppressed_ = true;
+        const bool character = key == VK_RETURN || key == VK_BACK || key == VK_ESCAPE;
+        if (!textSuppressed_ && character && !(shift & (ssCtrl | ssAlt)))
             Application->KeyCharEvent(form, char(key));
         return;
     }

@@ -250,6 +250,56 @@ TEST_F(SdlTest, TheClipboardIsTheSystemsInUtf8AndWindows1251Inside) {
     EXPECT_EQ(edit->Text(), "Gr??e € ?? ёЁ"_cp);
 }
 
+// Keys as SDL hands them over with a Russian layout: a letter key names its Cyrillic letter,
+// and the text event comes whatever the modifiers. The letter and digit keys are named as the
+// system's virtual keys name them, by the Latin key at their place, so that Ctrl+A selects and
+// Ctrl+V pastes; a character typed while Ctrl is held (without Alt) is none, as Ctrl+1 or an
+// unused Ctrl+letter type nothing.
+TEST_F(SdlTest, LetterKeysOfACyrillicLayoutAreShortcutsWithCtrl) {
+    TForm* form = MakeForm("Form");
+    auto* edit = AddControl<TEdit>(form, "Edit", 10, 10, 200, 21);
+    form->Show();
+    edit->SetFocus();
+    Application->ProcessMessages();
+    const uint32_t id = sdl->WindowId(form);
+    auto press = [&](SDL_Keycode Sym, SDL_Scancode Code, uint16_t Mod, const char* Typed) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = Sym;
+        e.key.keysym.scancode = Code;
+        e.key.keysym.mod = Mod;
+        SDL_PushEvent(&e);
+        if (Typed) {
+            SDL_Event t{};
+            t.type = SDL_TEXTINPUT;
+            t.text.windowID = id;
+            SDL_strlcpy(t.text.text, Typed, sizeof t.text.text);
+            SDL_PushEvent(&t);
+        }
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        Application->ProcessMessages();
+    };
+    constexpr SDL_Keycode ef = 0x444, em = 0x43C, ha = 0x445; // ф, м, х
+    press(ef, SDL_SCANCODE_A, 0, "ф");
+    press(ha, SDL_SCANCODE_LEFTBRACKET, 0, "х");
+    EXPECT_EQ(edit->Text(), "фх"_cp);
+
+    press(ef, SDL_SCANCODE_A, KMOD_LCTRL, "ф");
+    EXPECT_EQ(edit->Text(), "фх"_cp);
+    EXPECT_EQ(edit->SelText(), "фх"_cp);
+    Clipboard().SetAsText("Киев"_cp);
+    press(em, SDL_SCANCODE_V, KMOD_LCTRL, "м");
+    EXPECT_EQ(edit->Text(), "Киев"_cp);
+    press(SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, "1");
+    press(ha, SDL_SCANCODE_LEFTBRACKET, KMOD_RCTRL, "х");
+    EXPECT_EQ(edit->Text(), "Киев"_cp);
+    EXPECT_GE(GetKeyState('V'), 0);
+}
+
 TEST_F(SdlTest, AClickOnADisabledWindowLeavesTheModalWindowInFront) {
     TForm* main = MakeForm("Main");
     TForm* dialog = MakeForm("Dialog");
