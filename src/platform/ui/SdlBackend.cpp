@@ -485,8 +485,15 @@ void TSdlBackend::Beep() {
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 512;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            audioFailed_ = true;
+            return;
+        }
+        // Asked for the default output where it lists none, the sound library prints its
+        // complaints on standard error.
+        if (SDL_GetNumAudioDevices(0) == 0 ||
             (audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0)) == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             audioFailed_ = true;
             return;
         }

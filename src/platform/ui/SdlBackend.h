@@ -6,9 +6,9 @@
 // close box closes the form; a window the user activates becomes the active form. While the
 // back-end runs, the layer's clipboard is the system's (its text converted between
 // Windows-1251 and UTF-8). Cursor pictures the screen holds (TScreen::Cursors) are shown at
-// the windows' scale; a beep is a short tone on the sound device, when there is one. A broken
-// connection to the X server ends the process at once, with one line on standard error and
-// exit code 1 (SdlX11.h).
+// the windows' scale; a beep is a short tone on the sound device, when the system lists one.
+// A broken connection to the X server ends the process at once, with one line on standard
+// error and exit code 1 (SdlX11.h).
 //
 // A modal form's window is kept above the windows it disables: it is made modal for the
 // window it was opened over (where the window manager knows of that), and when a disabled

@@ -4,6 +4,7 @@
 
 #include "ControlTestKit.h"
 #include "X11Probe.h"
+#include "common/TempDir.h"
 #include "common/Xvfb.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/rtl/Threads.h"
@@ -22,7 +23,11 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -298,6 +303,34 @@ TEST_F(SdlTest, LetterKeysOfACyrillicLayoutAreShortcutsWithCtrl) {
     press(ha, SDL_SCANCODE_LEFTBRACKET, KMOD_RCTRL, "х");
     EXPECT_EQ(edit->Text(), "Киев"_cp);
     EXPECT_GE(GetKeyState('V'), 0);
+}
+
+// Where the system lists no sound output (here a sound library configured with none), the
+// beep is silent and nothing is said: asked to open the default output regardless, the sound
+// library printed eight lines of complaints on standard error at the first beep.
+TEST_F(SdlTest, ABeepWithoutASoundOutputSaysNothing) {
+    testing_support::TempDir dir;
+    const std::string config = dir.file("asound.conf");
+    std::ofstream(config).flush();
+    const std::string said = dir.file("stderr.txt");
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int file = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    sdl->Beep();
+    sdl->Beep();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("ALSA_CONFIG_PATH");
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(SdlTest, AClickOnADisabledWindowLeavesTheModalWindowInFront) {
