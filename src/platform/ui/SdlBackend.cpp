@@ -686,9 +686,12 @@ void TSdlBackend::Handle(const SDL_Event& E) {
         TForm* form = FormOfWindow(E.key.windowID);
         const uint16_t key = VirtualKey(E.key.keysym);
         const TShiftState shift = ShiftOf(E.key.keysym.mod);
-        // SDL types the character of a key held with Ctrl too (a Cyrillic letter, a digit); the
-        // system types none, unless Alt is held as well, Ctrl+Alt standing for AltGr there.
-        if (E.type == SDL_KEYDOWN) textSuppressed_ = (shift & ssCtrl) && !(shift & ssAlt);
+        // SDL types the character of a key held with Ctrl or Alt too (a Cyrillic letter, a
+        // digit); the system types none, unless both are held, Ctrl+Alt standing for AltGr
+        // there. On X11 the right Alt key is AltGr and types.
+        const uint16_t mod = E.key.keysym.mod;
+        if (E.type == SDL_KEYDOWN)
+            textSuppressed_ = (mod & KMOD_CTRL) ? !(mod & KMOD_ALT) : (mod & KMOD_LALT) != 0;
         if (!key) return;
         if (!form) {
             // The release of a key held while its window went (a turn ended under Ctrl and

@@ -258,8 +258,8 @@ TEST_F(SdlTest, TheClipboardIsTheSystemsInUtf8AndWindows1251Inside) {
 // Keys as SDL hands them over with a Russian layout: a letter key names its Cyrillic letter,
 // and the text event comes whatever the modifiers. The letter and digit keys are named as the
 // system's virtual keys name them, by the Latin key at their place, so that Ctrl+A selects and
-// Ctrl+V pastes; a character typed while Ctrl is held (without Alt) is none, as Ctrl+1 or an
-// unused Ctrl+letter type nothing.
+// Ctrl+V pastes; a character typed while Ctrl or Alt is held is none, as Ctrl+1 or an unused
+// Ctrl+letter or Alt+letter type nothing.
 TEST_F(SdlTest, LetterKeysOfACyrillicLayoutAreShortcutsWithCtrl) {
     TForm* form = MakeForm("Form");
     auto* edit = AddControl<TEdit>(form, "Edit", 10, 10, 200, 21);
@@ -301,7 +301,12 @@ TEST_F(SdlTest, LetterKeysOfACyrillicLayoutAreShortcutsWithCtrl) {
     EXPECT_EQ(edit->Text(), "Киев"_cp);
     press(SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, "1");
     press(ha, SDL_SCANCODE_LEFTBRACKET, KMOD_RCTRL, "х");
+    press(ef, SDL_SCANCODE_A, KMOD_LALT, "ф");
     EXPECT_EQ(edit->Text(), "Киев"_cp);
+    // AltGr, the right Alt key on X11 or Ctrl+Alt, types a layout's third characters.
+    press(SDLK_e, SDL_SCANCODE_E, KMOD_RALT, "€");
+    press(SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_LALT, "@");
+    EXPECT_EQ(edit->Text(), "Киев€@"_cp);
     EXPECT_GE(GetKeyState('V'), 0);
 }
 
