@@ -272,7 +272,11 @@ TForm* TSdlBackend::FormOfWindow(uint32_t WindowId) const {
 void TSdlBackend::Place(TForm* Form, Window& W) {
     const TPoint origin = Form->ClientOrigin();
     const TRect client = Form->ClientRect();
-    SDL_SetWindowTitle(W.window, Cp1251ToUtf8(Form->Caption()).c_str());
+    if (const std::string title = Cp1251ToUtf8(Form->Caption());
+        title != SDL_GetWindowTitle(W.window)) {
+        SDL_SetWindowTitle(W.window, title.c_str());
+        X11SetWindowName(W.window, title.c_str());
+    }
     SDL_SetWindowBordered(W.window, Form->BorderStyle() == bsNone ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowAlwaysOnTop(W.window, Form->FormStyle() == fsStayOnTop ? SDL_TRUE : SDL_FALSE);
     int w = 0, h = 0, x = 0, y = 0;

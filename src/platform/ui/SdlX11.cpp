@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -40,6 +41,19 @@ bool X11WithoutWindowManager(SDL_Window* Window) {
     XWindowAttributes root{};
     if (!XGetWindowAttributes(display, DefaultRootWindow(display), &root)) return false;
     return (root.all_event_masks & SubstructureRedirectMask) == 0;
+}
+
+void X11SetWindowName(SDL_Window* Window, const char* Title) {
+    SDL_SysWMinfo info;
+    if (!X11Info(Window, info)) return;
+    char* list[] = {const_cast<char*>(Title)};
+    XTextProperty name{};
+    // Latin-1 text as such, anything else as compound text.
+    if (Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &name) !=
+        Success)
+        return;
+    XSetWMName(info.info.x11.display, info.info.x11.window, &name);
+    XFree(name.value);
 }
 
 void EndProcessOnX11ConnectionLoss() {

@@ -239,6 +239,23 @@ TEST_F(SdlTest, WithoutAWindowManagerTheKeyboardComesBackToTheWindow) {
     EXPECT_TRUE(keyboardAt(window));
 }
 
+// A window's title reads the same in the name that window managers without the newer name
+// and tools such as xdotool read: SDL wrote the title's UTF-8 bytes there as Latin-1 text, so
+// a Cyrillic title read as garbage and a search for the window by its title found nothing.
+TEST_F(SdlTest, TheTitleIsTheWindowsNameForEveryReader) {
+    TForm* form = MakeForm("Form");
+    form->SetCaption("Зал славы"_cp);
+    form->Show();
+    Application->ProcessMessages();
+    SDL_Window* window = WindowOf(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Зал славы");
+    EXPECT_EQ(XWindowName(window), "Зал славы");
+    form->SetCaption("Hall");
+    Application->ProcessMessages();
+    EXPECT_EQ(XWindowName(window), "Hall");
+}
+
 TEST_F(SdlTest, TheClipboardIsTheSystemsInUtf8AndWindows1251Inside) {
     Clipboard().SetAsText("Привет, мир"_cp);
     char* utf8 = SDL_GetClipboardText();

@@ -42,6 +42,23 @@ SDL_Window* XTransientFor(SDL_Window* Window) {
     return nullptr;
 }
 
+std::string XWindowName(SDL_Window* Window) {
+    SDL_SysWMinfo info;
+    XTextProperty property{};
+    if (!X11Info(Window, info) ||
+        !XGetWMName(info.info.x11.display, info.info.x11.window, &property))
+        return "";
+    char** list = nullptr;
+    int count = 0;
+    std::string name;
+    if (Xutf8TextPropertyToTextList(info.info.x11.display, &property, &list, &count) == Success &&
+        count > 0)
+        name = list[0];
+    if (list) XFreeStringList(list);
+    XFree(property.value);
+    return name;
+}
+
 bool XHasInputFocus(SDL_Window* Window) {
     SDL_SysWMinfo info;
     if (!X11Info(Window, info)) return false;

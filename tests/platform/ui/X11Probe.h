@@ -2,12 +2,17 @@
 // What the X server knows of SDL's windows, for the SDL back-end's tests. Kept apart from the
 // window layer's headers, whose names Xlib's would clash with.
 
+#include <string>
+
 struct SDL_Window;
 
 // Where the window stands among the screen's top-level windows, bottom first (-1: not there).
 int XStackingIndex(SDL_Window* Window);
 // The window the X server holds Window to be transient for (modal for), or nullptr.
 SDL_Window* XTransientFor(SDL_Window* Window);
+// The window's name in the older property that window managers without the newer one and
+// tools read (WM_NAME), in UTF-8.
+std::string XWindowName(SDL_Window* Window);
 // Whether the X server hands the keys to the window (it holds the input focus).
 bool XHasInputFocus(SDL_Window* Window);
 // Takes the input focus away from every window, as a program of its own might.
