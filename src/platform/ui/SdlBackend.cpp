@@ -661,6 +661,21 @@ void TSdlBackend::Handle(const SDL_Event& E) {
         return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (E.type == SDL_MOUSEBUTTONUP && E.button.button == droppedButton_) {
+            droppedButton_ = 0;
+            return;
+        }
+        if (E.type == SDL_MOUSEBUTTONDOWN) {
+            // SDL counts the presses of a double click whichever window they reach: one that
+            // reaches another window than the press before fell through a window that press
+            // closed, onto whatever lay under it there.
+            const bool fellThrough = E.button.clicks >= 2 && E.button.windowID != pressWindow_;
+            pressWindow_ = E.button.windowID;
+            if (fellThrough) {
+                droppedButton_ = E.button.button;
+                return;
+            }
+        }
         TForm* form = FormOfWindow(E.button.windowID);
         TMouseButton button;
         if (!form || !MouseButton(E.button.button, button)) return;

@@ -14,7 +14,9 @@
 // window it was opened over (where the window manager knows of that), and when a disabled
 // window comes to the front or is clicked, the modal windows are raised again, in the order
 // they were opened. On an X server without a window manager the back-end itself gives the
-// keyboard to the window that becomes active or is clicked.
+// keyboard to the window that becomes active or is clicked. The second press of a double
+// click whose first press closed a window is dropped, not taken as a press on the window that
+// lay under it.
 
 #include "platform/ui/Backend.h"
 
@@ -109,6 +111,10 @@ class TSdlBackend : public TBackend {
     // Set by Wake from any thread; the idle loop's next look returns.
     std::atomic<bool> woken_ = false;
     bool textSuppressed_ = false;
+    // The window the last mouse press went to, and the button whose release is dropped with
+    // its press (0: none).
+    uint32_t pressWindow_ = 0;
+    uint8_t droppedButton_ = 0;
     std::map<TForm*, Window> windows_;
     // The left and top of the window manager's frame, as SDL last told them.
     TPoint frame_{};

@@ -256,6 +256,43 @@ TEST_F(SdlTest, TheTitleIsTheWindowsNameForEveryReader) {
     EXPECT_EQ(XWindowName(window), "Hall");
 }
 
+// The second press of a double click whose first press closed a window falls on the window
+// that was under it, at the same place: it is no press there. A double click on the new-game
+// window's button that goes back ended the program on the title menu's exit button below it.
+// A double click on one window stays two presses, and a later single press counts.
+TEST_F(SdlTest, TheSecondPressOfADoubleClickThatClosedAWindowIsNoPressBelow) {
+    TForm* under = MakeForm("Under");
+    TForm* over = MakeForm("Over");
+    TButton* back = AddButton(over, "Back", mrOk);
+    std::vector<bool> presses; // whether each press on the window below was a double click's
+    under->OnMouseDown = [&](TObject*, TMouseButton, TShiftState Shift, int, int) {
+        presses.push_back((Shift & ssDouble) != 0);
+    };
+    under->Show();
+    Application->ProcessMessages();
+    const int x = back->Left() + 10, y = back->Top() + 10;
+    auto settle = [&] {
+        for (int i = 0; i < 20; ++i) {
+            SDL_Delay(10);
+            Application->ProcessMessages();
+        }
+    };
+
+    QueueCall([&] {
+        XClick(WindowOf(over), x, y);
+        XClick(WindowOf(under), x, y);
+    });
+    EXPECT_EQ(over->ShowModal(), mrOk);
+    settle();
+    EXPECT_EQ(presses, std::vector<bool>{});
+
+    SDL_Delay(600);
+    XClick(WindowOf(under), x, y);
+    XClick(WindowOf(under), x, y);
+    settle();
+    EXPECT_EQ(presses, (std::vector<bool>{false, true}));
+}
+
 TEST_F(SdlTest, TheClipboardIsTheSystemsInUtf8AndWindows1251Inside) {
     Clipboard().SetAsText("Привет, мир"_cp);
     char* utf8 = SDL_GetClipboardText();

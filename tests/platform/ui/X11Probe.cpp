@@ -77,8 +77,10 @@ void XDropInputFocus(SDL_Window* AnyWindow) {
 
 void XClick(SDL_Window* Window, int X, int Y) {
     SDL_SysWMinfo info;
-    if (X11Info(Window, info))
-        testing_support::SendLeftClick(info.info.x11.display, info.info.x11.window, X, Y);
+    if (!X11Info(Window, info)) return;
+    // SDL takes a press's place from the pointer's last move.
+    XWarpPointer(info.info.x11.display, None, info.info.x11.window, 0, 0, 0, 0, X, Y);
+    testing_support::SendLeftClick(info.info.x11.display, info.info.x11.window, X, Y);
 }
 
 void XFocusAndClick(SDL_Window* Window, int X, int Y) {

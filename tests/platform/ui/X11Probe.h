@@ -17,7 +17,8 @@ std::string XWindowName(SDL_Window* Window);
 bool XHasInputFocus(SDL_Window* Window);
 // Takes the input focus away from every window, as a program of its own might.
 void XDropInputFocus(SDL_Window* AnyWindow);
-// A left click at X, Y of the window's client area, the input focus left where it is.
+// A left click at X, Y of the window's client area, the pointer moved there first and the
+// input focus left where it is.
 void XClick(SDL_Window* Window, int X, int Y);
 // The window takes the input focus and, at once, a left click at X, Y of its client area, as
 // a window manager hands on the click that focused a window.
