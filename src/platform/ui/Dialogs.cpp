@@ -27,6 +27,28 @@ const ButtonKind kButtons[] = {
     {mbIgnore, "Ignore", "&Пропустить"_cp, mrIgnore},
 };
 
+// The text with a line break wherever a word runs past Width, so that word wrapping, which
+// breaks between words only, keeps a long file name inside the box too.
+std::string BreakLongWords(const TCanvas& Canvas, const std::string& Text, int Width) {
+    std::string result;
+    size_t pos = 0;
+    while (pos < Text.size()) {
+        const size_t end = std::min(Text.find_first_of(" \t\r\n", pos), Text.size());
+        std::string line;
+        for (size_t i = pos; i < end; ++i) {
+            if (!line.empty() && Canvas.TextWidth(line + Text[i]) > Width) {
+                result += line + '\n';
+                line.clear();
+            }
+            line += Text[i];
+        }
+        result += line;
+        if (end < Text.size()) result += Text[end];
+        pos = end + 1;
+    }
+    return result;
+}
+
 constexpr int kMargin = 12;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
@@ -50,7 +72,6 @@ TMessageForm::TMessageForm(const std::string& Msg, const std::string& Caption,
     label->SetParent(this);
     label->SetShowAccelChar(false);
     label->SetWordWrap(false);
-    label->SetCaption(Msg);
     label->SetLeft(kMargin);
     label->SetTop(kMargin);
 
@@ -58,7 +79,9 @@ TMessageForm::TMessageForm(const std::string& Msg, const std::string& Caption,
     TCanvas measure;
     measure.Font.Assign(Font());
     TRect text{0, 0, std::max(Screen->Width() * 3 / 4, 200), 0};
-    measure.DrawText(Msg.empty() ? " " : Msg, text,
+    const std::string shown = BreakLongWords(measure, Msg, text.Width());
+    label->SetCaption(shown);
+    measure.DrawText(shown.empty() ? " " : shown, text,
                      DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     label->SetWordWrap(true);
     label->SetAutoSize(false);

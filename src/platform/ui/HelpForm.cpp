@@ -58,6 +58,9 @@ THelpForm::THelpForm(std::vector<THelpTopic> Topics, int First)
     text_ = PlaceControl<TMemo>(this, "TopicText", 216, 32, 376, 348);
     text_->SetReadOnly(true);
     text_->SetScrollBars(ssVertical);
+    // A text box that takes Enter keeps Escape as well; this one types nothing, so both keys
+    // are the window's.
+    text_->WantReturns = false;
     contentsButton_ = PlaceControl<TButton>(this, "Contents", 216, 388, 100, 25);
     contentsButton_->SetCaption("Содержание"_cp);
     contentsButton_->OnClick = [this](TObject*) { ShowTopic(0); };

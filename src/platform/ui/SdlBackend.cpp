@@ -86,6 +86,20 @@ uint16_t VirtualKey(SDL_Keycode Key) {
     }
 }
 
+// The virtual key of a key as SDL names it. A letter or digit key whose layout gives it no
+// Latin name (a Cyrillic letter, an accented one) is named by the Latin key at its place, as
+// the system's virtual keys are, so that Ctrl+C copies whatever the layout.
+uint16_t VirtualKey(const SDL_Keysym& Key) {
+    if (const uint16_t key = VirtualKey(Key.sym)) return key;
+    if (Key.sym < 0x80 || (Key.sym & SDLK_SCANCODE_MASK)) return 0;
+    if (Key.scancode >= SDL_SCANCODE_A && Key.scancode <= SDL_SCANCODE_Z)
+        return uint16_t('A' + (Key.scancode - SDL_SCANCODE_A));
+    if (Key.scancode >= SDL_SCANCODE_1 && Key.scancode <= SDL_SCANCODE_9)
+        return uint16_t('1' + (Key.scancode - SDL_SCANCODE_1));
+    if (Key.scancode == SDL_SCANCODE_0) return '0';
+    return 0;
+}
+
 TShiftState ShiftOf(uint16_t Mod) {
     TShiftState s = 0;
     if (Mod & KMOD_SHIFT) s |= ssShift;
@@ -258,7 +272,11 @@ TForm* TSdlBackend::FormOfWindow(uint32_t WindowId) const {
 void TSdlBackend::Place(TForm* Form, Window& W) {
     const TPoint origin = Form->ClientOrigin();
     const TRect client = Form->ClientRect();
-    SDL_SetWindowTitle(W.window, Cp1251ToUtf8(Form->Caption()).c_str());
+    if (const std::string title = Cp1251ToUtf8(Form->Caption());
+        title != SDL_GetWindowTitle(W.window)) {
+        SDL_SetWindowTitle(W.window, title.c_str());
+        X11SetWindowName(W.window, title.c_str());
+    }
     SDL_SetWindowBordered(W.window, Form->BorderStyle() == bsNone ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowAlwaysOnTop(W.window, Form->FormStyle() == fsStayOnTop ? SDL_TRUE : SDL_FALSE);
     int w = 0, h = 0, x = 0, y = 0;
@@ -351,8 +369,13 @@ void TSdlBackend::RaiseModalForms() {
         Window* w = WindowOf(*it);
         if (!w || !(*it)->Visible() || !(*it)->Enabled()) continue;
         SDL_RaiseWindow(w->window);
+        GiveKeyboard(w->window);
         return;
     }
+}
+
+void TSdlBackend::GiveKeyboard(SDL_Window* Window) {
+    if (X11WithoutWindowManager(Window)) SDL_SetWindowInputFocus(Window);
 }
 
 void TSdlBackend::HideForm(TForm* Form) {
@@ -383,7 +406,10 @@ void TSdlBackend::DestroyWindow(TForm* Form) {
 }
 
 void TSdlBackend::FormActivated(TForm* Form) {
-    if (Window* w = WindowOf(Form); w && Form->Visible()) SDL_RaiseWindow(w->window);
+    Window* w = WindowOf(Form);
+    if (!w || !Form->Visible()) return;
+    SDL_RaiseWindow(w->window);
+    GiveKeyboard(w->window);
 }
 
 void TSdlBackend::Present(TForm* Form) {
@@ -463,8 +489,15 @@ void TSdlBackend::Beep() {
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 512;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            audioFailed_ = true;
+            return;
+        }
+        // Asked for the default output where it lists none, the sound library prints its
+        // complaints on standard error.
+        if (SDL_GetNumAudioDevices(0) == 0 ||
             (audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0)) == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             audioFailed_ = true;
             return;
         }
@@ -628,11 +661,29 @@ void TSdlBackend::Handle(const SDL_Event& E) {
         return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (E.type == SDL_MOUSEBUTTONUP && E.button.button == droppedButton_) {
+            droppedButton_ = 0;
+            return;
+        }
+        if (E.type == SDL_MOUSEBUTTONDOWN) {
+            // SDL counts the presses of a double click whichever window they reach: one that
+            // reaches another window than the press before fell through a window that press
+            // closed, onto whatever lay under it there.
+            const bool fellThrough = E.button.clicks >= 2 && E.button.windowID != pressWindow_;
+            pressWindow_ = E.button.windowID;
+            if (fellThrough) {
+                droppedButton_ = E.button.button;
+                return;
+            }
+        }
         TForm* form = FormOfWindow(E.button.windowID);
         TMouseButton button;
         if (!form || !MouseButton(E.button.button, button)) return;
         const int x = E.button.x / scale_, y = E.button.y / scale_;
         if (E.type == SDL_MOUSEBUTTONDOWN && !form->Enabled()) RaiseModalForms();
+        if (E.type == SDL_MOUSEBUTTONDOWN && form->Enabled())
+            if (Window* w = WindowOf(form); w && SDL_GetKeyboardFocus() != w->window)
+                GiveKeyboard(w->window);
         if (E.type == SDL_MOUSEBUTTONDOWN)
             Application->MouseDownEvent(form, button, MouseShift(), x, y,
                                         E.button.clicks >= 2 && E.button.clicks % 2 == 0);
@@ -652,7 +703,14 @@ void TSdlBackend::Handle(const SDL_Event& E) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         TForm* form = FormOfWindow(E.key.windowID);
-        const uint16_t key = VirtualKey(E.key.keysym.sym);
+        const uint16_t key = VirtualKey(E.key.keysym);
+        const TShiftState shift = ShiftOf(E.key.keysym.mod);
+        // SDL types the character of a key held with Ctrl or Alt too (a Cyrillic letter, a
+        // digit); the system types none, unless both are held, Ctrl+Alt standing for AltGr
+        // there. On X11 the right Alt key is AltGr and types.
+        const uint16_t mod = E.key.keysym.mod;
+        if (E.type == SDL_KEYDOWN)
+            textSuppressed_ = (mod & KMOD_CTRL) ? !(mod & KMOD_ALT) : (mod & KMOD_LALT) != 0;
         if (!key) return;
         if (!form) {
             // The release of a key held while its window went (a turn ended under Ctrl and
@@ -660,15 +718,14 @@ void TSdlBackend::Handle(const SDL_Event& E) {
             if (E.type == SDL_KEYUP) SetKeyDown(key, false);
             return;
         }
-        const TShiftState shift = ShiftOf(E.key.keysym.mod);
         if (E.type == SDL_KEYUP) {
             Application->KeyUpEvent(form, key, shift);
             return;
         }
         // A key the dialog used makes no character; the text event that follows is dropped.
-        textSuppressed_ = Application->KeyDownEvent(form, key, shift);
-        const bool control = key == VK_RETURN || key == VK_BACK || key == VK_ESCAPE;
-        if (!textSuppressed_ && control && !(shift & (ssCtrl | ssAlt)))
+        if (Application->KeyDownEvent(form, key, shift)) textSuppressed_ = true;
+        const bool character = key == VK_RETURN || key == VK_BACK || key == VK_ESCAPE;
+        if (!textSuppressed_ && character && !(shift & (ssCtrl | ssAlt)))
             Application->KeyCharEvent(form, char(key));
         return;
     }

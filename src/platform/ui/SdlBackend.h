@@ -6,14 +6,17 @@
 // close box closes the form; a window the user activates becomes the active form. While the
 // back-end runs, the layer's clipboard is the system's (its text converted between
 // Windows-1251 and UTF-8). Cursor pictures the screen holds (TScreen::Cursors) are shown at
-// the windows' scale; a beep is a short tone on the sound device, when there is one. A broken
-// connection to the X server ends the process at once, with one line on standard error and
-// exit code 1 (SdlX11.h).
+// the windows' scale; a beep is a short tone on the sound device, when the system lists one.
+// A broken connection to the X server ends the process at once, with one line on standard
+// error and exit code 1 (SdlX11.h).
 //
 // A modal form's window is kept above the windows it disables: it is made modal for the
 // window it was opened over (where the window manager knows of that), and when a disabled
 // window comes to the front or is clicked, the modal windows are raised again, in the order
-// they were opened.
+// they were opened. On an X server without a window manager the back-end itself gives the
+// keyboard to the window that becomes active or is clicked. The second press of a double
+// click whose first press closed a window is dropped, not taken as a press on the window that
+// lay under it.
 
 #include "platform/ui/Backend.h"
 
@@ -90,6 +93,10 @@ class TSdlBackend : public TBackend {
     // Brings the innermost modal form to the front; raising the ones it disables too would
     // hand the focus back to them, and a window manager hands it on, without end.
     void RaiseModalForms();
+    // Hands the keyboard to the window where no window manager does: one hands it to the
+    // window brought to the front or clicked, while SDL alone gives it only to a window as it
+    // appears, so the window under a dialog that went heard no key.
+    void GiveKeyboard(SDL_Window* Window);
     // Puts the windows shown before their frame's size was known where their forms are,
     // once SDL knows that size (or gives up waiting for it).
     void SettlePlacements();
@@ -104,6 +111,10 @@ class TSdlBackend : public TBackend {
     // Set by Wake from any thread; the idle loop's next look returns.
     std::atomic<bool> woken_ = false;
     bool textSuppressed_ = false;
+    // The window the last mouse press went to, and the button whose release is dropped with
+    // its press (0: none).
+    uint32_t pressWindow_ = 0;
+    uint8_t droppedButton_ = 0;
     std::map<TForm*, Window> windows_;
     // The left and top of the window manager's frame, as SDL last told them.
     TPoint frame_{};

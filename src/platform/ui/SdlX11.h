@@ -9,6 +9,16 @@ struct SDL_Window;
 // that OpenGL there would run on the graphics card and not on the processor.
 bool X11DirectRendering(SDL_Window* Window);
 
+// Whether the window stands on an X server that no window manager runs on (no client
+// redirects the root window's children). False for another window system.
+bool X11WithoutWindowManager(SDL_Window* Window);
+
+// Writes the window's title (UTF-8) into the older name property (WM_NAME) as the X
+// conventions encode it, for window managers and tools that read only that one: SDL writes the
+// title's UTF-8 bytes there marked as Latin-1 text, which reads as garbage where the title is
+// not plain ASCII.
+void X11SetWindowName(SDL_Window* Window, const char* Title);
+
 // From now on a connection to an X server that breaks (the server ended, the display went
 // away) ends the process at once with exit code 1 after one line on standard error. No exit
 // handler runs: closing the windows over the dead connection would wait for it without end.

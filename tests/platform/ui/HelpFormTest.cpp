@@ -71,6 +71,23 @@ TEST_F(HelpFormFixture, OpensAtItsTopicAndMovesBetweenTopics) {
               mrOk);
 }
 
+// Escape closes the window whichever of its controls the player clicked last, the topic's
+// text too, which kept the key for itself as a text box that takes Enter does.
+TEST_F(HelpFormFixture, EscapeClosesItWhereverTheFocusIs) {
+    for (const char* name : {"HelpWindow.Topics", "HelpWindow.TopicText", "HelpWindow.Contents"}) {
+        SCOPED_TRACE(name);
+        bool focused = false;
+        const TModalResult result = Open(1, [&] {
+            driver.Click(name);
+            focused = driver.Find<TWinControl>(name)->Focused();
+            driver.PressKey(VK_ESCAPE);
+            if (help->ModalResult() == mrNone) help->SetModalResult(mrCancel);
+        });
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(result, mrOk);
+    }
+}
+
 TEST_F(HelpFormFixture, ParagraphsAreWrappedToTheTextBox) {
     Open(1, [&] {
         TMemo* text = driver.Find<TMemo>("HelpWindow.TopicText");

@@ -2,7 +2,9 @@
 
 #include "ControlTestKit.h"
 #include "UiTestForms.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TestDriver.h"
@@ -212,6 +214,29 @@ TEST(ModalTest, MessageBoxKeysAndCaption) {
         Application->OnModalBegin = nullptr;
         EXPECT_EQ(box.ShowModal(), c.expected);
     }
+}
+
+// A word wider than the box may grow (a long file name in a report) is cut where it passes
+// the edge, so the box stays on the screen and shows the whole text; the box grew to the
+// word's width, two screens wide, its text beyond both edges.
+TEST(ModalTest, AWordWiderThanTheBoxWrapsInsideIt) {
+    TTestDriver driver;
+    const std::string text =
+        "Cannot create file \"/home/" + std::string(300, 'x') + ".tav\". File name too long";
+    TMessageForm box(text, "Game", mbOK);
+    EXPECT_LE(box.Width(), Screen->Width());
+    EXPECT_EQ(box.MessageText(), text);
+    auto* label = dynamic_cast<TLabel*>(box.FindComponent("Message"));
+    ASSERT_NE(label, nullptr);
+    TCanvas measure;
+    measure.Font.Assign(label->Font());
+    TRect needed{0, 0, label->Width(), 0};
+    measure.DrawText(label->Caption(), needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    EXPECT_LE(needed.Width(), label->Width());
+    EXPECT_LE(needed.Height(), label->Height());
+    std::string shown = label->Caption();
+    std::erase(shown, '\n');
+    EXPECT_EQ(shown, text);
 }
 
 // The report's box comes up as for a player, but the driver keeps its text apart from the

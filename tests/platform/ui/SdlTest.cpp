@@ -4,6 +4,7 @@
 
 #include "ControlTestKit.h"
 #include "X11Probe.h"
+#include "common/TempDir.h"
 #include "common/Xvfb.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/rtl/Threads.h"
@@ -22,7 +23,11 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -192,6 +197,102 @@ TEST_F(SdlTest, TheClickThatFocusesAWindowReachesTheButton) {
     EXPECT_EQ(clicks, 1);
 }
 
+// On an X server without a window manager nobody hands the keyboard on but the program: the
+// window a dialog was opened over takes it back when the dialog goes, and a click on a window
+// that lost it gives it back. SDL gave it only to a window as it appeared, so once a message
+// box had gone the game's window heard no key until another window was shown.
+TEST_F(SdlTest, WithoutAWindowManagerTheKeyboardComesBackToTheWindow) {
+    TForm* main = MakeForm("Main");
+    TForm* dialog = MakeForm("Dialog");
+    dialog->SetClientSize(200, 100);
+    main->Show();
+    Application->ProcessMessages();
+    SDL_Window* window = WindowOf(main);
+    ASSERT_NE(window, nullptr);
+    // Whether the X server and SDL both hand the keys to the window, once the events that
+    // tell SDL so have come in.
+    auto keyboardAt = [&](SDL_Window* Window) {
+        for (int i = 0; i < 100; ++i) {
+            if (XHasInputFocus(Window) && SDL_GetKeyboardFocus() == Window) return true;
+            SDL_Delay(10);
+            Application->ProcessMessages();
+        }
+        return false;
+    };
+    EXPECT_TRUE(keyboardAt(window));
+
+    QueueCall([&] {
+        EXPECT_TRUE(keyboardAt(WindowOf(dialog)));
+        dialog->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(keyboardAt(window));
+    EXPECT_TRUE(Application->Active());
+
+    XDropInputFocus(window);
+    for (int i = 0; i < 100 && SDL_GetKeyboardFocus(); ++i) {
+        SDL_Delay(10);
+        Application->ProcessMessages();
+    }
+    ASSERT_FALSE(Application->Active());
+    XClick(window, 10, 10);
+    EXPECT_TRUE(keyboardAt(window));
+}
+
+// A window's title reads the same in the name that window managers without the newer name
+// and tools such as xdotool read: SDL wrote the title's UTF-8 bytes there as Latin-1 text, so
+// a Cyrillic title read as garbage and a search for the window by its title found nothing.
+TEST_F(SdlTest, TheTitleIsTheWindowsNameForEveryReader) {
+    TForm* form = MakeForm("Form");
+    form->SetCaption("Зал славы"_cp);
+    form->Show();
+    Application->ProcessMessages();
+    SDL_Window* window = WindowOf(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Зал славы");
+    EXPECT_EQ(XWindowName(window), "Зал славы");
+    form->SetCaption("Hall");
+    Application->ProcessMessages();
+    EXPECT_EQ(XWindowName(window), "Hall");
+}
+
+// The second press of a double click whose first press closed a window falls on the window
+// that was under it, at the same place: it is no press there. A double click on the new-game
+// window's button that goes back ended the program on the title menu's exit button below it.
+// A double click on one window stays two presses, and a later single press counts.
+TEST_F(SdlTest, TheSecondPressOfADoubleClickThatClosedAWindowIsNoPressBelow) {
+    TForm* under = MakeForm("Under");
+    TForm* over = MakeForm("Over");
+    TButton* back = AddButton(over, "Back", mrOk);
+    std::vector<bool> presses; // whether each press on the window below was a double click's
+    under->OnMouseDown = [&](TObject*, TMouseButton, TShiftState Shift, int, int) {
+        presses.push_back((Shift & ssDouble) != 0);
+    };
+    under->Show();
+    Application->ProcessMessages();
+    const int x = back->Left() + 10, y = back->Top() + 10;
+    auto settle = [&] {
+        for (int i = 0; i < 20; ++i) {
+            SDL_Delay(10);
+            Application->ProcessMessages();
+        }
+    };
+
+    QueueCall([&] {
+        XClick(WindowOf(over), x, y);
+        XClick(WindowOf(under), x, y);
+    });
+    EXPECT_EQ(over->ShowModal(), mrOk);
+    settle();
+    EXPECT_EQ(presses, std::vector<bool>{});
+
+    SDL_Delay(600);
+    XClick(WindowOf(under), x, y);
+    XClick(WindowOf(under), x, y);
+    settle();
+    EXPECT_EQ(presses, (std::vector<bool>{false, true}));
+}
+
 TEST_F(SdlTest, TheClipboardIsTheSystemsInUtf8AndWindows1251Inside) {
     Clipboard().SetAsText("Привет, мир"_cp);
     char* utf8 = SDL_GetClipboardText();
@@ -206,6 +307,89 @@ TEST_F(SdlTest, TheClipboardIsTheSystemsInUtf8AndWindows1251Inside) {
     ASSERT_EQ(SDL_SetClipboardText("Grüße € 漢字 ёЁ"), 0) << SDL_GetError();
     Application->KeyDownEvent(form, 'V', ssCtrl);
     EXPECT_EQ(edit->Text(), "Gr??e € ?? ёЁ"_cp);
+}
+
+// Keys as SDL hands them over with a Russian layout: a letter key names its Cyrillic letter,
+// and the text event comes whatever the modifiers. The letter and digit keys are named as the
+// system's virtual keys name them, by the Latin key at their place, so that Ctrl+A selects and
+// Ctrl+V pastes; a character typed while Ctrl or Alt is held is none, as Ctrl+1 or an unused
+// Ctrl+letter or Alt+letter type nothing.
+TEST_F(SdlTest, LetterKeysOfACyrillicLayoutAreShortcutsWithCtrl) {
+    TForm* form = MakeForm("Form");
+    auto* edit = AddControl<TEdit>(form, "Edit", 10, 10, 200, 21);
+    form->Show();
+    edit->SetFocus();
+    Application->ProcessMessages();
+    const uint32_t id = sdl->WindowId(form);
+    auto press = [&](SDL_Keycode Sym, SDL_Scancode Code, uint16_t Mod, const char* Typed) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = Sym;
+        e.key.keysym.scancode = Code;
+        e.key.keysym.mod = Mod;
+        SDL_PushEvent(&e);
+        if (Typed) {
+            SDL_Event t{};
+            t.type = SDL_TEXTINPUT;
+            t.text.windowID = id;
+            SDL_strlcpy(t.text.text, Typed, sizeof t.text.text);
+            SDL_PushEvent(&t);
+        }
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        Application->ProcessMessages();
+    };
+    constexpr SDL_Keycode ef = 0x444, em = 0x43C, ha = 0x445; // ф, м, х
+    press(ef, SDL_SCANCODE_A, 0, "ф");
+    press(ha, SDL_SCANCODE_LEFTBRACKET, 0, "х");
+    EXPECT_EQ(edit->Text(), "фх"_cp);
+
+    press(ef, SDL_SCANCODE_A, KMOD_LCTRL, "ф");
+    EXPECT_EQ(edit->Text(), "фх"_cp);
+    EXPECT_EQ(edit->SelText(), "фх"_cp);
+    Clipboard().SetAsText("Киев"_cp);
+    press(em, SDL_SCANCODE_V, KMOD_LCTRL, "м");
+    EXPECT_EQ(edit->Text(), "Киев"_cp);
+    press(SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, "1");
+    press(ha, SDL_SCANCODE_LEFTBRACKET, KMOD_RCTRL, "х");
+    press(ef, SDL_SCANCODE_A, KMOD_LALT, "ф");
+    EXPECT_EQ(edit->Text(), "Киев"_cp);
+    // AltGr, the right Alt key on X11 or Ctrl+Alt, types a layout's third characters.
+    press(SDLK_e, SDL_SCANCODE_E, KMOD_RALT, "€");
+    press(SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_LALT, "@");
+    EXPECT_EQ(edit->Text(), "Киев€@"_cp);
+    EXPECT_GE(GetKeyState('V'), 0);
+}
+
+// Where the system lists no sound output (here a sound library configured with none), the
+// beep is silent and nothing is said: asked to open the default output regardless, the sound
+// library printed eight lines of complaints on standard error at the first beep.
+TEST_F(SdlTest, ABeepWithoutASoundOutputSaysNothing) {
+    testing_support::TempDir dir;
+    const std::string config = dir.file("asound.conf");
+    std::ofstream(config).flush();
+    const std::string said = dir.file("stderr.txt");
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int file = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    sdl->Beep();
+    sdl->Beep();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("ALSA_CONFIG_PATH");
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(SdlTest, AClickOnADisabledWindowLeavesTheModalWindowInFront) {

@@ -42,6 +42,47 @@ SDL_Window* XTransientFor(SDL_Window* Window) {
     return nullptr;
 }
 
+std::string XWindowName(SDL_Window* Window) {
+    SDL_SysWMinfo info;
+    XTextProperty property{};
+    if (!X11Info(Window, info) ||
+        !XGetWMName(info.info.x11.display, info.info.x11.window, &property))
+        return "";
+    char** list = nullptr;
+    int count = 0;
+    std::string name;
+    if (Xutf8TextPropertyToTextList(info.info.x11.display, &property, &list, &count) == Success &&
+        count > 0)
+        name = list[0];
+    if (list) XFreeStringList(list);
+    XFree(property.value);
+    return name;
+}
+
+bool XHasInputFocus(SDL_Window* Window) {
+    SDL_SysWMinfo info;
+    if (!X11Info(Window, info)) return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(info.info.x11.display, &focus, &revert);
+    return focus == info.info.x11.window;
+}
+
+void XDropInputFocus(SDL_Window* AnyWindow) {
+    SDL_SysWMinfo info;
+    if (!X11Info(AnyWindow, info)) return;
+    XSetInputFocus(info.info.x11.display, None, RevertToNone, CurrentTime);
+    XSync(info.info.x11.display, False);
+}
+
+void XClick(SDL_Window* Window, int X, int Y) {
+    SDL_SysWMinfo info;
+    if (!X11Info(Window, info)) return;
+    // SDL takes a press's place from the pointer's last move.
+    XWarpPointer(info.info.x11.display, None, info.info.x11.window, 0, 0, 0, 0, X, Y);
+    testing_support::SendLeftClick(info.info.x11.display, info.info.x11.window, X, Y);
+}
+
 void XFocusAndClick(SDL_Window* Window, int X, int Y) {
     SDL_SysWMinfo info;
     if (!X11Info(Window, info)) return;
