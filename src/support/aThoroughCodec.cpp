@@ -53,16 +53,27 @@ constexpr TPositionCodes PositionCodes;
 static_assert(PositionCodes.Code[4] == 0x50 && PositionCodes.Code[12] == 0x90 &&
               PositionCodes.Code[24] == 0xC0 && PositionCodes.Code[63] == 0xFF);
 
+// Where a string goes in its tree: between its neighbours in order, Node[1] below it and
+// Node[0] above it (NIL past either end), sharing Length[1] and Length[0] bytes with it; or in
+// the place of Equal, a node that holds the same F bytes.
+struct TPlace {
+    int Node[2] = {NIL, NIL};
+    int Length[2] = {0, 0};
+    int Equal = NIL;
+};
+
 // The tables of one pack or unpack, created zeroed and dropped at its end.
 struct TThoroughTables {
     // The ring and a copy of its first F - 1 bytes, then slack for wide compares.
-    uint8_t text[N + 64 + 1];
+    uint8_t text[N + F + 8];
     // Match-tree links: links[x][0] is the left son of x, links[x][1] the right one;
     // the right sons of N + 1 + c are the roots of the trees of strings starting with c.
     uint16_t links[N + 257][2], dad[N + 1];
-    // Each node's neighbours in the order of its tree, NIL past either end; the entries of
-    // NIL itself are scratch.
+    // Each node's neighbours in the order of its tree, NIL past either end, and how many
+    // bytes it shares with the one after it, 0 where there is none. The entries of NIL itself
+    // are scratch, except its shared length, which stays 0.
     uint16_t before[N + 1], after[N + 1];
+    uint8_t shared[N + 1];
     // Huffman frequencies, then sentinels above every frequency for eight-wide searches.
     uint16_t freq[T + 8], prnt[T + N_CHAR], son[T];
     int matchPosition, matchLength;
@@ -70,6 +81,16 @@ struct TThoroughTables {
     // position nearFor, in its tree, or NIL; and how many bytes, at least one, the two
     // strings are known to share.
     int nextNear, nearFor, nearLength;
+
+    // Leaves in nextNear the node after y, which shares `length` bytes with r, as the start
+    // for the string after r's. The strings one position on share one byte less, except
+    // across the end of the ring before the copy of its first bytes is filled (at the end of
+    // a short input), where only their first byte is known to agree.
+    void NearNext(int r, int y, int length) {
+        nearFor = (r + 1) & (N - 1);
+        nextNear = (y + 1) & (N - 1);
+        nearLength = nearFor == 0 || nextNear == 0 ? 1 : length - 1;
+    }
 
     void StartHuff();
     void Reconstruct();
@@ -85,8 +106,9 @@ struct TThoroughTables {
     }
     void InitTree();
     void InsertNode(int r, bool wantMatch);
-    struct TSearch;
-    int PlaceNear(TSearch& search, int& parent, int& side) const;
+    bool StepToPlace(int r, int y, int known, TPlace& place) const;
+    void WalkToPlace(int r, TPlace& place, int& best) const;
+    int NearestLongest(int r, int y, int longest, const TPlace& place) const;
     void Replace(int p, int r);
     void DeleteNode(int p);
 };
@@ -195,9 +217,9 @@ void TThoroughTables::InitTree() {
 }
 
 // The length of the common prefix of two F-byte strings that agree before byte `from`
-// (1 <= from <= F - 3), and whether a sorts at or after b; compared eight bytes at a time,
-// both may be read up to 64 bytes past their first.
-inline int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow, int from = 1) {
+// (from < F), and whether a sorts at or after b; compared eight bytes at a time, both may be
+// read up to F + 7 bytes past their first.
+inline int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow, int from) {
     static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
     for (int i = from; i < F; i += 8) {
         uint64_t x, y;
@@ -215,142 +237,155 @@ inline int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow, int f
     return F;
 }
 
-// The nodes compared while one string finds its place in its tree.
-struct TThoroughTables::TSearch {
-    const uint8_t* Text;
-    int Key;
-    // Whether the string sorts at or after the node compared last.
-    int Right = 1;
-    // The last nodes compared below the string ([1]) and above it ([0]), with their common
-    // lengths: its neighbours in order once its place is found.
-    int Nearest[2] = {NIL, NIL}, NearestLength[2] = {0, 0};
-    // The longest common length met, and the last node with it.
-    int Longest = 0, Closest = NIL;
+// A match as one number: its length above its nearness (N - distance), so that a longer
+// match, or a nearer one of the same length, is simply a larger number.
+inline int Score(int r, int y, int length) {
+    return length << 12 | ((y - r) & (N - 1));
+}
 
-    int Compare(int y, int from = 1) {
-        const int i = CommonLength(&Text[Key], &Text[y], Right, from);
-        Nearest[Right] = y;
-        NearestLength[Right] = i;
-        if (i >= Longest) {
-            Longest = i;
-            Closest = y;
-        }
-        return i;
+// How far r's place may lie from the node a search starts from, in steps along the order,
+// before the search walks down from the root instead.
+constexpr int MaxSteps = 16;
+
+// Finds r's place by stepping along the order of its tree from y, a node that shares at least
+// `known` bytes with it (known >= 1). Most steps compare nothing: where what r shares with y
+// differs from what y shares with its neighbour, that tells on which side of the neighbour r
+// lies and what the two share. False when r lies more than MaxSteps nodes away.
+bool TThoroughTables::StepToPlace(int r, int y, int known, TPlace& place) const {
+    const uint8_t* const key = &text[r];
+    int right;
+    int length = CommonLength(key, &text[y], right, known);
+    if (length == F) {
+        place.Equal = y;
+        return true;
     }
-};
+    for (int steps = 0; steps < MaxSteps; ++steps) {
+        // y's neighbour towards r and what the two share.
+        const int next = right ? after[y] : before[y];
+        int nextLength = shared[right ? y : next];
+        if (nextLength == length) {
+            int nextRight;
+            nextLength = CommonLength(key, &text[next], nextRight, length);
+            if (nextLength == F) {
+                place.Equal = next;
+                return true;
+            }
+            if (nextRight == right) {
+                y = next;
+                length = nextLength;
+                continue;
+            }
+        } else if (nextLength > length) {
+            // next shares with y the byte where r leaves them both: r lies beyond it.
+            y = next;
+            continue;
+        }
+        place.Node[right] = y;
+        place.Length[right] = length;
+        place.Node[!right] = next;
+        place.Length[!right] = nextLength;
+        return true;
+    }
+    return false;
+}
+
+// Finds r's place by walking down its tree from the root, and the best match on the way as a
+// Score. A node lies between the nearest nodes met on either side, so it shares with r at
+// least what both of them do, and its comparison starts there.
+void TThoroughTables::WalkToPlace(int r, TPlace& place, int& best) const {
+    const uint8_t* const key = &text[r];
+    int p = N + 1 + text[r];
+    int side = 1;
+    while (links[p][side] != NIL) {
+        p = links[p][side];
+        const int known = std::max(1, std::min(place.Length[0], place.Length[1]));
+        const int i = CommonLength(key, &text[p], side, known);
+        best = std::max(best, Score(r, p, i));
+        if (i == F) {
+            place.Equal = p;
+            return;
+        }
+        place.Node[side] = p;
+        place.Length[side] = i;
+    }
+}
+
+// Of the nodes on the path from the root to r's parent y that share the longest length with
+// r, the nearest, as a Score. They lie below the lowest ancestors on either side that share
+// less, as the strings further out in order share less still; r's neighbours are its lowest
+// ancestors on either side.
+int TThoroughTables::NearestLongest(int r, int y, int longest, const TPlace& place) const {
+    int best = 0;
+    bool outside[2] = {place.Length[0] < longest, place.Length[1] < longest};
+    for (; y < N; y = dad[y]) {
+        int right;
+        const int i = CommonLength(&text[r], &text[y], right, 1);
+        best = std::max(best, Score(r, y, i));
+        if (i < longest) {
+            outside[right] = true;
+            if (outside[0] && outside[1]) break;
+        }
+    }
+    return best;
+}
 
 // Links ring position r into the tree of its first byte. With wantMatch, records the longest
 // earlier string it shares more than THRESHOLD bytes with: of the nodes on the path from the
 // root to r's place, the one sharing most, the nearest among equals.
 //
 // The search starts from the node that the insertion before left in nextNear, when it is in
-// r's tree, rather than from the root: from any node of the tree the same place is found,
-// and from one whose string sorts close to r's in a step or two.
+// r's tree, rather than from the root: the place is the same, between the same neighbours,
+// and the node left there sorts close to r's string.
 void TThoroughTables::InsertNode(int r, bool wantMatch) {
-    TSearch search{text, r};
     lson(r) = rson(r) = NIL;
-    // A match as one number: its length above its nearness (N - distance), so a longer match,
-    // or a nearer one of the same length, is simply a larger number. Common lengths up to
-    // THRESHOLD may end up in it: the coder sends those as literals whatever their position.
-    const auto score = [&](int y, int i) { return i << 12 | ((y - r) & (N - 1)); };
     const auto keep = [&](int best) {
         matchLength = best >> 12;
         matchPosition = (N - 1) - (best & (N - 1));
     };
-    const bool fromRoot =
-        nextNear == NIL || r != nearFor || dad[nextNear] == NIL || text[nextNear] != text[r];
+    TPlace place;
     int best = 0;
-    int p = N + 1 + text[r];
-    int side = 1;
-    int equal = NIL;
-    if (!fromRoot) equal = PlaceNear(search, p, side);
-    // The walk down to r's place; equal strings go right.
-    while (equal == NIL && links[p][side] != NIL) {
-        p = links[p][side];
-        const int i = search.Compare(p);
-        best = std::max(best, score(p, i));
-        if (i >= F) equal = p;
-        side = search.Right;
+    const bool fromNear =
+        nextNear != NIL && r == nearFor && dad[nextNear] != NIL && text[nextNear] == text[r];
+    const bool walked = !fromNear || !StepToPlace(r, nextNear, nearLength, place);
+    if (walked) {
+        place = {};
+        WalkToPlace(r, place, best);
     }
-    nearFor = (r + 1) & (N - 1);
-    if (equal != NIL) {
+    if (const int equal = place.Equal; equal != NIL) {
         // r holds the same F bytes as equal, the only node that shares them all.
         Replace(equal, r);
-        keep(score(equal, F));
-        nextNear = (equal + 1) & (N - 1);
-        nearLength = F - 1;
+        keep(Score(r, equal, F));
+        NearNext(r, equal, F);
         return;
     }
-    Link(p, side, r);
-    const int below = search.Nearest[1], above = search.Nearest[0];
+    // Of two neighbours, either the lower has no right son or the higher no left son, and
+    // that free son is r's place; with neither, the tree is empty.
+    const int below = place.Node[1], above = place.Node[0];
+    int side = below != NIL && rson(below) == NIL;
+    int parent = place.Node[side];
+    if (parent == NIL) {
+        parent = N + 1 + text[r];
+        side = 1;
+    }
+    Link(parent, side, r);
     before[r] = static_cast<uint16_t>(below);
     after[r] = static_cast<uint16_t>(above);
     after[below] = static_cast<uint16_t>(r);
     before[above] = static_cast<uint16_t>(r);
+    shared[below] = static_cast<uint8_t>(place.Length[1]);
+    shared[r] = static_cast<uint8_t>(place.Length[0]);
 
-    // The string after the closest one shares one byte less with the string after r's.
-    const int longest = search.Longest;
-    nextNear = longest >= 2 ? (search.Closest + 1) & (N - 1) : NIL;
-    nearLength = longest - 1;
-    if (!wantMatch || fromRoot) return keep(best);
+    const int closer = place.Length[1] >= place.Length[0];
+    const int longest = place.Length[closer];
+    if (longest >= 2) {
+        NearNext(r, place.Node[closer], longest);
+    } else {
+        nextNear = NIL;
+    }
+    if (!wantMatch || walked) return keep(best);
+    // Common lengths up to THRESHOLD are sent as literals whatever their position.
     if (longest <= THRESHOLD) return keep(longest << 12);
-    // Of the nodes on the path from the root that share the longest length, the nearest
-    // wins. They lie below the lowest ancestors on either side that share less, as the
-    // strings further out in order share less still; r's neighbours are its lowest
-    // ancestors on either side.
-    best = 0;
-    bool outside[2] = {search.NearestLength[0] < longest, search.NearestLength[1] < longest};
-    for (int y = p; y < N; y = dad[y]) {
-        int right;
-        const int i = CommonLength(&text[r], &text[y], right);
-        best = std::max(best, score(y, i));
-        if (i < longest) {
-            outside[right] = true;
-            if (outside[0] && outside[1]) break;
-        }
-    }
-    keep(best);
-}
-
-// Finds the place of the search's string starting from nextNear: a node that holds the same
-// F bytes, returned, or else the node to walk down from and the side to take there, in
-// parent and side.
-int TThoroughTables::PlaceNear(TSearch& search, int& parent, int& side) const {
-    int y = nextNear;
-    if (search.Compare(y, std::min(nearLength, F - 3)) >= F) return y;
-    side = search.Right;
-    // Step along the order towards the string, a few nodes at most, until it lies between
-    // two neighbours: of two neighbours, either the lower has no right son or the higher no
-    // left son, and that free son is the string's place.
-    const uint16_t* const onward = side ? after : before;
-    for (int steps = 0; steps < 2; ++steps) {
-        const int next = onward[y];
-        if (next != NIL) {
-            if (search.Compare(next) >= F) return next;
-            if (search.Right == side) {
-                y = next;
-                continue;
-            }
-        }
-        const int below = search.Nearest[1];
-        side = below != NIL && links[below][1] == NIL;
-        parent = search.Nearest[side];
-        return NIL;
-    }
-    // Further away: climb from there to the lowest node whose subtree's range holds the
-    // string, as the ancestors reached from a son on the side away from it bound that range.
-    parent = y;
-    for (int w = y;;) {
-        const int u = dad[w];
-        if (u > N) break;
-        if (links[u][side] != w) {
-            if (search.Compare(u) >= F) return u;
-            if (search.Right != side) break;
-            parent = u;
-        }
-        w = u;
-    }
-    return NIL;
+    keep(NearestLongest(r, parent, longest, place));
 }
 
 // r holds the same F bytes as p: r takes p's place.
@@ -362,24 +397,25 @@ void TThoroughTables::Replace(int p, int r) {
     after[r] = after[p];
     after[before[p]] = static_cast<uint16_t>(r);
     before[after[p]] = static_cast<uint16_t>(r);
+    shared[r] = shared[p];
     dad[p] = NIL;
 }
 
 void TThoroughTables::DeleteNode(int p) {
     if (dad[p] == NIL) return;
-    after[before[p]] = after[p];
-    before[after[p]] = before[p];
+    const int prev = before[p];
+    after[prev] = after[p];
+    before[after[p]] = static_cast<uint16_t>(prev);
+    shared[prev] = std::min(shared[prev], shared[p]);
     int q;
     if (rson(p) == NIL) {
         q = lson(p);
     } else if (lson(p) == NIL) {
         q = rson(p);
     } else {
-        q = lson(p);
-        if (rson(q) != NIL) {
-            do {
-                q = rson(q);
-            } while (rson(q) != NIL);
+        // The node before p in order, the rightmost of its left subtree, takes its place.
+        q = prev;
+        if (q != lson(p)) {
             rson(dad[q]) = lson(q);
             dad[lson(q)] = dad[q];
             lson(q) = lson(p);
