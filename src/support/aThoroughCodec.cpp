@@ -77,19 +77,21 @@ struct TThoroughTables {
     // Huffman frequencies, then sentinels above every frequency for eight-wide searches.
     uint16_t freq[T + 8], prnt[T + N_CHAR], son[T];
     int matchPosition, matchLength;
-    // After each insertion: a node whose string sorts close to the string at the next ring
-    // position nearFor, in its tree, or NIL; and how many bytes, at least one, the two
-    // strings are known to share.
-    int nextNear, nearFor, nearLength;
+    // What each insertion tells of the place of the string at the next ring position,
+    // nearFor. The strings one position on from two strings that share at least one byte
+    // keep their order and share one byte less; so that string lies between near[1] and
+    // near[0] and shares exactly nearLength[1] and nearLength[0] bytes with them, where
+    // they are not NIL and still in its tree. Where the insertion replaced a node, the string
+    // shares at least F - 1 bytes with nearEqual instead.
+    //
+    // This does not hold across the end of the ring before the copy of its first bytes is
+    // filled (at the end of a short input): there nothing is left.
+    int nearFor, near[2], nearLength[2], nearEqual, nearEqualLength;
 
-    // Leaves in nextNear the node after y, which shares `length` bytes with r, as the start
-    // for the string after r's. The strings one position on share one byte less, except
-    // across the end of the ring before the copy of its first bytes is filled (at the end of
-    // a short input), where only their first byte is known to agree.
-    void NearNext(int r, int y, int length) {
-        nearFor = (r + 1) & (N - 1);
-        nextNear = (y + 1) & (N - 1);
-        nearLength = nearFor == 0 || nextNear == 0 ? 1 : length - 1;
+    void Leave(int r, int y, int length, int side) {
+        const bool across = r == N - 1 || y == N - 1;
+        near[side] = length >= 2 && !across ? y + 1 : NIL;
+        nearLength[side] = length - 1;
     }
 
     void StartHuff();
@@ -106,8 +108,10 @@ struct TThoroughTables {
     }
     void InitTree();
     void InsertNode(int r, bool wantMatch);
-    bool StepToPlace(int r, int y, int known, TPlace& place) const;
-    void WalkToPlace(int r, TPlace& place, int& best) const;
+    bool FindNear(int r, TPlace& place, int& y, int& length, int& right) const;
+    bool StepToPlace(int r, int y, int length, int right, TPlace& place) const;
+    void ClimbToPlace(int r, int side, TPlace& place) const;
+    void WalkDown(int r, int p, int side, TPlace& place, int& best) const;
     int NearestLongest(int r, int y, int longest, const TPlace& place) const;
     void Replace(int p, int r);
     void DeleteNode(int p);
@@ -213,7 +217,7 @@ void TThoroughTables::InitTree() {
         rson(i) = NIL;
     for (int i = 0; i < N; ++i)
         dad[i] = NIL;
-    nextNear = NIL;
+    nearFor = NIL;
 }
 
 // The length of the common prefix of two F-byte strings that agree before byte `from`
@@ -247,18 +251,14 @@ inline int Score(int r, int y, int length) {
 // before the search walks down from the root instead.
 constexpr int MaxSteps = 16;
 
-// Finds r's place by stepping along the order of its tree from y, a node that shares at least
-// `known` bytes with it (known >= 1). Most steps compare nothing: where what r shares with y
-// differs from what y shares with its neighbour, that tells on which side of the neighbour r
-// lies and what the two share. False when r lies more than MaxSteps nodes away.
-bool TThoroughTables::StepToPlace(int r, int y, int known, TPlace& place) const {
+// Finds r's place by stepping along the order of its tree from y, which shares exactly
+// `length` bytes with r and which r lies beyond on the side given by `right`. Most steps
+// compare nothing: where what r shares with y differs from what y shares with its neighbour,
+// that tells on which side of the neighbour r lies and what the two share. False when r lies
+// more than MaxSteps nodes away: place then holds the last node reached as r's nearest known
+// node on that side.
+bool TThoroughTables::StepToPlace(int r, int y, int length, int right, TPlace& place) const {
     const uint8_t* const key = &text[r];
-    int right;
-    int length = CommonLength(key, &text[y], right, known);
-    if (length == F) {
-        place.Equal = y;
-        return true;
-    }
     for (int steps = 0; steps < MaxSteps; ++steps) {
         // y's neighbour towards r and what the two share.
         const int next = right ? after[y] : before[y];
@@ -286,28 +286,66 @@ bool TThoroughTables::StepToPlace(int r, int y, int known, TPlace& place) const 
         place.Length[!right] = nextLength;
         return true;
     }
+    place.Node[right] = y;
+    place.Length[right] = length;
     return false;
 }
 
-// Finds r's place by walking down its tree from the root, and the best match on the way as a
-// Score. A node lies between the nearest nodes met on either side, so it shares with r at
-// least what both of them do, and its comparison starts there.
-void TThoroughTables::WalkToPlace(int r, TPlace& place, int& best) const {
+// Climbs from place.Node[side], which r lies beyond on that side, to the lowest node whose
+// subtree holds r's place, and walks down from there: each ancestor reached from a son on the
+// side away from r bounds the subtree climbed out of.
+void TThoroughTables::ClimbToPlace(int r, int side, TPlace& place) const {
+    int parent = place.Node[side];
+    for (int w = parent;;) {
+        const int u = dad[w];
+        if (u > N) break;
+        if (links[u][side] != w) {
+            int right;
+            const int i = CommonLength(&text[r], &text[u], right, 1);
+            if (i == F) {
+                place.Equal = u;
+                return;
+            }
+            place.Node[right] = u;
+            place.Length[right] = i;
+            if (right != side) break;
+            parent = u;
+        }
+        w = u;
+    }
+    int best = 0;
+    WalkDown(r, parent, side, place, best);
+}
+
+// Walks down from p's son on `side` to r's place, or to the node that equals r, and gives the
+// best match on the way as a Score. The nodes in place bound the subtree walked, and each node
+// met lies between the nearest nodes met on either side, so it shares with r at least what
+// both of them do: its comparison starts there.
+void TThoroughTables::WalkDown(int r, int p, int side, TPlace& place, int& best) const {
     const uint8_t* const key = &text[r];
-    int p = N + 1 + text[r];
-    int side = 1;
+    // In registers during the walk: the nearest nodes below and above and their lengths.
+    int below = place.Node[1], above = place.Node[0];
+    int belowLength = place.Length[1], aboveLength = place.Length[0];
+    int found = 0;
     while (links[p][side] != NIL) {
         p = links[p][side];
-        const int known = std::max(1, std::min(place.Length[0], place.Length[1]));
-        const int i = CommonLength(key, &text[p], side, known);
-        best = std::max(best, Score(r, p, i));
+        const int i =
+            CommonLength(key, &text[p], side, std::max(1, std::min(belowLength, aboveLength)));
+        found = std::max(found, Score(r, p, i));
         if (i == F) {
             place.Equal = p;
-            return;
+            break;
         }
-        place.Node[side] = p;
-        place.Length[side] = i;
+        below = side ? p : below;
+        belowLength = side ? i : belowLength;
+        above = side ? above : p;
+        aboveLength = side ? aboveLength : i;
     }
+    place.Node[1] = below;
+    place.Node[0] = above;
+    place.Length[1] = belowLength;
+    place.Length[0] = aboveLength;
+    best = std::max(best, found);
 }
 
 // Of the nodes on the path from the root to r's parent y that share the longest length with
@@ -333,9 +371,10 @@ int TThoroughTables::NearestLongest(int r, int y, int longest, const TPlace& pla
 // earlier string it shares more than THRESHOLD bytes with: of the nodes on the path from the
 // root to r's place, the one sharing most, the nearest among equals.
 //
-// The search starts from the node that the insertion before left in nextNear, when it is in
-// r's tree, rather than from the root: the place is the same, between the same neighbours,
-// and the node left there sorts close to r's string.
+// The search starts from what the insertion before found, rather than from the root: the
+// place is the same, between the same neighbours, and the strings one position on from the
+// last string's neighbours are often the neighbours of r's string. Where r lies further away,
+// the search climbs from there to a subtree that holds r's place.
 void TThoroughTables::InsertNode(int r, bool wantMatch) {
     lson(r) = rson(r) = NIL;
     const auto keep = [&](int best) {
@@ -344,18 +383,21 @@ void TThoroughTables::InsertNode(int r, bool wantMatch) {
     };
     TPlace place;
     int best = 0;
-    const bool fromNear =
-        nextNear != NIL && r == nearFor && dad[nextNear] != NIL && text[nextNear] == text[r];
-    const bool walked = !fromNear || !StepToPlace(r, nextNear, nearLength, place);
-    if (walked) {
-        place = {};
-        WalkToPlace(r, place, best);
+    int y, length, right;
+    const bool fromRoot = !FindNear(r, place, y, length, right);
+    if (fromRoot) {
+        // From the root, the best match is the best on the way down.
+        WalkDown(r, N + 1 + text[r], 1, place, best);
+    } else if (y != NIL && !StepToPlace(r, y, length, right, place)) {
+        ClimbToPlace(r, right, place);
     }
+    nearFor = (r + 1) & (N - 1);
     if (const int equal = place.Equal; equal != NIL) {
         // r holds the same F bytes as equal, the only node that shares them all.
         Replace(equal, r);
         keep(Score(r, equal, F));
-        NearNext(r, equal, F);
+        nearEqual = (equal + 1) & (N - 1);
+        nearEqualLength = r == N - 1 || equal == N - 1 ? 1 : F - 1;
         return;
     }
     // Of two neighbours, either the lower has no right son or the higher no left son, and
@@ -374,18 +416,50 @@ void TThoroughTables::InsertNode(int r, bool wantMatch) {
     before[above] = static_cast<uint16_t>(r);
     shared[below] = static_cast<uint8_t>(place.Length[1]);
     shared[r] = static_cast<uint8_t>(place.Length[0]);
+    nearEqual = NIL;
+    Leave(r, below, place.Length[1], 1);
+    Leave(r, above, place.Length[0], 0);
 
-    const int closer = place.Length[1] >= place.Length[0];
-    const int longest = place.Length[closer];
-    if (longest >= 2) {
-        NearNext(r, place.Node[closer], longest);
-    } else {
-        nextNear = NIL;
-    }
-    if (!wantMatch || walked) return keep(best);
+    if (!wantMatch || fromRoot) return keep(best);
     // Common lengths up to THRESHOLD are sent as literals whatever their position.
+    const int longest = std::max(place.Length[0], place.Length[1]);
     if (longest <= THRESHOLD) return keep(longest << 12);
     keep(NearestLongest(r, parent, longest, place));
+}
+
+// What the insertion before left for r: false when it is nothing. Else either r's place, in
+// place (with y NIL), or a node y to step from, which shares exactly `length` bytes with r,
+// r lying beyond it on the side `right`.
+bool TThoroughTables::FindNear(int r, TPlace& place, int& y, int& length, int& right) const {
+    if (r != nearFor) return false;
+    if (nearEqual != NIL) {
+        y = nearEqual;
+        if (dad[y] == NIL || text[y] != text[r]) return false;
+        length = CommonLength(&text[r], &text[y], right, nearEqualLength);
+        if (length == F) {
+            place.Equal = y;
+            y = NIL;
+        }
+        return true;
+    }
+    // A node one position on from a neighbour of r's string is r's neighbour when still there.
+    const int below = near[1], above = near[0];
+    const bool hasBelow = below != NIL && dad[below] != NIL;
+    const bool hasAbove = above != NIL && dad[above] != NIL;
+    if (hasBelow && hasAbove && after[below] == above) {
+        place.Node[1] = below;
+        place.Node[0] = above;
+        place.Length[1] = nearLength[1];
+        place.Length[0] = nearLength[0];
+        y = NIL;
+        return true;
+    }
+    if (!hasBelow && !hasAbove) return false;
+    // Of two, the one sharing more with r: fewer strings lie between it and r.
+    right = hasBelow && (!hasAbove || nearLength[1] >= nearLength[0]);
+    y = near[right];
+    length = nearLength[right];
+    return true;
 }
 
 // r holds the same F bytes as p: r takes p's place.
