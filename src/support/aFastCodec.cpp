@@ -67,27 +67,37 @@ inline bool Probe(uint16_t* hash, const uint8_t* source, unsigned x, unsigned so
     return (x - p - 1 < MaxDistance) & (length >= MinCopy);
 }
 
-// Copies length bytes to out from distance bytes back; overlapping copies repeat the pattern.
-// Bytes up to room past out may be overwritten with scratch, which later items replace.
-inline void Copy(uint8_t* out, unsigned distance, unsigned length, unsigned room) {
-    static_assert(MaxCopy <= 24);
-    const uint8_t* from = out - distance;
-    if (room < 24) {
-        for (unsigned i = 0; i < length; ++i)
-            out[i] = from[i];
-        return;
-    }
+[[noreturn]] void CorruptBlock() {
+    throw EFastCodecError("FastCodec : corrupt block");
+}
+
+// The bytes WideCopy may write: whole words, enough for the longest copy.
+constexpr unsigned CopyWidth = 24;
+static_assert(MaxCopy <= CopyWidth);
+
+// Copies length bytes to out from distance bytes back, a word at a time; overlapping copies
+// repeat the pattern. It writes up to CopyWidth bytes: those past the copy's end are scratch,
+// which later items replace.
+inline void WideCopy(uint8_t* out, unsigned distance, unsigned length) {
+    const uint8_t* const from = out - distance;
     if (distance < 8) {
         // The pattern of the last distance bytes, repeated over a word, and the words that
         // continue it at the eighth and the sixteenth byte.
         static constexpr uint8_t Phase8[8] = {0, 0, 0, 2, 0, 3, 2, 1};
         static constexpr uint8_t Phase16[8] = {0, 0, 0, 1, 0, 1, 4, 2};
+        // Multiplying the pattern by these repeats it every distance bytes.
+        static constexpr uint64_t Repeat[8] = {0,
+                                               0x0101010101010101u,
+                                               0x0001000100010001u,
+                                               0x0001000001000001u,
+                                               0x0000000100000001u,
+                                               0x0000010000000001u,
+                                               0x0001000000000001u,
+                                               0x0100000000000001u};
         const unsigned bits = 8 * distance;
         uint64_t word;
         std::memcpy(&word, from, 8);
-        word &= (uint64_t(1) << bits) - 1;
-        for (unsigned shift = bits; shift < 64; shift *= 2)
-            word |= word << shift;
+        word = (word & ((uint64_t(1) << bits) - 1)) * Repeat[distance];
         // The word that starts the given number of bytes into the pattern.
         const auto atPhase = [&](unsigned phase) {
             const unsigned r = 8 * phase;
@@ -97,17 +107,51 @@ inline void Copy(uint8_t* out, unsigned distance, unsigned length, unsigned room
         std::memcpy(out, words, 24);
         return;
     }
-    // Three words cover the longest copy. Each word read lies before the word being written,
-    // so it is already final where it matters.
-    for (unsigned i = 0; i < 24; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, from + i, 8);
-        std::memcpy(out + i, &word, 8);
+    // Each word read lies before the word being written, so it is already final where it
+    // matters. Two words cover all but the longest copies.
+    uint64_t word;
+    std::memcpy(&word, from, 8);
+    std::memcpy(out, &word, 8);
+    std::memcpy(&word, from + 8, 8);
+    std::memcpy(out + 8, &word, 8);
+    if (length > 16) {
+        std::memcpy(&word, from + 16, 8);
+        std::memcpy(out + 16, &word, 8);
     }
 }
 
-[[noreturn]] void CorruptBlock() {
-    throw EFastCodecError("FastCodec : corrupt block");
+// Room that DecodeWord needs: input for the items of one command word, with a word's worth of
+// literals read at once, and output for 16 of the longest copies and the scratch after them.
+constexpr unsigned WordInput = 2 * ItemsPerWord + ItemsPerWord;
+constexpr unsigned WordOutput = (ItemsPerWord - 1) * MaxCopy + CopyWidth;
+
+// Decodes the literals and copies of one command word where the block holds all its items and
+// the output has room for any of them, without checking either for each item. Stops before a
+// run, leaving it and the items after it to the caller; command, bitsLeft, x and y say where
+// decoding stands.
+inline void DecodeWord(const uint8_t* source, uint8_t* dest, uint32_t& command, unsigned& bitsLeft,
+                       unsigned& x, unsigned& y) {
+    do {
+        if (command & 0x80000000u) {
+            const unsigned distance = unsigned(source[y]) << 4 | source[y + 1] >> 4;
+            if (distance == 0) return;
+            if (distance > x) CorruptBlock();
+            const unsigned length = (source[y + 1] & 15) + MinCopy;
+            WideCopy(dest + x, distance, length);
+            x += length;
+            y += 2;
+            command <<= 1;
+            --bitsLeft;
+        } else {
+            // The literals before the next copy, a word's worth of bytes at once.
+            const unsigned literals = unsigned(std::countl_zero(command | 0x80000000u >> bitsLeft));
+            std::memcpy(dest + x, source + y, ItemsPerWord);
+            x += literals;
+            y += literals;
+            command <<= literals;
+            bitsLeft -= literals;
+        }
+    } while (bitsLeft > 0);
 }
 
 } // namespace
@@ -204,13 +248,23 @@ uint16_t TFastCodec::DecompressBlock(const uint8_t* Source, uint8_t* Dest, uint1
             y += 2;
             bitsLeft = ItemsPerWord;
         }
+        // Most words have room for all their items: those are decoded without checks.
+        if (bitsLeft == ItemsPerWord && y + WordInput <= SourceSize && x + WordOutput <= DestSize) {
+            DecodeWord(Source, Dest, command, bitsLeft, x, y);
+            if (bitsLeft == 0) continue;
+        }
         if (command & 0x80000000u) {
             if (y + 2 > SourceSize) CorruptBlock();
             const unsigned distance = unsigned(Source[y]) << 4 | Source[y + 1] >> 4;
             if (distance != 0) {
                 const unsigned length = (Source[y + 1] & 15) + MinCopy;
                 if (distance > x || length > unsigned(DestSize - x)) CorruptBlock();
-                Copy(Dest + x, distance, length, DestSize - x);
+                if (DestSize - x < CopyWidth) {
+                    for (unsigned i = 0; i < length; ++i)
+                        Dest[x + i] = Dest[x + i - distance];
+                } else {
+                    WideCopy(Dest + x, distance, length);
+                }
                 x += length;
                 y += 2;
             } else {
