@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned HashSize = 4096;
@@ -50,11 +54,63 @@ inline unsigned RunLength(const uint8_t* s, unsigned limit) {
     return MinRun + CommonLength(s + MinRun, s + MinRun - 1, limit - MinRun);
 }
 
-// The hash probe at x (x + 2 < sourceSize), recording x in the table.
-inline bool Probe(uint16_t* hash, const uint8_t* source, unsigned x, unsigned sourceSize,
-                  unsigned& position, unsigned& length) {
-    const uint32_t key = ((uint32_t(source[x]) << 4 ^ source[x + 1]) << 4) ^ source[x + 2];
-    const unsigned h = ((key * 40543u) >> 4) & (HashSize - 1);
+// The hash of the three bytes at s.
+inline unsigned HashAt(const uint8_t* s) {
+    const uint32_t key = ((uint32_t(s[0]) << 4 ^ s[1]) << 4) ^ s[2];
+    return ((key * 40543u) >> 4) & (HashSize - 1);
+}
+
+// The hashes of the positions of a block, worked out a window at a time, eight at once where
+// the processor has SSE2: the coder then only looks them up, off the path from one item to
+// the next.
+class THashWindow {
+  public:
+    THashWindow(const uint8_t* source, unsigned sourceSize)
+        : Source(source), Hashed(sourceSize < 2 ? 0 : sourceSize - 2), SourceSize(sourceSize) {}
+
+    // The hash at x, x < Hashed.
+    unsigned At(unsigned x) {
+        if (x - From >= Size) Fill(x);
+        return Values[x - From];
+    }
+
+  private:
+    static constexpr unsigned Size = 256;
+
+    void Fill(unsigned from) {
+        From = from;
+        const unsigned to = std::min(from + Size, Hashed);
+        unsigned x = from;
+#if defined(__SSE2__)
+        // The key of x is its byte shifted by 8, the next by 4 and the one after as it is;
+        // only the low 16 bits of the product reach the hash.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i factor = _mm_set1_epi16(short(40543));
+        for (; x + 8 <= to && x + 16 <= SourceSize; x += 8) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + x));
+            const __m128i first = _mm_unpacklo_epi8(bytes, zero);
+            const __m128i second = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 1), zero);
+            const __m128i third = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 2), zero);
+            const __m128i key = _mm_xor_si128(
+                _mm_xor_si128(_mm_slli_epi16(first, 8), _mm_slli_epi16(second, 4)), third);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Values + (x - from)),
+                             _mm_srli_epi16(_mm_mullo_epi16(key, factor), 4));
+        }
+#endif
+        for (; x < to; ++x)
+            Values[x - from] = static_cast<uint16_t>(HashAt(Source + x));
+    }
+
+    const uint8_t* const Source;
+    const unsigned Hashed, SourceSize;
+    // Far enough below any position that the first look-up fills the window.
+    unsigned From = 0u - Size;
+    uint16_t Values[Size];
+};
+
+// The hash probe at x (x + 2 < sourceSize) with its hash h, recording x in the table.
+inline bool Probe(uint16_t* hash, unsigned h, const uint8_t* source, unsigned x,
+                  unsigned sourceSize, unsigned& position, unsigned& length) {
     const unsigned seen = hash[h];
     hash[h] = static_cast<uint16_t>(x);
     // An empty entry compares nothing of x with itself, which the distance test then
@@ -167,7 +223,8 @@ TFastCodec::TFastCodec() {
 bool TFastCodec::FindMatch(const uint8_t* Source, uint16_t X, uint16_t SourceSize,
                            uint16_t& Position, uint16_t& Length) {
     unsigned position, length;
-    if (!Probe(Hash.data(), Source, X, SourceSize, position, length)) return false;
+    if (!Probe(Hash.data(), HashAt(Source + X), Source, X, SourceSize, position, length))
+        return false;
     Position = static_cast<uint16_t>(position);
     Length = static_cast<uint16_t>(length);
     return true;
@@ -177,6 +234,7 @@ uint16_t TFastCodec::CompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_
     if (SourceSize > MaxBlockSize) throw EFastCodecError("FastCodec : block too large");
     std::fill(Hash.begin(), Hash.end(), NoPosition);
     uint16_t* const hash = Hash.data();
+    THashWindow hashes(Source, SourceSize);
 
     Dest[0] = FlagCompressed;
     unsigned commandAt = 1;
@@ -202,7 +260,8 @@ uint16_t TFastCodec::CompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_
             y += 4;
             x += run;
             command = command << 1 | 1;
-        } else if (x + 2 < SourceSize && Probe(hash, Source, x, SourceSize, position, length)) {
+        } else if (x + 2 < SourceSize &&
+                   Probe(hash, hashes.At(x), Source, x, SourceSize, position, length)) {
             PutBigEndian16(Dest + y, (x - position) << 4 | (length - MinCopy));
             y += 2;
             x += length;
