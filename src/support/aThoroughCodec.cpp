@@ -7,8 +7,9 @@
 #include <memory>
 #include <new>
 
-// The frequency search compares eight frequencies at once with SSE2, which every x86-64 has.
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -176,7 +177,9 @@ void TThoroughTables::Reconstruct() {
 // The last node from `from` on whose frequency is below k, where freq[from] is: the nodes
 // from there on stay sorted by frequency, and the sentinels after them are above any k.
 int TThoroughTables::LastBelow(int from, unsigned k) const {
-    // Compared as signed numbers, frequencies keep their order with the top bit flipped.
+#if defined(__SSE2__)
+    // Eight at once. Compared as signed numbers, frequencies keep their order with the top bit
+    // flipped.
     const __m128i flip = _mm_set1_epi16(short(0x8000));
     const __m128i below = _mm_set1_epi16(short((k - 1) ^ 0x8000));
     for (int i = from;; i += 8) {
@@ -184,6 +187,12 @@ int TThoroughTables::LastBelow(int from, unsigned k) const {
         const int atOrAbove = _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(f, flip), below));
         if (atOrAbove != 0) return i + std::countr_zero(unsigned(atOrAbove)) / 2 - 1;
     }
+#else
+    int i = from;
+    while (freq[i] < k)
+        ++i;
+    return i - 1;
+#endif
 }
 
 // Counts one more occurrence of symbol c and restores the order of the nodes by frequency.
