@@ -115,7 +115,11 @@ struct TThoroughTables {
     void WalkDown(int r, int p, int side, TPlace& place, int& best) const;
     int NearestLongest(int r, int y, int longest, const TPlace& place) const;
     void Replace(int p, int r);
-    void DeleteNode(int p);
+    // Takes p out of its tree, where it is in one.
+    void DeleteNode(int p) {
+        if (dad[p] != NIL) Unlink(p);
+    }
+    void Unlink(int p);
 };
 
 std::unique_ptr<TThoroughTables> AllocTables() {
@@ -336,19 +340,44 @@ void TThoroughTables::WalkDown(int r, int p, int side, TPlace& place, int& best)
     int below = place.Node[1], above = place.Node[0];
     int belowLength = place.Length[1], aboveLength = place.Length[0];
     int found = 0;
-    while (links[p][side] != NIL) {
-        p = links[p][side];
-        const int i =
-            CommonLength(key, &text[p], side, std::max(1, std::min(belowLength, aboveLength)));
-        found = std::max(found, Score(r, p, i));
+    int known = std::max(1, std::min(belowLength, aboveLength));
+    int y = links[p][side];
+    // The first word that the comparison with y reads, fetched with y.
+    uint64_t first;
+    std::memcpy(&first, &text[y + known], 8);
+    while (y != NIL) {
+        // Both sons and their first words are fetched before the comparison says which one
+        // comes next; NIL's text is the slack after the ring's copy.
+        const int sons[2] = {links[y][0], links[y][1]};
+        uint64_t firsts[2];
+        std::memcpy(&firsts[0], &text[sons[0] + known], 8);
+        std::memcpy(&firsts[1], &text[sons[1] + known], 8);
+        uint64_t k;
+        std::memcpy(&k, key + known, 8);
+        int i;
+        if (k != first) {
+            i = known + std::countr_zero(k ^ first) / 8;
+            if (i >= F) {
+                i = F;
+                side = 1;
+            } else {
+                side = __builtin_bswap64(k) > __builtin_bswap64(first);
+            }
+        } else {
+            i = known + 8 < F ? CommonLength(key, &text[y], side, known + 8) : F;
+            if (i == F) side = 1;
+        }
+        found = std::max(found, Score(r, y, i));
         if (i == F) {
-            place.Equal = p;
+            place.Equal = y;
             break;
         }
-        below = side ? p : below;
+        below = side ? y : below;
         belowLength = side ? i : belowLength;
-        above = side ? above : p;
+        above = side ? above : y;
         aboveLength = side ? aboveLength : i;
+        y = sons[side];
+        first = firsts[side];
     }
     place.Node[1] = below;
     place.Node[0] = above;
@@ -484,8 +513,7 @@ void TThoroughTables::Replace(int p, int r) {
     dad[p] = NIL;
 }
 
-void TThoroughTables::DeleteNode(int p) {
-    if (dad[p] == NIL) return;
+void TThoroughTables::Unlink(int p) {
     const int prev = before[p];
     after[prev] = after[p];
     before[after[p]] = static_cast<uint16_t>(prev);
