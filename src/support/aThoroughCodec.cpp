@@ -575,15 +575,17 @@ class TBitWriter {
   public:
     explicit TBitWriter(const TThoroughPut& put) : Put(put) {}
 
-    // Sends the low count bits of bits (count <= 32).
+    // Sends the low count bits of bits (count <= 32). The pending bits are stored as a whole
+    // word each time, most significant first, and the buffer moves on by the whole bytes in
+    // it; the rest of the word is written again with the next bits.
     void PutBits(uint32_t bits, int count) {
         Bits = Bits << count | (bits & ((uint64_t(1) << count) - 1));
         Pending += count;
-        while (Pending >= 8) {
-            Pending -= 8;
-            Buffer[Filled++] = static_cast<uint8_t>(Bits >> Pending);
-            if (Filled == IoChunk) PutBuffer();
-        }
+        const uint64_t aligned = __builtin_bswap64(Bits << (64 - Pending));
+        std::memcpy(Buffer + Filled, &aligned, 8);
+        Filled += Pending >> 3;
+        Pending &= 7;
+        if (Filled >= IoChunk) PutBuffer();
     }
 
     // Pads the last partial byte with zero bits and hands on what is left.
@@ -601,7 +603,8 @@ class TBitWriter {
     const TThoroughPut& Put;
     uint64_t Bits = 0;
     int Pending = 0;
-    uint8_t Buffer[IoChunk];
+    // Room for a word stored at the last byte.
+    uint8_t Buffer[IoChunk + 8];
     int Filled = 0;
 };
 
