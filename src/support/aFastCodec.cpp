@@ -187,27 +187,36 @@ constexpr unsigned WordOutput = (ItemsPerWord - 1) * MaxCopy + CopyWidth;
 // decoding stands.
 inline void DecodeWord(const uint8_t* source, uint8_t* dest, uint32_t& command, unsigned& bitsLeft,
                        unsigned& x, unsigned& y) {
+    // Kept in registers: the bytes written could alias the references, as far as the compiler
+    // knows.
+    uint32_t bits = command;
+    unsigned left = bitsLeft, out = x, in = y;
     do {
-        if (command & 0x80000000u) {
-            const unsigned distance = unsigned(source[y]) << 4 | source[y + 1] >> 4;
-            if (distance == 0) return;
-            if (distance > x) CorruptBlock();
-            const unsigned length = (source[y + 1] & 15) + MinCopy;
-            WideCopy(dest + x, distance, length);
-            x += length;
-            y += 2;
-            command <<= 1;
-            --bitsLeft;
+        if (bits & 0x80000000u) {
+            const unsigned item = unsigned(source[in]) << 8 | source[in + 1];
+            const unsigned distance = item >> 4;
+            if (distance == 0) break;
+            if (distance > out) CorruptBlock();
+            const unsigned length = (item & 15) + MinCopy;
+            WideCopy(dest + out, distance, length);
+            out += length;
+            in += 2;
+            bits <<= 1;
+            --left;
         } else {
             // The literals before the next copy, a word's worth of bytes at once.
-            const unsigned literals = unsigned(std::countl_zero(command | 0x80000000u >> bitsLeft));
-            std::memcpy(dest + x, source + y, ItemsPerWord);
-            x += literals;
-            y += literals;
-            command <<= literals;
-            bitsLeft -= literals;
+            const unsigned literals = unsigned(std::countl_zero(bits | 0x80000000u >> left));
+            std::memcpy(dest + out, source + in, ItemsPerWord);
+            out += literals;
+            in += literals;
+            bits <<= literals;
+            left -= literals;
         }
-    } while (bitsLeft > 0);
+    } while (left > 0);
+    command = bits;
+    bitsLeft = left;
+    x = out;
+    y = in;
 }
 
 } // namespace
