@@ -98,6 +98,7 @@ struct TThoroughTables {
     void StartHuff();
     void Reconstruct();
     void Update(int c);
+    int Move(int c, unsigned k);
     int LastBelow(int from, unsigned k) const;
 
     uint16_t& lson(int x) { return links[x][0]; }
@@ -205,24 +206,26 @@ void TThoroughTables::Update(int c) {
     c = prnt[c + T];
     do {
         const unsigned k = ++freq[c];
-        int l = c + 1;
-        if (k > freq[l]) {
-            l = LastBelow(l, k);
-            freq[c] = freq[l];
-            freq[l] = static_cast<uint16_t>(k);
-
-            const int i = son[c];
-            prnt[i] = static_cast<uint16_t>(l);
-            if (i < T) prnt[i + 1] = static_cast<uint16_t>(l);
-            const int j = son[l];
-            son[l] = static_cast<uint16_t>(i);
-            prnt[j] = static_cast<uint16_t>(c);
-            if (j < T) prnt[j + 1] = static_cast<uint16_t>(c);
-            son[c] = static_cast<uint16_t>(j);
-            c = l;
-        }
+        if (k > freq[c + 1]) c = Move(c, k);
         c = prnt[c];
     } while (c != 0);
+}
+
+// Node c has just counted up to k, more than the node after it: it swaps places with the last
+// node that counts less, taking its children along. Returns the place c's subtree moved to.
+int TThoroughTables::Move(int c, unsigned k) {
+    const int l = LastBelow(c + 1, k);
+    freq[c] = freq[l];
+    freq[l] = static_cast<uint16_t>(k);
+    const int i = son[c];
+    prnt[i] = static_cast<uint16_t>(l);
+    if (i < T) prnt[i + 1] = static_cast<uint16_t>(l);
+    const int j = son[l];
+    son[l] = static_cast<uint16_t>(i);
+    prnt[j] = static_cast<uint16_t>(c);
+    if (j < T) prnt[j + 1] = static_cast<uint16_t>(c);
+    son[c] = static_cast<uint16_t>(j);
+    return l;
 }
 
 void TThoroughTables::InitTree() {
@@ -674,19 +677,37 @@ class TBitReader {
     int At = 0, End = 0;
 };
 
+// Sends the code of symbol c and counts it. The code is the path from the leaf to the root,
+// one bit per node below the root: odd nodes are second children. The count goes up the same
+// nodes until one of them moves; the nodes above it on the code's path count more than any
+// node that a move touches, so the rest of the code is read from there, before the count goes
+// on. A code's depth stays far below 32 because the root's frequency stays below MAX_FREQ.
 void EncodeChar(TThoroughTables& t, TBitWriter& out, int c) {
-    // Walk from the leaf to the root: odd nodes are second children. The root adds no bit;
-    // a code's depth stays far below 32 because the root's frequency stays below MAX_FREQ.
     uint32_t code = 0;
     int length = 0;
+    const auto readCode = [&](int k) {
+        for (; k != R; k = t.prnt[k])
+            code |= uint32_t(k & 1) << length++;
+        out.PutBits(code, length);
+    };
     int k = t.prnt[c + T];
-    do {
-        code |= uint32_t(k & 1) << length;
-        ++length;
+    if (t.freq[R] == MAX_FREQ) {
+        // The tree is rebuilt before the count: the code is read from it as it is.
+        readCode(k);
+        return t.Update(c);
+    }
+    // The root never moves: the sentinel after it counts more.
+    unsigned f;
+    while ((f = ++t.freq[k]) <= t.freq[k + 1]) {
+        if (k == R) return out.PutBits(code, length);
+        code |= uint32_t(k & 1) << length++;
         k = t.prnt[k];
-    } while (k != R);
-    out.PutBits(code, length);
-    t.Update(c);
+    }
+    readCode(k);
+    for (k = t.prnt[t.Move(k, f)]; k != 0; k = t.prnt[k]) {
+        f = ++t.freq[k];
+        if (f > t.freq[k + 1]) k = t.Move(k, f);
+    }
 }
 
 void EncodePosition(TBitWriter& out, int position) {
