@@ -7,8 +7,9 @@
 #include <memory>
 #include <new>
 
-// The frequency search compares eight frequencies at once with SSE2, which every x86-64 has.
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -53,27 +54,51 @@ constexpr TPositionCodes PositionCodes;
 static_assert(PositionCodes.Code[4] == 0x50 && PositionCodes.Code[12] == 0x90 &&
               PositionCodes.Code[24] == 0xC0 && PositionCodes.Code[63] == 0xFF);
 
+// Where a string goes in its tree: between its neighbours in order, Node[1] below it and
+// Node[0] above it (NIL past either end), sharing Length[1] and Length[0] bytes with it; or in
+// the place of Equal, a node that holds the same F bytes.
+struct TPlace {
+    int Node[2] = {NIL, NIL};
+    int Length[2] = {0, 0};
+    int Equal = NIL;
+};
+
 // The tables of one pack or unpack, created zeroed and dropped at its end.
 struct TThoroughTables {
     // The ring and a copy of its first F - 1 bytes, then slack for wide compares.
-    uint8_t text[N + 64 + 1];
+    uint8_t text[N + F + 8];
     // Match-tree links: links[x][0] is the left son of x, links[x][1] the right one;
     // the right sons of N + 1 + c are the roots of the trees of strings starting with c.
     uint16_t links[N + 257][2], dad[N + 1];
-    // Each node's neighbours in the order of its tree, NIL past either end; the entries of
-    // NIL itself are scratch.
+    // Each node's neighbours in the order of its tree, NIL past either end, and how many
+    // bytes it shares with the one after it, 0 where there is none. The entries of NIL itself
+    // are scratch, except its shared length, which stays 0.
     uint16_t before[N + 1], after[N + 1];
+    uint8_t shared[N + 1];
     // Huffman frequencies, then sentinels above every frequency for eight-wide searches.
     uint16_t freq[T + 8], prnt[T + N_CHAR], son[T];
     int matchPosition, matchLength;
-    // After each insertion: a node whose string sorts close to the string at the next ring
-    // position nearFor, in its tree, or NIL; and how many bytes, at least one, the two
-    // strings are known to share.
-    int nextNear, nearFor, nearLength;
+    // What each insertion tells of the place of the string at the next ring position,
+    // nearFor. The strings one position on from two strings that share at least one byte
+    // keep their order and share one byte less; so that string lies between near[1] and
+    // near[0] and shares exactly nearLength[1] and nearLength[0] bytes with them, where
+    // they are not NIL and still in its tree. Where the insertion replaced a node, the string
+    // shares at least F - 1 bytes with nearEqual instead.
+    //
+    // This does not hold across the end of the ring before the copy of its first bytes is
+    // filled (at the end of a short input): there nothing is left.
+    int nearFor, near[2], nearLength[2], nearEqual, nearEqualLength;
+
+    void Leave(int r, int y, int length, int side) {
+        const bool across = r == N - 1 || y == N - 1;
+        near[side] = length >= 2 && !across ? y + 1 : NIL;
+        nearLength[side] = length - 1;
+    }
 
     void StartHuff();
     void Reconstruct();
     void Update(int c);
+    int Move(int c, unsigned k);
     int LastBelow(int from, unsigned k) const;
 
     uint16_t& lson(int x) { return links[x][0]; }
@@ -85,10 +110,17 @@ struct TThoroughTables {
     }
     void InitTree();
     void InsertNode(int r, bool wantMatch);
-    struct TSearch;
-    int PlaceNear(TSearch& search, int& parent, int& side) const;
+    bool FindNear(int r, TPlace& place, int& y, int& length, int& right) const;
+    bool StepToPlace(int r, int y, int length, int right, TPlace& place) const;
+    void ClimbToPlace(int r, int side, TPlace& place) const;
+    void WalkDown(int r, int p, int side, TPlace& place, int& best) const;
+    int NearestLongest(int r, int y, int longest, const TPlace& place) const;
     void Replace(int p, int r);
-    void DeleteNode(int p);
+    // Takes p out of its tree, where it is in one.
+    void DeleteNode(int p) {
+        if (dad[p] != NIL) Unlink(p);
+    }
+    void Unlink(int p);
 };
 
 std::unique_ptr<TThoroughTables> AllocTables() {
@@ -150,7 +182,9 @@ void TThoroughTables::Reconstruct() {
 // The last node from `from` on whose frequency is below k, where freq[from] is: the nodes
 // from there on stay sorted by frequency, and the sentinels after them are above any k.
 int TThoroughTables::LastBelow(int from, unsigned k) const {
-    // Compared as signed numbers, frequencies keep their order with the top bit flipped.
+#if defined(__SSE2__)
+    // Eight at once. Compared as signed numbers, frequencies keep their order with the top bit
+    // flipped.
     const __m128i flip = _mm_set1_epi16(short(0x8000));
     const __m128i below = _mm_set1_epi16(short((k - 1) ^ 0x8000));
     for (int i = from;; i += 8) {
@@ -158,6 +192,12 @@ int TThoroughTables::LastBelow(int from, unsigned k) const {
         const int atOrAbove = _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(f, flip), below));
         if (atOrAbove != 0) return i + std::countr_zero(unsigned(atOrAbove)) / 2 - 1;
     }
+#else
+    int i = from;
+    while (freq[i] < k)
+        ++i;
+    return i - 1;
+#endif
 }
 
 // Counts one more occurrence of symbol c and restores the order of the nodes by frequency.
@@ -166,24 +206,26 @@ void TThoroughTables::Update(int c) {
     c = prnt[c + T];
     do {
         const unsigned k = ++freq[c];
-        int l = c + 1;
-        if (k > freq[l]) {
-            l = LastBelow(l, k);
-            freq[c] = freq[l];
-            freq[l] = static_cast<uint16_t>(k);
-
-            const int i = son[c];
-            prnt[i] = static_cast<uint16_t>(l);
-            if (i < T) prnt[i + 1] = static_cast<uint16_t>(l);
-            const int j = son[l];
-            son[l] = static_cast<uint16_t>(i);
-            prnt[j] = static_cast<uint16_t>(c);
-            if (j < T) prnt[j + 1] = static_cast<uint16_t>(c);
-            son[c] = static_cast<uint16_t>(j);
-            c = l;
-        }
+        if (k > freq[c + 1]) c = Move(c, k);
         c = prnt[c];
     } while (c != 0);
+}
+
+// Node c has just counted up to k, more than the node after it: it swaps places with the last
+// node that counts less, taking its children along. Returns the place c's subtree moved to.
+int TThoroughTables::Move(int c, unsigned k) {
+    const int l = LastBelow(c + 1, k);
+    freq[c] = freq[l];
+    freq[l] = static_cast<uint16_t>(k);
+    const int i = son[c];
+    prnt[i] = static_cast<uint16_t>(l);
+    if (i < T) prnt[i + 1] = static_cast<uint16_t>(l);
+    const int j = son[l];
+    son[l] = static_cast<uint16_t>(i);
+    prnt[j] = static_cast<uint16_t>(c);
+    if (j < T) prnt[j + 1] = static_cast<uint16_t>(c);
+    son[c] = static_cast<uint16_t>(j);
+    return l;
 }
 
 void TThoroughTables::InitTree() {
@@ -191,13 +233,13 @@ void TThoroughTables::InitTree() {
         rson(i) = NIL;
     for (int i = 0; i < N; ++i)
         dad[i] = NIL;
-    nextNear = NIL;
+    nearFor = NIL;
 }
 
 // The length of the common prefix of two F-byte strings that agree before byte `from`
-// (1 <= from <= F - 3), and whether a sorts at or after b; compared eight bytes at a time,
-// both may be read up to 64 bytes past their first.
-inline int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow, int from = 1) {
+// (from < F), and whether a sorts at or after b; compared eight bytes at a time, both may be
+// read up to F + 7 bytes past their first.
+inline int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow, int from) {
     static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
     for (int i = from; i < F; i += 8) {
         uint64_t x, y;
@@ -215,142 +257,250 @@ inline int CommonLength(const uint8_t* a, const uint8_t* b, int& notBelow, int f
     return F;
 }
 
-// The nodes compared while one string finds its place in its tree.
-struct TThoroughTables::TSearch {
-    const uint8_t* Text;
-    int Key;
-    // Whether the string sorts at or after the node compared last.
-    int Right = 1;
-    // The last nodes compared below the string ([1]) and above it ([0]), with their common
-    // lengths: its neighbours in order once its place is found.
-    int Nearest[2] = {NIL, NIL}, NearestLength[2] = {0, 0};
-    // The longest common length met, and the last node with it.
-    int Longest = 0, Closest = NIL;
+// A match as one number: its length above its nearness (N - distance), so that a longer
+// match, or a nearer one of the same length, is simply a larger number.
+inline int Score(int r, int y, int length) {
+    return length << 12 | ((y - r) & (N - 1));
+}
 
-    int Compare(int y, int from = 1) {
-        const int i = CommonLength(&Text[Key], &Text[y], Right, from);
-        Nearest[Right] = y;
-        NearestLength[Right] = i;
-        if (i >= Longest) {
-            Longest = i;
-            Closest = y;
+// How far r's place may lie from the node a search starts from, in steps along the order,
+// before the search walks down from the root instead.
+constexpr int MaxSteps = 16;
+
+// Finds r's place by stepping along the order of its tree from y, which shares exactly
+// `length` bytes with r and which r lies beyond on the side given by `right`. Most steps
+// compare nothing: where what r shares with y differs from what y shares with its neighbour,
+// that tells on which side of the neighbour r lies and what the two share. False when r lies
+// more than MaxSteps nodes away: place then holds the last node reached as r's nearest known
+// node on that side.
+bool TThoroughTables::StepToPlace(int r, int y, int length, int right, TPlace& place) const {
+    const uint8_t* const key = &text[r];
+    for (int steps = 0; steps < MaxSteps; ++steps) {
+        // y's neighbour towards r and what the two share.
+        const int next = right ? after[y] : before[y];
+        int nextLength = shared[right ? y : next];
+        if (nextLength == length) {
+            int nextRight;
+            nextLength = CommonLength(key, &text[next], nextRight, length);
+            if (nextLength == F) {
+                place.Equal = next;
+                return true;
+            }
+            if (nextRight == right) {
+                y = next;
+                length = nextLength;
+                continue;
+            }
+        } else if (nextLength > length) {
+            // next shares with y the byte where r leaves them both: r lies beyond it.
+            y = next;
+            continue;
         }
-        return i;
+        place.Node[right] = y;
+        place.Length[right] = length;
+        place.Node[!right] = next;
+        place.Length[!right] = nextLength;
+        return true;
     }
-};
+    place.Node[right] = y;
+    place.Length[right] = length;
+    return false;
+}
 
-// Links ring position r into the tree of its first byte. With wantMatch, records the longest
-// earlier string it shares more than THRESHOLD bytes with: of the nodes on the path from the
-// root to r's place, the one sharing most, the nearest among equals.
-//
-// The search starts from the node that the insertion before left in nextNear, when it is in
-// r's tree, rather than from the root: from any node of the tree the same place is found,
-// and from one whose string sorts close to r's in a step or two.
-void TThoroughTables::InsertNode(int r, bool wantMatch) {
-    TSearch search{text, r};
-    lson(r) = rson(r) = NIL;
-    // A match as one number: its length above its nearness (N - distance), so a longer match,
-    // or a nearer one of the same length, is simply a larger number. Common lengths up to
-    // THRESHOLD may end up in it: the coder sends those as literals whatever their position.
-    const auto score = [&](int y, int i) { return i << 12 | ((y - r) & (N - 1)); };
-    const auto keep = [&](int best) {
-        matchLength = best >> 12;
-        matchPosition = (N - 1) - (best & (N - 1));
-    };
-    const bool fromRoot =
-        nextNear == NIL || r != nearFor || dad[nextNear] == NIL || text[nextNear] != text[r];
+// Climbs from place.Node[side], which r lies beyond on that side, to the lowest node whose
+// subtree holds r's place, and walks down from there: each ancestor reached from a son on the
+// side away from r bounds the subtree climbed out of.
+void TThoroughTables::ClimbToPlace(int r, int side, TPlace& place) const {
+    int parent = place.Node[side];
+    for (int w = parent;;) {
+        const int u = dad[w];
+        if (u > N) break;
+        if (links[u][side] != w) {
+            int right;
+            const int i = CommonLength(&text[r], &text[u], right, 1);
+            if (i == F) {
+                place.Equal = u;
+                return;
+            }
+            place.Node[right] = u;
+            place.Length[right] = i;
+            if (right != side) break;
+            parent = u;
+        }
+        w = u;
+    }
     int best = 0;
-    int p = N + 1 + text[r];
-    int side = 1;
-    int equal = NIL;
-    if (!fromRoot) equal = PlaceNear(search, p, side);
-    // The walk down to r's place; equal strings go right.
-    while (equal == NIL && links[p][side] != NIL) {
-        p = links[p][side];
-        const int i = search.Compare(p);
-        best = std::max(best, score(p, i));
-        if (i >= F) equal = p;
-        side = search.Right;
-    }
-    nearFor = (r + 1) & (N - 1);
-    if (equal != NIL) {
-        // r holds the same F bytes as equal, the only node that shares them all.
-        Replace(equal, r);
-        keep(score(equal, F));
-        nextNear = (equal + 1) & (N - 1);
-        nearLength = F - 1;
-        return;
-    }
-    Link(p, side, r);
-    const int below = search.Nearest[1], above = search.Nearest[0];
-    before[r] = static_cast<uint16_t>(below);
-    after[r] = static_cast<uint16_t>(above);
-    after[below] = static_cast<uint16_t>(r);
-    before[above] = static_cast<uint16_t>(r);
+    WalkDown(r, parent, side, place, best);
+}
 
-    // The string after the closest one shares one byte less with the string after r's.
-    const int longest = search.Longest;
-    nextNear = longest >= 2 ? (search.Closest + 1) & (N - 1) : NIL;
-    nearLength = longest - 1;
-    if (!wantMatch || fromRoot) return keep(best);
-    if (longest <= THRESHOLD) return keep(longest << 12);
-    // Of the nodes on the path from the root that share the longest length, the nearest
-    // wins. They lie below the lowest ancestors on either side that share less, as the
-    // strings further out in order share less still; r's neighbours are its lowest
-    // ancestors on either side.
-    best = 0;
-    bool outside[2] = {search.NearestLength[0] < longest, search.NearestLength[1] < longest};
-    for (int y = p; y < N; y = dad[y]) {
+// Walks down from p's son on `side` to r's place, or to the node that equals r, and gives the
+// best match on the way as a Score. The nodes in place bound the subtree walked, and each node
+// met lies between the nearest nodes met on either side, so it shares with r at least what
+// both of them do: its comparison starts there.
+void TThoroughTables::WalkDown(int r, int p, int side, TPlace& place, int& best) const {
+    const uint8_t* const key = &text[r];
+    // In registers during the walk: the nearest nodes below and above and their lengths.
+    int below = place.Node[1], above = place.Node[0];
+    int belowLength = place.Length[1], aboveLength = place.Length[0];
+    int found = 0;
+    int known = std::max(1, std::min(belowLength, aboveLength));
+    int y = links[p][side];
+    // The first word that the comparison with y reads, fetched with y.
+    uint64_t first;
+    std::memcpy(&first, &text[y + known], 8);
+    while (y != NIL) {
+        // Both sons and their first words are fetched before the comparison says which one
+        // comes next; NIL's text is the slack after the ring's copy.
+        const int sons[2] = {links[y][0], links[y][1]};
+        uint64_t firsts[2];
+        std::memcpy(&firsts[0], &text[sons[0] + known], 8);
+        std::memcpy(&firsts[1], &text[sons[1] + known], 8);
+        uint64_t k;
+        std::memcpy(&k, key + known, 8);
+        int i;
+        if (k != first) {
+            i = known + std::countr_zero(k ^ first) / 8;
+            if (i >= F) {
+                i = F;
+                side = 1;
+            } else {
+                side = __builtin_bswap64(k) > __builtin_bswap64(first);
+            }
+        } else {
+            i = known + 8 < F ? CommonLength(key, &text[y], side, known + 8) : F;
+            if (i == F) side = 1;
+        }
+        found = std::max(found, Score(r, y, i));
+        if (i == F) {
+            place.Equal = y;
+            break;
+        }
+        below = side ? y : below;
+        belowLength = side ? i : belowLength;
+        above = side ? above : y;
+        aboveLength = side ? aboveLength : i;
+        y = sons[side];
+        first = firsts[side];
+    }
+    place.Node[1] = below;
+    place.Node[0] = above;
+    place.Length[1] = belowLength;
+    place.Length[0] = aboveLength;
+    best = std::max(best, found);
+}
+
+// Of the nodes on the path from the root to r's parent y that share the longest length with
+// r, the nearest, as a Score. They lie below the lowest ancestors on either side that share
+// less, as the strings further out in order share less still; r's neighbours are its lowest
+// ancestors on either side.
+int TThoroughTables::NearestLongest(int r, int y, int longest, const TPlace& place) const {
+    int best = 0;
+    bool outside[2] = {place.Length[0] < longest, place.Length[1] < longest};
+    for (; y < N; y = dad[y]) {
         int right;
-        const int i = CommonLength(&text[r], &text[y], right);
-        best = std::max(best, score(y, i));
+        const int i = CommonLength(&text[r], &text[y], right, 1);
+        best = std::max(best, Score(r, y, i));
         if (i < longest) {
             outside[right] = true;
             if (outside[0] && outside[1]) break;
         }
     }
-    keep(best);
+    return best;
 }
 
-// Finds the place of the search's string starting from nextNear: a node that holds the same
-// F bytes, returned, or else the node to walk down from and the side to take there, in
-// parent and side.
-int TThoroughTables::PlaceNear(TSearch& search, int& parent, int& side) const {
-    int y = nextNear;
-    if (search.Compare(y, std::min(nearLength, F - 3)) >= F) return y;
-    side = search.Right;
-    // Step along the order towards the string, a few nodes at most, until it lies between
-    // two neighbours: of two neighbours, either the lower has no right son or the higher no
-    // left son, and that free son is the string's place.
-    const uint16_t* const onward = side ? after : before;
-    for (int steps = 0; steps < 2; ++steps) {
-        const int next = onward[y];
-        if (next != NIL) {
-            if (search.Compare(next) >= F) return next;
-            if (search.Right == side) {
-                y = next;
-                continue;
-            }
-        }
-        const int below = search.Nearest[1];
-        side = below != NIL && links[below][1] == NIL;
-        parent = search.Nearest[side];
-        return NIL;
+// Links ring position r into the tree of its first byte. With wantMatch, records the longest
+// earlier string it shares more than THRESHOLD bytes with: of the nodes on the path from the
+// root to r's place, the one sharing most, the nearest among equals.
+//
+// The search starts from what the insertion before found, rather than from the root: the
+// place is the same, between the same neighbours, and the strings one position on from the
+// last string's neighbours are often the neighbours of r's string. Where r lies further away,
+// the search climbs from there to a subtree that holds r's place.
+void TThoroughTables::InsertNode(int r, bool wantMatch) {
+    lson(r) = rson(r) = NIL;
+    const auto keep = [&](int best) {
+        matchLength = best >> 12;
+        matchPosition = (N - 1) - (best & (N - 1));
+    };
+    TPlace place;
+    int best = 0;
+    int y, length, right;
+    const bool fromRoot = !FindNear(r, place, y, length, right);
+    if (fromRoot) {
+        // From the root, the best match is the best on the way down.
+        WalkDown(r, N + 1 + text[r], 1, place, best);
+    } else if (y != NIL && !StepToPlace(r, y, length, right, place)) {
+        ClimbToPlace(r, right, place);
     }
-    // Further away: climb from there to the lowest node whose subtree's range holds the
-    // string, as the ancestors reached from a son on the side away from it bound that range.
-    parent = y;
-    for (int w = y;;) {
-        const int u = dad[w];
-        if (u > N) break;
-        if (links[u][side] != w) {
-            if (search.Compare(u) >= F) return u;
-            if (search.Right != side) break;
-            parent = u;
-        }
-        w = u;
+    nearFor = (r + 1) & (N - 1);
+    if (const int equal = place.Equal; equal != NIL) {
+        // r holds the same F bytes as equal, the only node that shares them all.
+        Replace(equal, r);
+        keep(Score(r, equal, F));
+        nearEqual = (equal + 1) & (N - 1);
+        nearEqualLength = r == N - 1 || equal == N - 1 ? 1 : F - 1;
+        return;
     }
-    return NIL;
+    // Of two neighbours, either the lower has no right son or the higher no left son, and
+    // that free son is r's place; with neither, the tree is empty.
+    const int below = place.Node[1], above = place.Node[0];
+    int side = below != NIL && rson(below) == NIL;
+    int parent = place.Node[side];
+    if (parent == NIL) {
+        parent = N + 1 + text[r];
+        side = 1;
+    }
+    Link(parent, side, r);
+    before[r] = static_cast<uint16_t>(below);
+    after[r] = static_cast<uint16_t>(above);
+    after[below] = static_cast<uint16_t>(r);
+    before[above] = static_cast<uint16_t>(r);
+    shared[below] = static_cast<uint8_t>(place.Length[1]);
+    shared[r] = static_cast<uint8_t>(place.Length[0]);
+    nearEqual = NIL;
+    Leave(r, below, place.Length[1], 1);
+    Leave(r, above, place.Length[0], 0);
+
+    if (!wantMatch || fromRoot) return keep(best);
+    // Common lengths up to THRESHOLD are sent as literals whatever their position.
+    const int longest = std::max(place.Length[0], place.Length[1]);
+    if (longest <= THRESHOLD) return keep(longest << 12);
+    keep(NearestLongest(r, parent, longest, place));
+}
+
+// What the insertion before left for r: false when it is nothing. Else either r's place, in
+// place (with y NIL), or a node y to step from, which shares exactly `length` bytes with r,
+// r lying beyond it on the side `right`.
+bool TThoroughTables::FindNear(int r, TPlace& place, int& y, int& length, int& right) const {
+    if (r != nearFor) return false;
+    if (nearEqual != NIL) {
+        y = nearEqual;
+        if (dad[y] == NIL || text[y] != text[r]) return false;
+        length = CommonLength(&text[r], &text[y], right, nearEqualLength);
+        if (length == F) {
+            place.Equal = y;
+            y = NIL;
+        }
+        return true;
+    }
+    // A node one position on from a neighbour of r's string is r's neighbour when still there.
+    const int below = near[1], above = near[0];
+    const bool hasBelow = below != NIL && dad[below] != NIL;
+    const bool hasAbove = above != NIL && dad[above] != NIL;
+    if (hasBelow && hasAbove && after[below] == above) {
+        place.Node[1] = below;
+        place.Node[0] = above;
+        place.Length[1] = nearLength[1];
+        place.Length[0] = nearLength[0];
+        y = NIL;
+        return true;
+    }
+    if (!hasBelow && !hasAbove) return false;
+    // Of two, the one sharing more with r: fewer strings lie between it and r.
+    right = hasBelow && (!hasAbove || nearLength[1] >= nearLength[0]);
+    y = near[right];
+    length = nearLength[right];
+    return true;
 }
 
 // r holds the same F bytes as p: r takes p's place.
@@ -362,24 +512,24 @@ void TThoroughTables::Replace(int p, int r) {
     after[r] = after[p];
     after[before[p]] = static_cast<uint16_t>(r);
     before[after[p]] = static_cast<uint16_t>(r);
+    shared[r] = shared[p];
     dad[p] = NIL;
 }
 
-void TThoroughTables::DeleteNode(int p) {
-    if (dad[p] == NIL) return;
-    after[before[p]] = after[p];
-    before[after[p]] = before[p];
+void TThoroughTables::Unlink(int p) {
+    const int prev = before[p];
+    after[prev] = after[p];
+    before[after[p]] = static_cast<uint16_t>(prev);
+    shared[prev] = std::min(shared[prev], shared[p]);
     int q;
     if (rson(p) == NIL) {
         q = lson(p);
     } else if (lson(p) == NIL) {
         q = rson(p);
     } else {
-        q = lson(p);
-        if (rson(q) != NIL) {
-            do {
-                q = rson(q);
-            } while (rson(q) != NIL);
+        // The node before p in order, the rightmost of its left subtree, takes its place.
+        q = prev;
+        if (q != lson(p)) {
             rson(dad[q]) = lson(q);
             dad[lson(q)] = dad[q];
             lson(q) = lson(p);
@@ -428,15 +578,17 @@ class TBitWriter {
   public:
     explicit TBitWriter(const TThoroughPut& put) : Put(put) {}
 
-    // Sends the low count bits of bits (count <= 32).
+    // Sends the low count bits of bits (count <= 32). The pending bits are stored as a whole
+    // word each time, most significant first, and the buffer moves on by the whole bytes in
+    // it; the rest of the word is written again with the next bits.
     void PutBits(uint32_t bits, int count) {
         Bits = Bits << count | (bits & ((uint64_t(1) << count) - 1));
         Pending += count;
-        while (Pending >= 8) {
-            Pending -= 8;
-            Buffer[Filled++] = static_cast<uint8_t>(Bits >> Pending);
-            if (Filled == IoChunk) PutBuffer();
-        }
+        const uint64_t aligned = __builtin_bswap64(Bits << (64 - Pending));
+        std::memcpy(Buffer + Filled, &aligned, 8);
+        Filled += Pending >> 3;
+        Pending &= 7;
+        if (Filled >= IoChunk) PutBuffer();
     }
 
     // Pads the last partial byte with zero bits and hands on what is left.
@@ -454,7 +606,8 @@ class TBitWriter {
     const TThoroughPut& Put;
     uint64_t Bits = 0;
     int Pending = 0;
-    uint8_t Buffer[IoChunk];
+    // Room for a word stored at the last byte.
+    uint8_t Buffer[IoChunk + 8];
     int Filled = 0;
 };
 
@@ -524,19 +677,37 @@ class TBitReader {
     int At = 0, End = 0;
 };
 
+// Sends the code of symbol c and counts it. The code is the path from the leaf to the root,
+// one bit per node below the root: odd nodes are second children. The count goes up the same
+// nodes until one of them moves; the nodes above it on the code's path count more than any
+// node that a move touches, so the rest of the code is read from there, before the count goes
+// on. A code's depth stays far below 32 because the root's frequency stays below MAX_FREQ.
 void EncodeChar(TThoroughTables& t, TBitWriter& out, int c) {
-    // Walk from the leaf to the root: odd nodes are second children. The root adds no bit;
-    // a code's depth stays far below 32 because the root's frequency stays below MAX_FREQ.
     uint32_t code = 0;
     int length = 0;
+    const auto readCode = [&](int k) {
+        for (; k != R; k = t.prnt[k])
+            code |= uint32_t(k & 1) << length++;
+        out.PutBits(code, length);
+    };
     int k = t.prnt[c + T];
-    do {
-        code |= uint32_t(k & 1) << length;
-        ++length;
+    if (t.freq[R] == MAX_FREQ) {
+        // The tree is rebuilt before the count: the code is read from it as it is.
+        readCode(k);
+        return t.Update(c);
+    }
+    // The root never moves: the sentinel after it counts more.
+    unsigned f;
+    while ((f = ++t.freq[k]) <= t.freq[k + 1]) {
+        if (k == R) return out.PutBits(code, length);
+        code |= uint32_t(k & 1) << length++;
         k = t.prnt[k];
-    } while (k != R);
-    out.PutBits(code, length);
-    t.Update(c);
+    }
+    readCode(k);
+    for (k = t.prnt[t.Move(k, f)]; k != 0; k = t.prnt[k]) {
+        f = ++t.freq[k];
+        if (f > t.freq[k + 1]) k = t.Move(k, f);
+    }
 }
 
 void EncodePosition(TBitWriter& out, int position) {

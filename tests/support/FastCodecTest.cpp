@@ -120,7 +120,15 @@ TEST(FastCodec, CorruptBlocksRaiseWithoutWritingOutsideTheOutput) {
         Bytes coded;
         uint16_t destSize;
     };
+    // Long blocks with room in the output are decoded a command word at a time.
+    const auto padded = [](Bytes coded) {
+        coded.resize(100);
+        return coded;
+    };
     const Case cases[] = {
+        {"long block, copy of the first item", padded({0x40, 0x80, 0x00, 0x00, 0x10}), 32768},
+        {"long block, copy reaching before the start",
+         padded({0x40, 0x20, 0x00, 'a', 'b', 0x00, 0x30}), 32768},
         {"stored block larger than the output", {0x80, 1, 2, 3, 4, 5}, 4},
         {"copy reaching before the start", {0x40, 0x40, 0x00, 'a', 0x00, 0x20}, 100},
         {"copy of the first item", {0x40, 0x80, 0x00, 0x01, 0x00}, 100},

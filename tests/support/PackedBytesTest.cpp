@@ -171,21 +171,114 @@ std::vector<TFamily> Families() {
     return families;
 }
 
+// Inputs that end before the thorough coder's ring has gone round once, so that its strings
+// near the ring's end still read the copy of its first bytes as it was first filled: runs
+// broken by other bytes at places that move with the size.
+std::vector<Bytes> ShortInputsInTheFirstLap() {
+    std::vector<Bytes> inputs;
+    for (size_t size = 61; size <= 130; ++size) {
+        for (const uint8_t fill : {0x01, 0x20}) {
+            // A run broken by other bytes, at a place that moves with the size.
+            Bytes broken(size, fill);
+            broken[size / 3] = broken[size / 3 + 1] = 0;
+            inputs.push_back(broken);
+            Bytes twice(size, fill);
+            twice[size / 5] = 0x7F;
+            twice[size - size / 4] = 0x20 ^ fill;
+            inputs.push_back(twice);
+        }
+        Bytes alternating(size);
+        for (size_t i = 0; i < size; ++i)
+            alternating[i] = i % 2 ? 0x20 : 0x41;
+        alternating[size / 2] = 0x42;
+        inputs.push_back(alternating);
+    }
+    return inputs;
+}
+
+// Inputs of every size mixed from literals over small and large alphabets, copies of earlier
+// bytes near and far, runs, text and noise, in proportions that vary from input to input.
+std::vector<Bytes> GeneratedMixtures() {
+    std::vector<Bytes> inputs;
+    for (uint32_t k = 0; k < 300; ++k) {
+        std::mt19937 g(k * 7919 + 13);
+        const size_t size = g() % 4 == 0 ? g() % 200 : g() % 3 == 0 ? g() % 70000 : g() % 9000;
+        const unsigned shape = g() % 8;
+        const unsigned alphabet = 1 + g() % (shape < 3 ? 4 : 256);
+        Bytes in;
+        while (in.size() < size) {
+            switch (g() % (shape + 2)) {
+            case 0:
+                in.push_back(uint8_t(g() % alphabet));
+                break;
+            case 1:
+                if (!in.empty()) {
+                    // A copy of earlier bytes, near or far, overlapping itself or not.
+                    const size_t reach = g() % 2 ? 64 : 5000;
+                    const size_t back = 1 + g() % std::min(in.size(), reach);
+                    const size_t length = 1 + g() % 80;
+                    const size_t from = in.size() - back;
+                    for (size_t i = 0; i < length; ++i)
+                        in.push_back(in[from + i]);
+                }
+                break;
+            case 2: {
+                const size_t count = 1 + g() % 300;
+                in.insert(in.end(), count, uint8_t(g()));
+                break;
+            }
+            case 3: {
+                const size_t length = 1 + g() % 200;
+                const Bytes text = RussianText(length, g());
+                in.insert(in.end(), text.begin(), text.end());
+                break;
+            }
+            case 4:
+                for (unsigned i = 0, n = g() % 50; i < n; ++i)
+                    in.push_back(uint8_t(g()));
+                break;
+            case 5: {
+                const uint8_t a = uint8_t(g()), b = uint8_t(g());
+                for (unsigned i = 0, n = g() % 100; i < n; ++i)
+                    in.push_back(i % 2 ? a : b);
+                break;
+            }
+            default:
+                in.push_back(0x20);
+            }
+        }
+        in.resize(size);
+        inputs.push_back(in);
+    }
+    return inputs;
+}
+
+// Packs each input of the family in both modes, checks that each unpacks again and that the
+// packed bytes have the family's digests.
+void ExpectDigests(const TFamily& family) {
+    SCOPED_TRACE(family.Name);
+    TDigest good, fast;
+    for (const Bytes& input : family.Inputs) {
+        const Bytes packedGood = Through(input, TCompressMode::Good, true);
+        const Bytes packedFast = Through(input, TCompressMode::Fast, true);
+        ASSERT_EQ(Through(packedGood, TCompressMode::Good, false), input);
+        ASSERT_EQ(Through(packedFast, TCompressMode::Fast, false), input);
+        good.Add(packedGood);
+        fast.Add(packedFast);
+    }
+    EXPECT_EQ(good.Value(), family.Good) << std::hex << good.Value();
+    EXPECT_EQ(fast.Value(), family.Fast) << std::hex << fast.Value();
+}
+
 } // namespace
 
 TEST(PackedBytes, StayTheSameForEveryShapeOfInput) {
-    for (const TFamily& family : Families()) {
-        SCOPED_TRACE(family.Name);
-        TDigest good, fast;
-        for (const Bytes& input : family.Inputs) {
-            const Bytes packedGood = Through(input, TCompressMode::Good, true);
-            const Bytes packedFast = Through(input, TCompressMode::Fast, true);
-            ASSERT_EQ(Through(packedGood, TCompressMode::Good, false), input);
-            ASSERT_EQ(Through(packedFast, TCompressMode::Fast, false), input);
-            good.Add(packedGood);
-            fast.Add(packedFast);
-        }
-        EXPECT_EQ(good.Value(), family.Good) << std::hex << good.Value();
-        EXPECT_EQ(fast.Value(), family.Fast) << std::hex << fast.Value();
-    }
+    for (const TFamily& family : Families())
+        ExpectDigests(family);
+}
+
+TEST(PackedBytes, StayTheSameForShortInputsAndGeneratedMixtures) {
+    ExpectDigests(
+        {"short inputs", ShortInputsInTheFirstLap(), 0x6374FBA80E86D6F1ull, 0xB35ABEC150D0690Eull});
+    ExpectDigests({"mixtures", GeneratedMixtures(), 0x7EE6CEBF5A02D9D8ull, 0x50051B76D7717AE6ull});
 }
