@@ -88,6 +88,20 @@ struct TThoroughTables {
     // This does not hold across the end of the ring before the copy of its first bytes is
     // filled (at the end of a short input): there nothing is left.
     int nearFor, near[2], nearLength[2], nearEqual, nearEqualLength;
+    // The strings' first two bytes, kept while many strings are placed from the root, as in
+    // input with few repeats: where no string in its tree begins with the two first bytes of a
+    // string, that string's place is found from them without a walk. Within each tree, which
+    // beginnings some string has, a bit each; the last string in order with each beginning
+    // there is (read only where its bit is set); the first string of each tree, NIL for an
+    // empty tree.
+    bool pairsKept;
+    uint64_t pairSeen[256][4];
+    std::unique_ptr<uint16_t[]> lastWithPair;
+    uint16_t firstInTree[256];
+    // How many insertions since the ring position last passed 0 found nothing left by the
+    // insertion before and no string sharing two bytes: those the beginnings place without a
+    // walk.
+    int loners;
 
     void Leave(int r, int y, int length, int side) {
         const bool across = r == N - 1 || y == N - 1;
@@ -109,17 +123,36 @@ struct TThoroughTables {
         dad[x] = static_cast<uint16_t>(p);
     }
     void InitTree();
+    // The insertion and the deletion come in two kinds, with and without keeping the
+    // beginnings, so that neither asks on every string whether they are kept.
+    template <bool Pairs>
     void InsertNode(int r, bool wantMatch);
-    bool FindNear(int r, TPlace& place, int& y, int& length, int& right) const;
-    bool StepToPlace(int r, int y, int length, int right, TPlace& place) const;
-    void ClimbToPlace(int r, int side, TPlace& place) const;
-    void WalkDown(int r, int p, int side, TPlace& place, int& best) const;
-    int NearestLongest(int r, int y, int longest, const TPlace& place) const;
-    void Replace(int p, int r);
-    // Takes p out of its tree, where it is in one.
-    void DeleteNode(int p) {
-        if (dad[p] != NIL) Unlink(p);
+    int PairAt(int x) const { return text[x] << 8 | text[x + 1]; }
+    void SetPair(int pair, bool seen) {
+        const uint64_t bit = uint64_t(1) << (pair & 63);
+        uint64_t& word = pairSeen[pair >> 8][(pair >> 6) & 3];
+        word = seen ? word | bit : word & ~bit;
     }
+    void KeepPairs();
+    void ChoosePairs();
+    bool SearchWide(int r, TPlace& place, int& best);
+    bool PlaceByPair(int r, TPlace& place) const;
+    void PairLinked(int r, const TPlace& place);
+    // Each a part of both kinds of insertion, as one piece of code with it.
+    [[gnu::always_inline]] bool FindNear(int r, TPlace& place, int& y, int& length,
+                                         int& right) const;
+    [[gnu::always_inline]] bool StepToPlace(int r, int y, int length, int right,
+                                            TPlace& place) const;
+    [[gnu::always_inline]] void ClimbToPlace(int r, int side, TPlace& place) const;
+    void WalkDown(int r, int p, int side, TPlace& place, int& best) const;
+    [[gnu::always_inline]] int NearestLongest(int r, int y, int longest, const TPlace& place) const;
+    [[gnu::always_inline]] void Replace(int p, int r);
+    // Takes p out of its tree, where it is in one.
+    template <bool Pairs>
+    void DeleteNode(int p) {
+        if (dad[p] != NIL) Unlink<Pairs>(p);
+    }
+    template <bool Pairs>
     void Unlink(int p);
 };
 
@@ -234,6 +267,96 @@ void TThoroughTables::InitTree() {
     for (int i = 0; i < N; ++i)
         dad[i] = NIL;
     nearFor = NIL;
+    pairsKept = false;
+    loners = 0;
+}
+
+// Of the N insertions in a round of the ring, how many the beginnings must place, or would
+// have placed, for them to be taken up or kept: keeping them costs a little on every
+// insertion.
+constexpr int TakePairsAbove = N / 4;
+constexpr int DropPairsBelow = N / 16;
+
+// Starts keeping the beginnings, taking them from the order of every tree.
+void TThoroughTables::KeepPairs() {
+    if (!lastWithPair) {
+        try {
+            // Left unfilled: an entry is read only where its bit is set.
+            lastWithPair = std::make_unique_for_overwrite<uint16_t[]>(256 * 256);
+        } catch (const std::bad_alloc&) {
+            throw EThoroughCodecError("ThoroughCodec : Cannot get memory for dictionary tables");
+        }
+    }
+    pairsKept = true;
+    std::memset(pairSeen, 0, sizeof pairSeen);
+    for (int c = 0; c < 256; ++c) {
+        int x = rson(N + 1 + c);
+        if (x != NIL) {
+            while (lson(x) != NIL)
+                x = lson(x);
+        }
+        firstInTree[c] = static_cast<uint16_t>(x);
+        for (; x != NIL; x = after[x]) {
+            const int pair = PairAt(x);
+            SetPair(pair, true);
+            if (shared[x] < 2) lastWithPair[pair] = static_cast<uint16_t>(x);
+        }
+    }
+}
+
+// Takes up or drops the beginnings for the next round of the ring, from the one that ended.
+void TThoroughTables::ChoosePairs() {
+    if (!pairsKept && loners > TakePairsAbove) {
+        KeepPairs();
+    } else if (pairsKept && loners < DropPairsBelow) {
+        pairsKept = false;
+    }
+    loners = 0;
+}
+
+// Where no string in r's tree begins with r's first two bytes, r's neighbours are the last
+// string with the nearest beginning below r's and the string after it, and r shares just its
+// first byte with each: found from the beginnings kept, without a walk. False where some
+// string begins as r does.
+bool TThoroughTables::PlaceByPair(int r, TPlace& place) const {
+    const int c = text[r], second = text[r + 1];
+    const uint64_t* const seen = pairSeen[c];
+    int word = second >> 6;
+    if (seen[word] >> (second & 63) & 1) return false;
+    // The beginnings below r's, in its word and then in the words below.
+    uint64_t bits = seen[word] & ((uint64_t(1) << (second & 63)) - 1);
+    while (bits == 0 && word > 0)
+        bits = seen[--word];
+    const int below =
+        bits == 0 ? NIL : lastWithPair[c << 8 | word << 6 | (63 - std::countl_zero(bits))];
+    const int above = below == NIL ? firstInTree[c] : after[below];
+    place.Node[1] = below;
+    place.Node[0] = above;
+    place.Length[1] = below == NIL ? 0 : 1;
+    place.Length[0] = above == NIL ? 0 : 1;
+    return true;
+}
+
+// Finds r's place where the insertion before left nothing: from the beginnings where they are
+// kept and tell it, else from the root, true then, the best match being the best on the way
+// down.
+bool TThoroughTables::SearchWide(int r, TPlace& place, int& best) {
+    if (pairsKept && PlaceByPair(r, place)) {
+        ++loners;
+        return false;
+    }
+    WalkDown(r, N + 1 + text[r], 1, place, best);
+    loners += place.Equal == NIL && std::max(place.Length[0], place.Length[1]) < 2;
+    return true;
+}
+
+// Keeps the beginnings for r, just linked into its tree at place.
+void TThoroughTables::PairLinked(int r, const TPlace& place) {
+    const int pair = PairAt(r);
+    SetPair(pair, true);
+    // The string above r shares fewer than two bytes with it: r is the last with its beginning.
+    if (place.Length[0] < 2) lastWithPair[pair] = static_cast<uint16_t>(r);
+    if (place.Node[1] == NIL) firstInTree[pair >> 8] = static_cast<uint16_t>(r);
 }
 
 // The length of the common prefix of two F-byte strings that agree before byte `from`
@@ -273,7 +396,7 @@ constexpr int MaxSteps = 16;
 // that tells on which side of the neighbour r lies and what the two share. False when r lies
 // more than MaxSteps nodes away: place then holds the last node reached as r's nearest known
 // node on that side.
-bool TThoroughTables::StepToPlace(int r, int y, int length, int right, TPlace& place) const {
+inline bool TThoroughTables::StepToPlace(int r, int y, int length, int right, TPlace& place) const {
     const uint8_t* const key = &text[r];
     for (int steps = 0; steps < MaxSteps; ++steps) {
         // y's neighbour towards r and what the two share.
@@ -310,7 +433,7 @@ bool TThoroughTables::StepToPlace(int r, int y, int length, int right, TPlace& p
 // Climbs from place.Node[side], which r lies beyond on that side, to the lowest node whose
 // subtree holds r's place, and walks down from there: each ancestor reached from a son on the
 // side away from r bounds the subtree climbed out of.
-void TThoroughTables::ClimbToPlace(int r, int side, TPlace& place) const {
+inline void TThoroughTables::ClimbToPlace(int r, int side, TPlace& place) const {
     int parent = place.Node[side];
     for (int w = parent;;) {
         const int u = dad[w];
@@ -393,7 +516,7 @@ void TThoroughTables::WalkDown(int r, int p, int side, TPlace& place, int& best)
 // r, the nearest, as a Score. They lie below the lowest ancestors on either side that share
 // less, as the strings further out in order share less still; r's neighbours are its lowest
 // ancestors on either side.
-int TThoroughTables::NearestLongest(int r, int y, int longest, const TPlace& place) const {
+inline int TThoroughTables::NearestLongest(int r, int y, int longest, const TPlace& place) const {
     int best = 0;
     bool outside[2] = {place.Length[0] < longest, place.Length[1] < longest};
     for (; y < N; y = dad[y]) {
@@ -415,7 +538,9 @@ int TThoroughTables::NearestLongest(int r, int y, int longest, const TPlace& pla
 // The search starts from what the insertion before found, rather than from the root: the
 // place is the same, between the same neighbours, and the strings one position on from the
 // last string's neighbours are often the neighbours of r's string. Where r lies further away,
-// the search climbs from there to a subtree that holds r's place.
+// the search climbs from there to a subtree that holds r's place. Where the insertion before
+// left nothing, the two first bytes kept place r when no string begins as r does.
+template <bool Pairs>
 void TThoroughTables::InsertNode(int r, bool wantMatch) {
     lson(r) = rson(r) = NIL;
     const auto keep = [&](int best) {
@@ -425,10 +550,12 @@ void TThoroughTables::InsertNode(int r, bool wantMatch) {
     TPlace place;
     int best = 0;
     int y, length, right;
-    const bool fromRoot = !FindNear(r, place, y, length, right);
-    if (fromRoot) {
-        // From the root, the best match is the best on the way down.
-        WalkDown(r, N + 1 + text[r], 1, place, best);
+    bool fromRoot = false;
+    if (!FindNear(r, place, y, length, right)) {
+        fromRoot = SearchWide(r, place, best);
+        // Placed from the beginnings, r shares no more than a byte with any string: its match
+        // is sent as a literal.
+        wantMatch = wantMatch && fromRoot;
     } else if (y != NIL && !StepToPlace(r, y, length, right, place)) {
         ClimbToPlace(r, right, place);
     }
@@ -460,6 +587,7 @@ void TThoroughTables::InsertNode(int r, bool wantMatch) {
     nearEqual = NIL;
     Leave(r, below, place.Length[1], 1);
     Leave(r, above, place.Length[0], 0);
+    if (Pairs) PairLinked(r, place);
 
     if (!wantMatch || fromRoot) return keep(best);
     // Common lengths up to THRESHOLD are sent as literals whatever their position.
@@ -471,7 +599,7 @@ void TThoroughTables::InsertNode(int r, bool wantMatch) {
 // What the insertion before left for r: false when it is nothing. Else either r's place, in
 // place (with y NIL), or a node y to step from, which shares exactly `length` bytes with r,
 // r lying beyond it on the side `right`.
-bool TThoroughTables::FindNear(int r, TPlace& place, int& y, int& length, int& right) const {
+inline bool TThoroughTables::FindNear(int r, TPlace& place, int& y, int& length, int& right) const {
     if (r != nearFor) return false;
     if (nearEqual != NIL) {
         y = nearEqual;
@@ -504,7 +632,7 @@ bool TThoroughTables::FindNear(int r, TPlace& place, int& y, int& length, int& r
 }
 
 // r holds the same F bytes as p: r takes p's place.
-void TThoroughTables::Replace(int p, int r) {
+inline void TThoroughTables::Replace(int p, int r) {
     Link(r, 0, lson(p));
     Link(r, 1, rson(p));
     Link(dad[p], rson(dad[p]) == p, r);
@@ -514,10 +642,29 @@ void TThoroughTables::Replace(int p, int r) {
     before[after[p]] = static_cast<uint16_t>(r);
     shared[r] = shared[p];
     dad[p] = NIL;
+    if (pairsKept) {
+        const int pair = PairAt(r);
+        if (shared[p] < 2) lastWithPair[pair] = static_cast<uint16_t>(r);
+        if (before[p] == NIL) firstInTree[pair >> 8] = static_cast<uint16_t>(r);
+    }
 }
 
+template <bool Pairs>
 void TThoroughTables::Unlink(int p) {
     const int prev = before[p];
+    if (Pairs) {
+        // Where p was the last string with its beginning, the one before it is the last now if
+        // it begins the same, else none is left.
+        if (shared[p] < 2) {
+            const int pair = PairAt(p);
+            if (shared[prev] >= 2) {
+                lastWithPair[pair] = static_cast<uint16_t>(prev);
+            } else {
+                SetPair(pair, false);
+            }
+        }
+        if (prev == NIL) firstInTree[text[p]] = after[p];
+    }
     after[prev] = after[p];
     before[after[p]] = static_cast<uint16_t>(prev);
     shared[prev] = std::min(shared[prev], shared[p]);
@@ -756,8 +903,8 @@ int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet
         t.text[r + len++] = c;
     int64_t textSize = len;
     for (int i = 1; i <= F; ++i)
-        t.InsertNode(r - i, false);
-    t.InsertNode(r, true);
+        t.InsertNode<false>(r - i, false);
+    t.InsertNode<false>(r, true);
     do {
         if (t.matchLength > len) t.matchLength = len;
         if (t.matchLength <= THRESHOLD) {
@@ -768,24 +915,36 @@ int64_t TThoroughCodec::ThoroughPack(const TThoroughPut& Put, const TThoroughGet
             EncodePosition(out, t.matchPosition);
         }
         const int lastMatchLength = t.matchLength;
-        // Only the last string inserted for a symbol has its match sent.
-        const auto insert = [&](int i) { t.InsertNode(r, i + 1 == lastMatchLength); };
-        int i = 0;
-        for (; i < lastMatchLength && input.Next(c); ++i) {
-            t.DeleteNode(s);
-            t.text[s] = c;
-            if (s < F - 1) t.text[s + N] = c;
-            s = (s + 1) & (N - 1);
-            r = (r + 1) & (N - 1);
-            insert(i);
+        // The strings the symbol moves the ring past are deleted, those it moves on to inserted.
+        const auto consume = [&]<bool Pairs>() {
+            // Only the last string inserted for a symbol has its match sent.
+            const auto insert = [&](int i) { t.InsertNode<Pairs>(r, i + 1 == lastMatchLength); };
+            int i = 0;
+            for (; i < lastMatchLength && input.Next(c); ++i) {
+                t.DeleteNode<Pairs>(s);
+                t.text[s] = c;
+                if (s < F - 1) t.text[s + N] = c;
+                s = (s + 1) & (N - 1);
+                r = (r + 1) & (N - 1);
+                insert(i);
+            }
+            textSize += i;
+            for (; i < lastMatchLength; ++i) {
+                t.DeleteNode<Pairs>(s);
+                s = (s + 1) & (N - 1);
+                r = (r + 1) & (N - 1);
+                if (--len != 0) insert(i);
+            }
+        };
+        const int from = r;
+        if (t.pairsKept) {
+            consume.operator()<true>();
+        } else {
+            consume.operator()<false>();
         }
-        textSize += i;
-        for (; i < lastMatchLength; ++i) {
-            t.DeleteNode(s);
-            s = (s + 1) & (N - 1);
-            r = (r + 1) & (N - 1);
-            if (--len != 0) insert(i);
-        }
+        // Whether the beginnings are kept is chosen once a round, after the symbol that moves
+        // the ring past position 0.
+        if (r < from) t.ChoosePairs();
     } while (len > 0);
     out.Flush();
     return textSize;
