@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 uint64_t lastSerial = 0;
@@ -315,6 +316,9 @@ bool TForm::Active() const {
 }
 
 void TForm::Activate() {
+    // The control chosen while loading has had no OnEnter yet (an edit selects its text there).
+    if (std::exchange(enterPending_, false) && activeControl_ && activeControl_->CanFocus())
+        SetActiveControl(std::exchange(activeControl_, nullptr));
     if (!activeControl_) {
         if (TWinControl* first = FindNextControl(nullptr, true, true, false))
             SetActiveControl(first);
@@ -333,6 +337,7 @@ void TForm::SetActiveControl(TWinControl* Control) {
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     TWinControl* old = activeControl_;
     activeControl_ = Control;
+    enterPending_ = Loading() && Control;
     if (Loading()) return;
     // Exit from the old control up to the first parent that holds the new one too, then
     // enter down from below that parent to the new control.

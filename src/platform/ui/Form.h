@@ -95,7 +95,8 @@ class TForm : public TWinControl {
     TWinControl* ActiveControl() const { return activeControl_; }
     // Moves the focus: OnExit up the old control's chain, OnEnter down the new one's, then
     // every control hears of the change. Raises EInvalidOperation for a control that cannot
-    // take the focus (outside loading) or is not on this form.
+    // take the focus (outside loading) or is not on this form. A control chosen while the
+    // form loads is entered when the form is first activated.
     void SetActiveControl(TWinControl* Control);
     // The control (or one holding the focused control) is going away: the focus leaves it.
     void DefocusControl(TControl* Control);
@@ -183,6 +184,7 @@ class TForm : public TWinControl {
     TFormBorderStyle borderStyle_ = bsSizeable;
     TFormStyle formStyle_ = fsNormal;
     TWinControl* activeControl_ = nullptr;
+    bool enterPending_ = false;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
     bool positioned_ = false;

@@ -120,6 +120,22 @@ TEST_F(FileDialogFixture, OpeningTakesAnExistingFileUnderTheTypedName) {
     }
 }
 
+TEST_F(FileDialogFixture, TheProposedNameIsSelectedSoThatTypingReplacesIt) {
+    TSaveDialog d(nullptr);
+    d.InitialDir = folder;
+    d.Filter = "Saved games (*.tav)|*.tav";
+    d.DefaultExt = "tav";
+    for (const std::string& proposed : {"Ruler_7"_cp, ""_cp}) {
+        d.FileName = proposed;
+        driver.WhenModal("FileDialog", [&](TForm*) {
+            driver.TypeText("mine");
+            driver.PressKey(VK_RETURN);
+        });
+        EXPECT_TRUE(d.Execute()) << proposed;
+        EXPECT_EQ(d.FileName, folder + "mine.tav") << proposed;
+    }
+}
+
 TEST_F(FileDialogFixture, CancelLeavesTheNameAlone) {
     TOpenDialog d(nullptr);
     Prepare(d);
