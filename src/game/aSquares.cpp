@@ -366,14 +366,17 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     const size_t giverSize = giver.Squares.size();
     GrowScratch(FFrontier, taker.Squares.size() + giverSize + 1);
     TBytePoint* const frontier = FFrontier.data();
-    // The taker's squares next to the giver.
-    const size_t frontierEnd =
-        SelectSquares(taker.Squares.data(), taker.Squares.size(), frontier, [&](TBytePoint p) {
-            size_t n[4];
-            neighbours(Index(p), n);
-            return (owners[n[0]] == from) | (owners[n[1]] == from) | (owners[n[2]] == from) |
-                   (owners[n[3]] == from);
-        });
+    // The taker's squares next to the giver. Most of the taker's squares lie inside it, with
+    // four neighbours of its own, which one read of their same-owner count tells; only the
+    // others have their neighbours' owners read.
+    const size_t edgeEnd = SelectSquares(taker.Squares.data(), taker.Squares.size(), frontier,
+                                         [&](TBytePoint p) { return sameCounts[Index(p)] < 4; });
+    const size_t frontierEnd = SelectSquares(frontier, edgeEnd, frontier, [&](TBytePoint p) {
+        size_t n[4];
+        neighbours(Index(p), n);
+        return (owners[n[0]] == from) | (owners[n[1]] == from) | (owners[n[2]] == from) |
+               (owners[n[3]] == from);
+    });
     if (frontierEnd == 0) return;
     TBytePoint* const taken = frontier + frontierEnd;
     size_t takenEnd = 0;
