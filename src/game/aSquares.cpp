@@ -318,13 +318,20 @@ size_t SelectSquares(const TBytePoint* in, size_t size, TBytePoint* out, TKeep k
 // weak wave leaves are those of buckets 2 and 3, in the queue's order, and a wave that is
 // not weak leaves none: the next queue is written while this one is put in its buckets.
 //
-// A square is queued when its work mark is the transfer's stamp; every transfer takes a new
-// stamp, so that no mark has to be cleared between transfers.
-//
 // Every square moves from the giver to the taker, so a move needs only the neighbours' same-
 // owner counts at once; the border lengths it changes are counted by the neighbours' owners
 // and changed once, after the last move (they are sums, and nothing reads them meanwhile).
-// A map whose squares are watched (OnSquareChange) moves each square with SetOwner's work.
+// A queued square is told by its owner, Queued instead of the giver's number, which the
+// owner read by every look at a neighbour shows at no extra cost; the squares still queued
+// when the transfer ends get the giver's number back. The tables of the moves count Queued
+// as the giver.
+//
+// A map whose squares are watched (OnSquareChange) moves each square with SetOwner's work,
+// which reads the true owners; so does a map with so many regions that no number is left for
+// Queued. Such a move tells a queued square by its work mark: it is queued when the mark is
+// the transfer's stamp, and every transfer takes a new stamp, so that no mark has to be
+// cleared between transfers.
+//
 // The map's width is read into a local: a store to a byte may alias any member.
 
 void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
@@ -333,13 +340,13 @@ void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
     if (count <= 0 || !AreNeighbours(from, to)) return;
     // The rules' maps never wrap and are not watched: theirs is the version without the
     // tests of either.
-    const bool watched = bool(OnSquareChange);
+    const bool oneByOne = bool(OnSquareChange) || FRegionCount >= Queued;
     if (FWrap == 1)
-        watched ? MoveSquares<true, true>(from, to, count)
-                : MoveSquares<true, false>(from, to, count);
+        oneByOne ? MoveSquares<true, true>(from, to, count)
+                 : MoveSquares<true, false>(from, to, count);
     else
-        watched ? MoveSquares<false, true>(from, to, count)
-                : MoveSquares<false, false>(from, to, count);
+        oneByOne ? MoveSquares<false, true>(from, to, count)
+                 : MoveSquares<false, false>(from, to, count);
 }
 
 uint8_t TCustomSquares::NextWorkStamp() {
@@ -350,7 +357,7 @@ uint8_t TCustomSquares::NextWorkStamp() {
     return ++FWorkStamp;
 }
 
-template <bool Wrap, bool Watched>
+template <bool Wrap, bool OneByOne>
 void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     TRegionRec& giver = FRegions[from - 1];
     TRegionRec& taker = FRegions[to - 1];
@@ -381,7 +388,7 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     TBytePoint* const taken = frontier + frontierEnd;
     size_t takenEnd = 0;
 
-    const uint8_t stamp = NextWorkStamp();
+    const uint8_t stamp = OneByOne ? NextWorkStamp() : 0;
     GrowScratch(FQueue, 2 * (giverSize + 1));
     GrowScratch(FBuckets, 4 * (giverSize + 1));
     TBytePoint* queue = FQueue.data();
@@ -389,8 +396,14 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     size_t nextEnd = 0;
     // Queues a neighbour with owner o when it is the giver's and not yet queued.
     const auto reach = [&](size_t k, uint8_t o) {
-        const bool reached = (o == from) & (marks[k] != stamp);
-        marks[k] = reached ? stamp : marks[k];
+        bool reached;
+        if constexpr (OneByOne) {
+            reached = (o == from) & (marks[k] != stamp);
+            marks[k] = reached ? stamp : marks[k];
+        } else {
+            reached = o == from;
+            owners[k] = reached ? Queued : o;
+        }
         next[nextEnd] = PointOf(k);
         nextEnd += reached;
     };
@@ -426,24 +439,25 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     tally[NoSquare] = 0;
     change[NoSquare] = 0;
     met[NoSquare] = 0;
-    tally[from] = uint64_t(1) << TallyShift;
+    tally[from] = tally[Queued] = uint64_t(1) << TallyShift;
     tally[to] = 1;
-    change[from] = -1;
+    change[from] = change[Queued] = -1;
     change[to] = 1;
     for (size_t d = 0; d < 4; ++d) {
         for (size_t o = 0; o <= FRegionCount; ++o)
             slot[d][o] = uint16_t(o);
         slot[d][NoSquare] = NoSquare;
-        slot[d][from] = slot[d][to] = uint16_t(SpareSlots + d);
+        slot[d][from] = slot[d][to] = slot[d][Queued] = uint16_t(SpareSlots + d);
     }
     uint64_t tallied = 0;
 
     // The four buckets lie one after the other, each with room for every square of the giver.
     const size_t bucketRoom = giverSize + 1;
     TBytePoint* const buckets = FBuckets.data();
+    size_t queueEnd = 0;
     while (nextEnd != 0 && count > 0) {
         std::swap(queue, next);
-        const size_t queueEnd = nextEnd;
+        queueEnd = nextEnd;
         nextEnd = 0;
         // A queued square borders a square of the taker, so it has at most three neighbours
         // of its own. The four buckets' counts are kept in the fields of one number, so that
@@ -467,7 +481,7 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
             const TBytePoint* const bucket = buckets + k * bucketRoom;
             for (size_t i = 0; i < moving; ++i) {
                 const size_t cell = Index(bucket[i]);
-                if constexpr (Watched)
+                if constexpr (OneByOne)
                     ChangeOwner(cell, to);
                 else
                     owners[cell] = to;
@@ -475,7 +489,7 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
                 neighbours(cell, n);
                 const uint8_t o0 = owners[n[0]], o1 = owners[n[1]], o2 = owners[n[2]],
                               o3 = owners[n[3]];
-                if constexpr (!Watched) {
+                if constexpr (!OneByOne) {
                     const uint64_t t = tally[o0] + tally[o1] + tally[o2] + tally[o3];
                     sameCounts[n[0]] += change[o0];
                     sameCounts[n[1]] += change[o1];
@@ -496,6 +510,18 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
             std::copy_n(bucket, moving, taken + takenEnd);
             takenEnd += moving;
         }
+    }
+
+    // The squares still queued lie in the last wave's queue or among those it queued.
+    if constexpr (!OneByOne) {
+        const auto unqueue = [&](const TBytePoint* list, size_t size) {
+            for (size_t i = 0; i < size; ++i) {
+                uint8_t& owner = owners[Index(list[i])];
+                owner = owner == Queued ? from : owner;
+            }
+        };
+        unqueue(queue, queueEnd);
+        unqueue(next, nextEnd);
     }
 
     met[from] = int32_t(tallied >> TallyShift & TallyField);
@@ -521,7 +547,7 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     // Besides the giver and the taker only the regions met have new border lengths; while
     // every other region's neighbour count is that of its border lengths (no SetOwner since
     // the last recount), only those three kinds are counted again.
-    if (Watched || FNeighboursStale) {
+    if (OneByOne || FNeighboursStale) {
         RecountNeighbours();
         return;
     }

@@ -184,9 +184,11 @@ class TCustomSquares {
     // The neighbour count of region r from its border lengths.
     void RecountNeighbours(uint8_t r);
     // TransferSquares' work after its checks, for a map that wraps or one that does not,
-    // watched (OnSquareChange) or not.
-    template <bool Wrap, bool Watched>
+    // moving each square with SetOwner's work or not.
+    template <bool Wrap, bool OneByOne>
     void MoveSquares(uint8_t from, uint8_t to, int32_t count);
+    // The owner that TransferSquares gives a square of the giver while it is queued.
+    static constexpr uint8_t Queued = NoSquare - 1;
     // A work-mark stamp that no square bears; when the stamps run out, every mark is cleared.
     uint8_t NextWorkStamp();
 
