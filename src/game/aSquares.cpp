@@ -489,6 +489,10 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
                 neighbours(cell, n);
                 const uint8_t o0 = owners[n[0]], o1 = owners[n[1]], o2 = owners[n[2]],
                               o3 = owners[n[3]];
+                reach(n[0], o0);
+                reach(n[1], o1);
+                reach(n[3], o3);
+                reach(n[2], o2);
                 if constexpr (!OneByOne) {
                     const uint64_t t = tally[o0] + tally[o1] + tally[o2] + tally[o3];
                     sameCounts[n[0]] += change[o0];
@@ -502,10 +506,6 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
                     ++met[slot[2][o2]];
                     ++met[slot[3][o3]];
                 }
-                reach(n[0], o0);
-                reach(n[1], o1);
-                reach(n[3], o3);
-                reach(n[2], o2);
             }
             std::copy_n(bucket, moving, taken + takenEnd);
             takenEnd += moving;
