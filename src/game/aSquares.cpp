@@ -460,13 +460,13 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         queueEnd = nextEnd;
         nextEnd = 0;
         // A queued square borders a square of the taker, so it has at most three neighbours
-        // of its own. The four buckets' counts are kept in the fields of one number, so that
-        // no count waits in memory for the square before; a field holds up to 65535, more than
-        // the squares of a map.
+        // of its own (the mask only keeps a wrong count inside the buckets). The four buckets'
+        // counts are kept in the fields of one number, so that no count waits in memory for the
+        // square before; a field holds up to 65535, more than the squares of a map.
         uint64_t ends = 0;
         for (size_t i = 0; i < queueEnd; ++i) {
             const TBytePoint p = queue[i];
-            const unsigned k = std::min<unsigned>(sameCounts[Index(p)], 3);
+            const unsigned k = sameCounts[Index(p)] & 3u;
             const unsigned field = 16 * k;
             buckets[k * bucketRoom + (ends >> field & 0xFFFF)] = p;
             ends += uint64_t(1) << field;
