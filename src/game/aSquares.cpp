@@ -443,9 +443,14 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     tally[to] = 1;
     change[from] = change[Queued] = -1;
     change[to] = 1;
+    static constexpr auto Owners = [] {
+        std::array<uint16_t, 256> owners;
+        for (size_t o = 0; o < owners.size(); ++o)
+            owners[o] = uint16_t(o);
+        return owners;
+    }();
     for (size_t d = 0; d < 4; ++d) {
-        for (size_t o = 0; o <= FRegionCount; ++o)
-            slot[d][o] = uint16_t(o);
+        std::copy_n(Owners.begin(), FRegionCount + 1, slot[d].begin());
         slot[d][NoSquare] = NoSquare;
         slot[d][from] = slot[d][to] = slot[d][Queued] = uint16_t(SpareSlots + d);
     }
