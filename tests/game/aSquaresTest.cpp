@@ -323,30 +323,33 @@ TEST(TransferSquares, AWatchedMapTellsOfEverySquareMoved) {
     }
 }
 
-// Region numbers up to the largest a map may have: the giver 254 and the taker 253 of a map
-// with 254 regions take the same squares, in the same order, as regions 1 and 2 of a small
+// Region numbers up to the largest a map may have: the last two regions of a map with 253
+// or 254 regions take the same squares, in the same order, as regions 1 and 2 of a small
 // map drawn alike; and a transfer whose count runs out mid-wave leaves no square marked.
 TEST(TransferSquares, TheHighestRegionNumbersMoveAsTheLowest) {
     const std::vector<std::string> rows = {"221111", "221111", "222111", "333311"};
-    TSquares low = MapOf(rows, 3);
-    TSquares high(uint8_t(rows[0].size()), uint8_t(rows.size()), 0, 254);
-    const uint8_t renumbered[] = {0, 254, 253, 3};
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t c = 0; c < rows[r].size(); ++c)
-            high.SetOwner(P(int(c), int(r)), renumbered[rows[r][c] - '0']);
-    high.Recount();
-    for (const int count : {3, 5}) {
-        low.TransferSquares(1, 2, count);
-        high.TransferSquares(254, 253, count);
+    for (const int regions : {253, 254}) {
+        TSquares low = MapOf(rows, 3);
+        TSquares high(uint8_t(rows[0].size()), uint8_t(rows.size()), 0, uint8_t(regions));
+        const auto giver = uint8_t(regions), taker = uint8_t(regions - 1);
+        const uint8_t renumbered[] = {0, giver, taker, 3};
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].size(); ++c)
-                EXPECT_EQ(high.GetOwner(P(int(c), int(r))),
-                          renumbered[low.GetOwner(P(int(c), int(r)))])
-                    << c << "," << r;
-        EXPECT_EQ(high.RegionSquares(254), low.RegionSquares(1));
-        EXPECT_EQ(high.RegionSquares(253), low.RegionSquares(2));
-        EXPECT_EQ(squares_check::Verify(low, true), "");
-        EXPECT_EQ(squares_check::Verify(high, true), "");
+                high.SetOwner(P(int(c), int(r)), renumbered[rows[r][c] - '0']);
+        high.Recount();
+        for (const int count : {3, 5}) {
+            low.TransferSquares(1, 2, count);
+            high.TransferSquares(giver, taker, count);
+            for (size_t r = 0; r < rows.size(); ++r)
+                for (size_t c = 0; c < rows[r].size(); ++c)
+                    EXPECT_EQ(high.GetOwner(P(int(c), int(r))),
+                              renumbered[low.GetOwner(P(int(c), int(r)))])
+                        << regions << ": " << c << "," << r;
+            EXPECT_EQ(high.RegionSquares(giver), low.RegionSquares(1));
+            EXPECT_EQ(high.RegionSquares(taker), low.RegionSquares(2));
+            EXPECT_EQ(squares_check::Verify(low, true), "");
+            EXPECT_EQ(squares_check::Verify(high, true), "");
+        }
     }
 }
 
