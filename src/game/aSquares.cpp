@@ -422,37 +422,28 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     // (NoSquare). A move tallies its four neighbours through tally[owner], which has a field
     // for the taker and one for the giver, each wide enough for the sum of every move of the
     // transfer; the square moved has as many of its own as the taker's field counts. Other
-    // owners are met now and then, each at met[owner]; which neighbours are of another owner
-    // is a coin toss to the processor, so every neighbour is counted at met[slot[direction]
-    // [owner]], where the giver and the taker have a slot of their own in each direction that
-    // nothing reads. A neighbour's same-owner count changes by change[its owner].
+    // owners are met now and then; which neighbours are of another owner is a coin toss to the
+    // processor, so every neighbour is counted, at metBy[its direction][its owner], and the
+    // counts of the giver and the taker there are left unread. Each direction has its counts
+    // so that a move's count does not wait in memory for the one before. A neighbour's
+    // same-owner count changes by change[its owner].
     constexpr int TallyShift = 21;
     constexpr uint64_t TallyField = (uint64_t(1) << TallyShift) - 1;
-    constexpr size_t SpareSlots = 256;
     std::array<uint64_t, 256> tally;
     std::array<int8_t, 256> change;
-    std::array<int32_t, SpareSlots + 4> met;
-    std::array<std::array<uint16_t, 256>, 4> slot;
+    std::array<std::array<int32_t, 256>, 4> metBy;
+    std::array<int32_t, 256> met;
     std::fill_n(tally.begin(), FRegionCount + 1, 0);
     std::fill_n(change.begin(), FRegionCount + 1, 0);
-    std::fill_n(met.begin(), FRegionCount + 1, 0);
     tally[NoSquare] = 0;
     change[NoSquare] = 0;
-    met[NoSquare] = 0;
     tally[from] = tally[Queued] = uint64_t(1) << TallyShift;
     tally[to] = 1;
     change[from] = change[Queued] = -1;
     change[to] = 1;
-    static constexpr auto Owners = [] {
-        std::array<uint16_t, 256> owners;
-        for (size_t o = 0; o < owners.size(); ++o)
-            owners[o] = uint16_t(o);
-        return owners;
-    }();
-    for (size_t d = 0; d < 4; ++d) {
-        std::copy_n(Owners.begin(), FRegionCount + 1, slot[d].begin());
-        slot[d][NoSquare] = NoSquare;
-        slot[d][from] = slot[d][to] = slot[d][Queued] = uint16_t(SpareSlots + d);
+    for (auto& counts : metBy) {
+        std::fill_n(counts.begin(), FRegionCount + 1, 0);
+        counts[Queued] = counts[NoSquare] = 0;
     }
     uint64_t tallied = 0;
 
@@ -506,10 +497,10 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
                     sameCounts[n[3]] += change[o3];
                     sameCounts[cell] = uint8_t(t & TallyField);
                     tallied += t;
-                    ++met[slot[0][o0]];
-                    ++met[slot[1][o1]];
-                    ++met[slot[2][o2]];
-                    ++met[slot[3][o3]];
+                    ++metBy[0][o0];
+                    ++metBy[1][o1];
+                    ++metBy[2][o2];
+                    ++metBy[3][o3];
                 }
             }
             std::copy_n(bucket, moving, taken + takenEnd);
@@ -529,6 +520,12 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         unqueue(next, nextEnd);
     }
 
+    const auto meetings = [&](size_t o) {
+        met[o] = metBy[0][o] + metBy[1][o] + metBy[2][o] + metBy[3][o];
+    };
+    for (size_t o = 0; o <= FRegionCount; ++o)
+        meetings(o);
+    meetings(NoSquare);
     met[from] = int32_t(tallied >> TallyShift & TallyField);
     met[to] = int32_t(tallied & TallyField);
 
