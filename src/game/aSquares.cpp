@@ -563,7 +563,10 @@ int32_t SquareDistance(TBytePoint p, TBytePoint q) {
     return int32_t(Round(std::sqrt((long double)(dc * dc + dr * dr))));
 }
 
-bool TSquares::FindNeighbourOwnedBy(TBytePoint p, uint8_t region, TBytePoint& neighbour) {
+// Inlined into the growth of the map, the work for the neighbour of a failed search, which
+// growth does not read, falls away.
+[[gnu::always_inline]] inline bool TSquares::SearchNeighbours(TBytePoint p, uint8_t region,
+                                                              TBytePoint& neighbour) {
     // Directions 0 left, 1 up, 2 right, 3 down, tried cyclically from a random one. Bit d of
     // a mask stands for direction d; turned so that the start is bit 0, the lowest bit of
     // the region's neighbours is the first one found, and without one the highest bit of
@@ -585,6 +588,10 @@ bool TSquares::FindNeighbourOwnedBy(TBytePoint p, uint8_t region, TBytePoint& ne
     }
     if (existing != 0) neighbour = PointOf(n[(first + std::bit_width(turned(existing)) - 1) & 3]);
     return false;
+}
+
+bool TSquares::FindNeighbourOwnedBy(TBytePoint p, uint8_t region, TBytePoint& neighbour) {
+    return SearchNeighbours(p, region, neighbour);
 }
 
 void TSquares::Generate() {
@@ -731,7 +738,7 @@ void TSquares::GrowRegions() {
             TRegionRec& region = FRegions[r];
             for (size_t i = m.Cursors[r]; i < region.Squares.size(); ++i) {
                 TBytePoint free = 0;
-                if (FindNeighbourOwnedBy(region.Squares[i], 0, free)) {
+                if (SearchNeighbours(region.Squares[i], 0, free)) {
                     if (watched)
                         SetOwner(free, uint8_t(r + 1));
                     else

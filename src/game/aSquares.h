@@ -235,6 +235,8 @@ class TSquares final : public TCustomSquares {
     TMakeData MakeData;
 
   private:
+    // FindNeighbourOwnedBy's work.
+    bool SearchNeighbours(TBytePoint p, uint8_t region, TBytePoint& neighbour);
     bool TryPlaceSeeds(int32_t m0, int32_t rx, int32_t ry);
     void PlaceSeedsAnywhere();
     bool SeedIsFarEnough(TBytePoint candidate, uint8_t placed) const;
