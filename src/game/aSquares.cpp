@@ -419,33 +419,26 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         reachAround(Index(frontier[i]));
 
     // Border edges met by the moves, by the owner met: a region, nobody (0) or the map's edge
-    // (NoSquare). A move tallies its four neighbours through tally[owner], which has a field
-    // for the taker and one for the giver, each wide enough for the sum of every move of the
-    // transfer; the square moved has as many of its own as the taker's field counts. Other
-    // owners are met now and then; which neighbours are of another owner is a coin toss to the
-    // processor, so every neighbour is counted, at metBy[its direction][its owner], and the
-    // counts of the giver and the taker there are left unread. Each direction has its counts
-    // so that a move's count does not wait in memory for the one before. A neighbour's
-    // same-owner count changes by change[its owner].
-    constexpr int TallyShift = 21;
-    constexpr uint64_t TallyField = (uint64_t(1) << TallyShift) - 1;
-    std::array<uint64_t, 256> tally;
+    // (NoSquare). Which owner a move's neighbour has is a coin toss to the processor, so every
+    // neighbour is counted, at metBy[its direction][its owner]; each direction has its counts
+    // so that a move's count does not wait in memory for the one before. A neighbour's same-
+    // owner count changes by change[its owner], and the square moved has as many of its own
+    // as it has neighbours of the taker, one each by ofTaker[owner].
+    std::array<uint8_t, 256> ofTaker;
     std::array<int8_t, 256> change;
     std::array<std::array<int32_t, 256>, 4> metBy;
     std::array<int32_t, 256> met;
-    std::fill_n(tally.begin(), FRegionCount + 1, 0);
+    std::fill_n(ofTaker.begin(), FRegionCount + 1, 0);
     std::fill_n(change.begin(), FRegionCount + 1, 0);
-    tally[NoSquare] = 0;
+    ofTaker[NoSquare] = ofTaker[Queued] = 0;
     change[NoSquare] = 0;
-    tally[from] = tally[Queued] = uint64_t(1) << TallyShift;
-    tally[to] = 1;
+    ofTaker[to] = 1;
     change[from] = change[Queued] = -1;
     change[to] = 1;
     for (auto& counts : metBy) {
         std::fill_n(counts.begin(), FRegionCount + 1, 0);
         counts[Queued] = counts[NoSquare] = 0;
     }
-    uint64_t tallied = 0;
 
     // The four buckets lie one after the other, each with room for every square of the giver.
     const size_t bucketRoom = giverSize + 1;
@@ -490,13 +483,11 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
                 reach(n[3], o3);
                 reach(n[2], o2);
                 if constexpr (!OneByOne) {
-                    const uint64_t t = tally[o0] + tally[o1] + tally[o2] + tally[o3];
                     sameCounts[n[0]] += change[o0];
                     sameCounts[n[1]] += change[o1];
                     sameCounts[n[2]] += change[o2];
                     sameCounts[n[3]] += change[o3];
-                    sameCounts[cell] = uint8_t(t & TallyField);
-                    tallied += t;
+                    sameCounts[cell] = ofTaker[o0] + ofTaker[o1] + ofTaker[o2] + ofTaker[o3];
                     ++metBy[0][o0];
                     ++metBy[1][o1];
                     ++metBy[2][o2];
@@ -526,8 +517,8 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     for (size_t o = 0; o <= FRegionCount; ++o)
         meetings(o);
     meetings(NoSquare);
-    met[from] = int32_t(tallied >> TallyShift & TallyField);
-    met[to] = int32_t(tallied & TallyField);
+    // Queued squares are the giver's.
+    met[from] += metBy[0][Queued] + metBy[1][Queued] + metBy[2][Queued] + metBy[3][Queued];
 
     // Entry RegionCount + 1 of the border lengths is the map's edge.
     const size_t sides = BorderSides();
