@@ -533,9 +533,15 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         borders[other * sides + to] += n;
     }
     taker.Squares.insert(taker.Squares.end(), taken, taken + takenEnd);
-    // The giver keeps its squares in their order.
-    giver.Squares.resize(SelectSquares(giver.Squares.data(), giver.Squares.size(),
-                                       giver.Squares.data(),
+    // The giver keeps its squares in their order. Its list often starts with a long run of
+    // squares that stay, which a plain scan passes faster than the selection does.
+    TBytePoint* const kept = giver.Squares.data();
+    const size_t giverLeft = giver.Squares.size();
+    size_t stay = 0;
+    while (stay < giverLeft && owners[Index(kept[stay])] == from)
+        ++stay;
+    giver.Squares.resize(stay +
+                         SelectSquares(kept + stay, giverLeft - stay, kept + stay,
                                        [&](TBytePoint p) { return owners[Index(p)] == from; }));
     // Besides the giver and the taker only the regions met have new border lengths; while
     // every other region's neighbour count is that of its border lengths (no SetOwner since
