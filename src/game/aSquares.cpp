@@ -575,9 +575,11 @@ int32_t SquareDistance(TBytePoint p, TBytePoint q) {
     const uint8_t o[4] = {FOwner[n[0]], FOwner[n[1]], FOwner[n[2]], FOwner[n[3]]};
     const unsigned existing = unsigned(o[0] != NoSquare) | unsigned(o[1] != NoSquare) << 1 |
                               unsigned(o[2] != NoSquare) << 2 | unsigned(o[3] != NoSquare) << 3;
-    const unsigned owned =
-        existing & (unsigned(o[0] == region) | unsigned(o[1] == region) << 1 |
-                    unsigned(o[2] == region) << 2 | unsigned(o[3] == region) << 3);
+    // Only a square outside the map has the owner NoSquare.
+    const unsigned owned = region == NoSquare
+                               ? 0
+                               : unsigned(o[0] == region) | unsigned(o[1] == region) << 1 |
+                                     unsigned(o[2] == region) << 2 | unsigned(o[3] == region) << 3;
     const auto turned = [first](unsigned mask) { return (mask | mask << 4) >> first & 15; };
     if (owned != 0) {
         neighbour = PointOf(n[(first + std::countr_zero(turned(owned))) & 3]);
