@@ -502,6 +502,34 @@ TEST_F(NetworkGame, TheServerKilledAfterEveryTurnEndedIsReplacedByItsSuccessor) 
                                  {"K2Vera"});
 }
 
+// Two clients turn on the others, one in the second year, one in the third: each sends every
+// other player every type of message, forged, with and without bytes after it (the whole game
+// and the server's move naming himself, another player's country robbed for his own, the
+// close and the lobby's orders). None is taken: all hold one state, the server stays the
+// server, each country is as the server settled and sent it, and the game goes on until the
+// server closes it.
+TEST_F(NetworkGame, ClientsForgingEveryMessageChangeNothing) {
+    Start("FgAnna", {"--leave-at", "5"});
+    Start("FgBoris", {"--forge-at", "2"});
+    Start("FgVera", {"--forge-at", "3"});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    EXPECT_TRUE(logs["FgBoris"].Has(" forges "));
+    EXPECT_TRUE(logs["FgVera"].Has(" forges "));
+    ExpectSameState(names, 1, 5);
+    ExpectClientsCountries(names, 2, 5);
+    for (int y = 2; y <= 4; ++y)
+        ExpectTurnsSettled(names, y);
+    for (const std::string& p : names)
+        for (int y = 1; y <= 5; ++y) {
+            ASSERT_NE(logs[p].Year(y), nullptr) << p << ", year " << y;
+            EXPECT_EQ(logs[p].Year(y)->Mode, p == "FgAnna" ? 1 : 2) << p << ", year " << y;
+        }
+    EXPECT_EQ(logs["FgBoris"].GameOverYear, 5);
+    EXPECT_EQ(logs["FgVera"].GameOverYear, 5);
+}
+
 // The server's process is told to end (SIGTERM) in the lobby, before any map: it leaves the
 // session as its lobby's Exit button does, and the two others, one of whom the session makes
 // its host, play the game without it.

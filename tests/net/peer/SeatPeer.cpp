@@ -12,6 +12,9 @@
 //     --die-at Y        at the turn of year Y the process ends at once, saying nothing
 //     --die-after-ends K  ... or, with K given, once it has been in that turn a second and
 //                       K other countries' turns have ended
+//     --forge-at Y      at the turn of year Y, before he plays it, the player sends every other
+//                       player every type of message, forged (tests/net/ForgedMessages.h):
+//                       another player's country robbed for his own, he named the server
 //     --ponder-at Y     at the turn of year Y the player thinks three seconds before he plays
 //     --idle-at Y       at the turn of year Y the player does nothing (the turn limit ends it)
 //     --abort-at Y      after the turn of year Y the player aborts the wait for the others
@@ -57,6 +60,8 @@
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
+
+#include "../ForgedMessages.h"
 
 #include "game/GameUi.h"
 #include "game/UpreferenceModel.h"
@@ -133,6 +138,7 @@ struct TScript {
     int LoseAt = 0;
     int DieAt = 0;
     int DieAfterEnds = -1;
+    int ForgeAt = 0;
     int PonderAt = 0;
     int IdleAt = 0;
     int AbortAt = 0;
@@ -180,6 +186,7 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("lose-at", s.LoseAt);
     number("die-at", s.DieAt);
     number("die-after-ends", s.DieAfterEnds);
+    number("forge-at", s.ForgeAt);
     number("ponder-at", s.PonderAt);
     number("idle-at", s.IdleAt);
     number("abort-at", s.AbortAt);
@@ -423,6 +430,7 @@ class TSeat {
             " shared=" + std::to_string(SharedHash()) + " full=" + std::to_string(FullChecksum()) +
             " own=" + MoneyGrain(CurrentGos);
         Log(line);
+        if (year == s_.ForgeAt) Forge();
         if (year == s_.DieAt) {
             if (s_.DieAfterEnds < 0) Die();
             dyingSince_ = Clock::now();
@@ -490,6 +498,27 @@ class TSeat {
         LogFile.flush();
         raise(SIGKILL);
         std::abort();
+    }
+
+    // Every type of message, forged, to every other player of the session, but for this
+    // player's own end of turn and exit, which are his to send: the first other player's
+    // country robbed for this player's, and this player named the server.
+    void Forge() {
+        const uint32_t self = LocalPlayerId();
+        uint8_t victim = 0;
+        for (int c = 1; c <= GosCount && victim == 0; ++c)
+            if (mGos[c].Owner != 0 && mGos[c].Owner != self && mGos[c].Alive) victim = uint8_t(c);
+        int sent = 0;
+        for (const net_test::TTypedMessage& m : net_test::EveryMessage(self, victim, CurrentGos)) {
+            if (m.Type == dx_Game_EndOfTurn || m.Type == dx_Game_Exit) continue;
+            for (int i = 0; i < GameSession->Players().Count(); ++i)
+                if (const uint32_t id = GameSession->Players().GetPlayer(i)->ID; id != self) {
+                    SendToSession(id, m.Bytes);
+                    ++sent;
+                }
+        }
+        Log("forges " + std::to_string(sent) + " messages, robbing country " +
+            std::to_string(victim));
     }
 
     // Other countries whose turn has ended this year.
