@@ -502,6 +502,34 @@ TEST_F(NetworkGame, TheServerKilledAfterEveryTurnEndedIsReplacedByItsSuccessor) 
                                  {"K2Vera"});
 }
 
+// The server's process is killed in the second year, his successor's in the third as soon as
+// he serves it: the last player finishes the third year as the server, no turn he ended lost,
+// and plays on alone.
+TEST_F(NetworkGame, TheServerAndThenItsSuccessorKilledLeaveTheLastPlayerToPlayOn) {
+    Start("SkAnna", {"--die-at", "2", "--die-after-ends", "0"});
+    for (const char* p : {"SkBoris", "SkVera"})
+        Start(p, {"--ponder-at", "2", "--die-as-server-at", "3", "--leave-at", "5"});
+    Finish();
+    EXPECT_EQ(Status("SkAnna"), 128);
+    const bool borisServed = Status("SkBoris") == 128;
+    const std::string successor = borisServed ? "SkBoris" : "SkVera";
+    const std::string last = borisServed ? "SkVera" : "SkBoris";
+    EXPECT_EQ(Status(successor), 128);
+    EXPECT_EQ(Status(last), 0) << Output(last);
+    ASSERT_TRUE(logs[successor].Has(" dies"));
+    ExpectSameState(names, 1, 2);
+    ExpectTurnsSettled({"SkBoris", "SkVera"}, 2);
+    ASSERT_NE(logs[successor].Year(3), nullptr);
+    EXPECT_EQ(logs[successor].Year(3)->Mode, 1);
+    ExpectSameState({successor, last}, 3, 3);
+    ExpectTurnsSettled({last}, 3);
+    for (int y = 4; y <= 5; ++y) {
+        ASSERT_NE(logs[last].Year(y), nullptr) << y;
+        EXPECT_EQ(logs[last].Year(y)->Mode, 1) << y;
+    }
+    EXPECT_FALSE(logs[last].Has(" shows ")) << "the game must not end with a message";
+}
+
 // Two clients turn on the others, one in the second year, one in the third: each sends every
 // other player every type of message, forged, with and without bytes after it (the whole game
 // and the server's move naming himself, another player's country robbed for his own, the

@@ -12,6 +12,8 @@
 //     --die-at Y        at the turn of year Y the process ends at once, saying nothing
 //     --die-after-ends K  ... or, with K given, once it has been in that turn a second and
 //                       K other countries' turns have ended
+//     --die-as-server-at Y  at the turn of year Y, should the player serve the game to other
+//                       players then, the process ends at once, saying nothing
 //     --forge-at Y      at the turn of year Y, before he plays it, the player sends every other
 //                       player every type of message, forged (tests/net/ForgedMessages.h):
 //                       another player's country robbed for his own, he named the server
@@ -138,6 +140,7 @@ struct TScript {
     int LoseAt = 0;
     int DieAt = 0;
     int DieAfterEnds = -1;
+    int DieAsServerAt = 0;
     int ForgeAt = 0;
     int PonderAt = 0;
     int IdleAt = 0;
@@ -186,6 +189,7 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("lose-at", s.LoseAt);
     number("die-at", s.DieAt);
     number("die-after-ends", s.DieAfterEnds);
+    number("die-as-server-at", s.DieAsServerAt);
     number("forge-at", s.ForgeAt);
     number("ponder-at", s.PonderAt);
     number("idle-at", s.IdleAt);
@@ -430,6 +434,7 @@ class TSeat {
             " shared=" + std::to_string(SharedHash()) + " full=" + std::to_string(FullChecksum()) +
             " own=" + MoneyGrain(CurrentGos);
         Log(line);
+        if (year == s_.DieAsServerAt && GameMode == 1 && CountLiveHumans() > 1) Die();
         if (year == s_.ForgeAt) Forge();
         if (year == s_.DieAt) {
             if (s_.DieAfterEnds < 0) Die();
