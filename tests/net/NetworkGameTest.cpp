@@ -503,8 +503,8 @@ TEST_F(NetworkGame, TheServerKilledAfterEveryTurnEndedIsReplacedByItsSuccessor) 
 }
 
 // The server's process is killed in the second year, his successor's in the third as soon as
-// he serves it: the last player finishes the third year as the server, no turn he ended lost,
-// and plays on alone.
+// he serves it: the last player finishes the year as the server, no turn he ended lost, and
+// plays on alone.
 TEST_F(NetworkGame, TheServerAndThenItsSuccessorKilledLeaveTheLastPlayerToPlayOn) {
     Start("SkAnna", {"--die-at", "2", "--die-after-ends", "0"});
     for (const char* p : {"SkBoris", "SkVera"})
@@ -518,10 +518,16 @@ TEST_F(NetworkGame, TheServerAndThenItsSuccessorKilledLeaveTheLastPlayerToPlayOn
     EXPECT_EQ(Status(last), 0) << Output(last);
     ASSERT_TRUE(logs[successor].Has(" dies"));
     ExpectSameState(names, 1, 2);
-    ExpectTurnsSettled({"SkBoris", "SkVera"}, 2);
+    // The successor settled the second year with both turns (the last one listed is read).
+    ExpectTurnsSettled({last, successor}, 2);
     ASSERT_NE(logs[successor].Year(3), nullptr);
     EXPECT_EQ(logs[successor].Year(3)->Mode, 1);
-    ExpectSameState({successor, last}, 3, 3);
+    // What the successor sent as it began the third year may have died with its process: then
+    // the last player went on from the copy of the second and settled it again, his turn in it.
+    if (logs[last].Settled.count(2))
+        ExpectTurnsSettled({last}, 2);
+    else
+        ExpectSameState({successor, last}, 3, 3);
     ExpectTurnsSettled({last}, 3);
     for (int y = 4; y <= 5; ++y) {
         ASSERT_NE(logs[last].Year(y), nullptr) << y;
