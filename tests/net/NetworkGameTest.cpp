@@ -325,6 +325,20 @@ class NetworkGame : public ::testing::Test {
         EXPECT_EQ(servers, 1);
     }
 
+    // Waits, at most the seconds given, until the log of each named player has the event.
+    bool WaitForEvent(const std::vector<std::string>& players, const std::string& event,
+                      int seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            bool all = true;
+            for (const std::string& p : players)
+                all = all && ReadLog(folder / (p + logSuffix + ".log")).Has(event);
+            if (all) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
     // The player who is the server from year `year` on, and had not been before.
     std::string NewServer(const std::vector<std::string>& players, int year) {
         for (const std::string& p : players) {
@@ -534,6 +548,50 @@ TEST_F(NetworkGame, TheServerAndThenItsSuccessorKilledLeaveTheLastPlayerToPlayOn
         EXPECT_EQ(logs[last].Year(y)->Mode, 1) << y;
     }
     EXPECT_FALSE(logs[last].Has(" shows ")) << "the game must not end with a message";
+}
+
+// The server's process is killed in the second year; the survivors finish their game and stay
+// in the lobby, where the one who holds the session's host part has the server's page. The
+// killed player comes back, finds the session and joins it, and the three play a new game,
+// its map made by that host.
+TEST_F(NetworkGame, AfterTheServerIsKilledAReturningPlayerJoinsTheSurvivorsForANewGame) {
+    Start("RtAnna", {"--die-at", "2"});
+    for (const char* p : {"RtBoris", "RtVera"})
+        Start(p, {"--leave-at", "3", "--games", "2"});
+    ASSERT_TRUE(WaitForEvent({"RtBoris", "RtVera"}, " stays for another game", 60));
+    Start("RtAnnaBack", {});
+    Finish();
+    EXPECT_EQ(Status("RtAnna"), 128);
+    for (const char* p : {"RtBoris", "RtVera", "RtAnnaBack"})
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    const bool borisHosts = logs["RtBoris"].Id < logs["RtVera"].Id;
+    const std::string host = borisHosts ? "RtBoris" : "RtVera";
+    const std::string other = borisHosts ? "RtVera" : "RtBoris";
+    // Each survivor played two games, the host's page the server's after each.
+    for (const std::string& p : {host, other}) {
+        EXPECT_EQ(std::count_if(logs[p].Lines.begin(), logs[p].Lines.end(),
+                                [](const std::string& l) {
+                                    return l.find(" game-over ") != std::string::npos;
+                                }),
+                  2)
+            << p;
+        EXPECT_EQ(logs[p].LobbyPage, p == host ? 0 : 1) << p;
+    }
+    EXPECT_TRUE(logs[host].Has(" lobby players=3"));
+    EXPECT_EQ(std::count_if(
+                  logs[host].Lines.begin(), logs[host].Lines.end(),
+                  [](const std::string& l) { return l.find(" map made") != std::string::npos; }),
+              1);
+    // The new game: the returning player's first year is the host's, served by the host.
+    const TLog& back = logs["RtAnnaBack"];
+    ASSERT_NE(back.Year(1), nullptr);
+    EXPECT_EQ(back.Year(1)->Mode, 2);
+    const auto second = std::find_if(logs[host].Turns.rbegin(), logs[host].Turns.rend(),
+                                     [](const TTurn& t) { return t.Year == 1; });
+    ASSERT_NE(second, logs[host].Turns.rend());
+    EXPECT_EQ(second->Mode, 1);
+    EXPECT_EQ(back.Year(1)->Shared, second->Shared);
+    EXPECT_EQ(back.GameOverYear, 3);
 }
 
 // Two clients turn on the others, one in the second year, one in the third: each sends every

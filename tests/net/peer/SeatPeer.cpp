@@ -22,6 +22,7 @@
 //     --abort-at Y      after the turn of year Y the player aborts the wait for the others
 //     --end-at Y|lobby  at the turn of year Y, or in the lobby once the creator sees all its
 //                       players (before any map), the process sends itself SIGTERM
+//     --games N         the player stays in the lobby for N games in all (default 1)
 //     --clock-speed N   the windows' clock runs N times faster than real time (default 10)
 //     --deadline S      the process ends itself after S seconds (default 90)
 //     --league URL      a league game: the league at URL becomes the one chosen in the INI
@@ -39,7 +40,7 @@
 //
 // A turn the script says nothing about is played by sowing all that can be sown and ending
 // it (Next). Whoever is the lobby's server makes the map (or loads the game) once the lobby
-// lists the players. Once this peer's game is over the player leaves the lobby, and the
+// lists the players. Once this peer's last game is over the player leaves the lobby, and the
 // process ends.
 //
 // Told to end (SIGTERM, SIGINT), the process ends as the program does: its message loop is
@@ -59,6 +60,7 @@
 //                                      record and commanders as his turn left them)
 //   settles year=Y records=H,...    (the server, as it settles the year: each country's H)
 //   told to end                     (a signal came)
+//   lobby players=N                 (the lobby lists N players now)
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
@@ -147,6 +149,7 @@ struct TScript {
     int AbortAt = 0;
     int EndAt = 0;
     bool EndInLobby = false;
+    int Games = 1;
     int ClockSpeed = 10;
     int Deadline = 90;
     std::string League;
@@ -196,6 +199,7 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("abort-at", s.AbortAt);
     number("end-at", s.EndAt);
     s.EndInLobby = values["end-at"] == "lobby";
+    number("games", s.Games);
     number("clock-speed", s.ClockSpeed);
     number("deadline", s.Deadline);
     if (!s.WriteGame.empty()) return !s.Rulers.empty();
@@ -377,6 +381,8 @@ class TSeat {
         if (NetGameRunning) inGame_ = true;
         if (inGame_ && !NetGameRunning) {
             inGame_ = false;
+            // A question the script foresaw may not have come: the next game asks afresh.
+            driver_.ForgetAnswers();
             gameOver_ = true;
             overAt_ = Clock::now();
             Log("game-over year=" + std::to_string(YearIndex) +
@@ -396,7 +402,17 @@ class TSeat {
                 " queued=" + std::to_string(NetMessageCount()) +
                 " head=" + std::to_string(PeekNetMessageType()));
         if (!Connect->Visible() || !Connect->Active() || NetGameRunning) return;
+        if (const int listed = Connect->KitCheckListBox1->Items().Count(); listed != listed_) {
+            listed_ = listed;
+            Log("lobby players=" + std::to_string(listed));
+        }
         if (gameOver_) {
+            if (gamesOver_ + 1 < s_.Games) {
+                ++gamesOver_;
+                gameOver_ = started_ = ready_ = false;
+                Log("stays for another game");
+                return;
+            }
             // A little while in the lobby, so that what went out last reaches everyone.
             if (!leaving_ && Clock::now() - overAt_ > std::chrono::seconds(2)) {
                 leaving_ = true;
@@ -658,6 +674,8 @@ class TSeat {
     bool gameOver_ = false;
     bool leaving_ = false;
     int ticks_ = 0;
+    int gamesOver_ = 0;
+    int listed_ = -1;
     Clock::time_point overAt_;
     size_t boxesLogged_ = 0;
     bool signedIn_ = false;
