@@ -191,6 +191,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        [&] { ReceiveNetMessage(sender, data + pos, n); });
         pos += n;
     }
+    // A whole game or a view from anyone but the server waits for no stage, so that it cannot
+    // hold back its sender's own messages.
+    if (sender != Self &&
+        (PeekNetMessageType() == dx_Game_SendFull || PeekNetMessageType() == dx_Game_SendHalf))
+        std::abort();
     // What waits is dispatched one at a time, as the filter that admits everything would.
     while (const auto item = PopNetMessage())
         DeliverChecked(item->Data, item->Sender, [&] { DispatchNetMessage(*item); });

@@ -164,6 +164,13 @@ bool StaleState(const TNetQueueItem& item) {
     return StateYear != 0 && year != 0 && year <= StateYear && type != dx_Game_SuccessorCopy;
 }
 
+// A whole game or a player's view from anyone but the server waits for no stage: dispatched at
+// once, it is consumed or set aside for the successor, and cannot hold back what its sender
+// may send, such as his end of turn.
+bool NotTheServersState(const TNetQueueItem& item, uint32_t type) {
+    return (type == dx_Game_SendFull || type == dx_Game_SendHalf) && item.Sender != GameServerId();
+}
+
 } // namespace
 
 // The server's copy and the server's move may come at any stage.
@@ -301,7 +308,7 @@ uint32_t ProcessNetMessages(const TNetMessageSet& Set) {
                 it = Queue.erase(it);
                 continue;
             }
-            if (held.count(item.Sender) == 0 && Set.test(t)) break;
+            if (held.count(item.Sender) == 0 && (Set.test(t) || NotTheServersState(item, t))) break;
             held.insert(item.Sender);
             if (stopped == QueueEmpty) stopped = t;
             ++it;

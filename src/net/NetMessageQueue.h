@@ -3,7 +3,9 @@
 // through ReceiveNetMessage: a compressed one is unpacked, then it joins the queue, and the
 // queue runs. Running the queue dispatches messages in arrival order while their types are in
 // the filter of the moment; a known type outside the filter stays queued and holds back
-// everything its sender sent after it until a later filter admits it. Other senders' messages
+// everything its sender sent after it until a later filter admits it, but for a whole game or
+// a player's view from anyone but the game's server, which is dispatched (and consumed) at
+// once. Other senders' messages
 // go past it: the session keeps the order of each sender's messages only, and one player's
 // early end of turn must not hold back the state the server sent meanwhile. An unknown type,
 // a message of a session that is no longer open, and one from a sender not in the session are

@@ -145,7 +145,10 @@ void SendYearState() {
 bool TakeOver() {
     const std::unique_ptr<TFullState> copy = std::move(HeldCopy);
     if (!copy || StateYear == 0 || copy->Year < StateYear) return false;
-    const bool played = copy->Year == StateYear;
+    // A state that came in this wait is of a year this peer has still to play.
+    const bool stateCame =
+        Stage == TStage::AwaitState && (AcceptFullInf == 1 || AcceptHalfInf == 1);
+    const bool played = copy->Year == StateYear && !stateCame;
     const uint8_t own = CurrentGos;
     std::vector<uint8_t> ownTurn;
     if (played && own != 0) ownTurn = EncodeClientState(own);

@@ -443,4 +443,44 @@ TEST_F(NetSessionTest, APlayerWhoIsNotTheServerChangesNothingWithTheServersMessa
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "<Gamma> chat"), 10);
 }
 
+// Gamma plays country 3 and turns on the others in his turn: every type of message, forged,
+// comes before his own country and end of turn, on the server (Alpha) and on a client of
+// Beta's game (Alpha). His own two are taken at once: nothing forged holds them back.
+TEST_F(NetSessionTest, APlayersForgedMessagesHoldBackNoneOfHisOwn) {
+    const auto third = Join("Gamma");
+    TNetProbe& gamma = *third;
+    const struct {
+        const char* name;
+        uint8_t mode;
+        uint32_t server;
+    } stages[] = {{"the own game", 1, alpha}, {"Beta's game", 2, beta}};
+    for (const auto& st : stages) {
+        SeatPlayers();
+        mGos[3].Owner = gamma.Id();
+        GameMode = st.mode;
+        NetGameRunning = 1;
+        ServerPlayerId = st.server;
+        StateYear = YearIndex;
+        SetNetMessageFilter(FilterOwnTurn);
+        const int32_t robbed = mGos[1].Money;
+        for (const TTypedMessage& m : EveryMessage(gamma.Id(), 1, 2))
+            if (m.Type != dx_Game_EndOfTurn && m.Type != dx_Game_Exit)
+                ReceiveNetMessage(gamma.Id(), m.Bytes.data(), m.Bytes.size());
+        const TSavedState live;
+        mGos[3].Name = "Gamma's";
+        const auto own = EncodeClientState(3);
+        live.Restore();
+        ReceiveNetMessage(gamma.Id(), own.data(), own.size());
+        const auto end = EncodeValueMessage(dx_Game_EndOfTurn, 1);
+        ReceiveNetMessage(gamma.Id(), end.data(), end.size());
+        EXPECT_EQ(mGos[3].Name, "Gamma's") << st.name;
+        EXPECT_EQ(mGos[3].SquaresWon, TurnEndedMarker) << st.name;
+        EXPECT_EQ(mGos[1].Money, robbed) << st.name;
+        EXPECT_EQ(GameMode, st.mode) << st.name;
+        EXPECT_EQ(ServerPlayerId, st.server) << st.name;
+        EXPECT_EQ(GameClosed, 0) << st.name;
+        EXPECT_EQ(NetMessageCount(), 0u) << st.name;
+    }
+}
+
 } // namespace

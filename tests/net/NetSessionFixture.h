@@ -3,6 +3,7 @@
 // Alpha, whose component is the game's session whose messages go through the queue; three
 // chat views on a form, and a lobby that writes down what it is told.
 
+#include "ForgedMessages.h"
 #include "NetGameFixture.h"
 #include "NetProbe.h"
 
@@ -43,53 +44,6 @@ inline std::vector<uint8_t> Unpacked(const std::vector<uint8_t>& m) {
     std::vector<uint8_t> out(p, p + size);
     FreeMessageBuffer(buffer);
     return out;
-}
-
-// A message of one type, as the game would send it.
-struct TTypedMessage {
-    uint32_t Type = 0;
-    std::vector<uint8_t> Bytes;
-};
-
-// Every type of message, each made by the game's own encoder for the running game changed a
-// year on (one square of country 1 given to country 2, country 1's money raised, the year one
-// later), so that it would change this peer's game if it were taken; a full state and the
-// server's move name Sender as the server. Then every one of them again with bytes after it.
-inline std::vector<TTypedMessage> EveryMessage(uint32_t Sender) {
-    const TSavedState live;
-    ++YearIndex;
-    mGos[1].Money += 1000;
-    for (uint8_t x = 0; x < MapSize; ++x)
-        if (Squares->GetOwner(SquarePoint(x, 0)) == 1) {
-            Squares->SetOwner(SquarePoint(x, 0), 2);
-            break;
-        }
-    std::vector<TTypedMessage> list = {
-        {dx_Connect_Msg, EncodeChatMessage("chat", 0)},
-        {dx_Connect_Flag, EncodeValueMessage(dx_Connect_Flag, 1)},
-        {dx_Connect_TurnDelay, EncodeValueMessage(dx_Connect_TurnDelay, 9)},
-        {dx_Connect_SendMap, EncodeMapMessage(dx_Connect_SendMap)},
-        {dx_Connect_LoadGame, EncodeValueMessage(dx_Connect_LoadGame, 1)},
-        {dx_Connect_ServerRight, EncodeValueMessage(dx_Connect_ServerRight, 1)},
-        {dx_Game_SendFull, EncodeFullState(Sender)},
-        {dx_Game_SendHalf, EncodePlayerView(2)},
-        {dx_Game_SendClientInf, EncodeClientState(1)},
-        {dx_Game_EndOfTurn, EncodeValueMessage(dx_Game_EndOfTurn, 1)},
-        {dx_Game_Exit, EncodeValueMessage(dx_Game_Exit, 1)},
-        {dx_Game_CloseAll, EncodeValueMessage(dx_Game_CloseAll, 1)},
-        {dx_Game_SendMapForWaiting, EncodeMapMessage(dx_Game_SendMapForWaiting)},
-        {dx_Game_SendInfoForWaiting, EncodeWaitingNotice()},
-        {dx_Game_SuccessorCopy, EncodeFullState(Sender, dx_Game_SuccessorCopy)},
-        {dx_Game_ServerMoved, EncodeServerMoved(Sender, YearIndex - 1)},
-    };
-    live.Restore();
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        TTypedMessage longer = list[i];
-        longer.Bytes.insert(longer.Bytes.end(), {1, 2, 3});
-        list.push_back(longer);
-    }
-    return list;
 }
 
 class NetSessionTest : public ::testing::Test {

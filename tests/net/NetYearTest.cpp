@@ -688,6 +688,48 @@ TEST_F(NetYearTest, TheSuccessorFinishesTheYearItPlayedWhenTheServerVanishesAfte
     EXPECT_EQ(waitLists[1], std::vector<std::string>{"Alpha"});
 }
 
+// Beta serves and Alpha, its successor, has ended the turn, as Beta has: Beta settles the year
+// and sends its copy and Alpha's view of the next, then vanishes while Alpha's wait for the
+// state is still running with the view in. Alpha takes the year the view began over: it plays
+// its turn of it, settles it and plays on.
+TEST_F(NetYearTest, TheSuccessorPlaysTheYearWhoseStateCameJustBeforeTheServerVanished) {
+    PlayForBeta();
+    const uint8_t year = YearIndex;
+    BetaSends(EncodeFullState(beta, dx_Game_SuccessorCopy));
+    BetaSends(EncodeFullState(beta));
+    betaAnswers = [&](uint32_t type) {
+        if (type != dx_Game_EndOfTurn) return;
+        BetaSends(EncodeValueMessage(dx_Game_EndOfTurn, 1));
+        // The next year, as Beta settled it.
+        const TSavedState live;
+        ++YearIndex;
+        const auto copy = EncodeFullState(beta, dx_Game_SuccessorCopy);
+        const auto view = EncodePlayerView(2);
+        live.Restore();
+        BetaSends(copy);
+        BetaSends(view);
+    };
+    bool gone = false;
+    onPump = [&] {
+        if (gone || stateWaits != 2 || AcceptHalfInf != 1) return;
+        gone = true;
+        b->NetPlay->Close();
+        ASSERT_TRUE(PumpUntil([] { return ServerPlayerId == LocalPlayerId(); }));
+    };
+    turn = [](int n) {
+        mGos[2].Name = "A" + std::to_string(n);
+        return n == 1 ? TurnNext : TurnLeave;
+    };
+    Play();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(turns, 2);
+    EXPECT_EQ(ServerPlayerId, alpha);
+    EXPECT_EQ(YearIndex, year + 2);
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0].substr(0, 2), "A2");
+    EXPECT_TRUE(ui.Shown.empty());
+}
+
 // Beta's country dies in the year it settles, and Beta hands its part to Alpha, whom it
 // counts as the first live player though Gamma's country comes first here (his died in the
 // same battles, which Alpha has not seen yet); then Beta leaves at once, while its state for

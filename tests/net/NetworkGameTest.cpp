@@ -325,6 +325,20 @@ class NetworkGame : public ::testing::Test {
         EXPECT_EQ(servers, 1);
     }
 
+    // Waits, at most the seconds given, until the log of each named player has the event.
+    bool WaitForEvent(const std::vector<std::string>& players, const std::string& event,
+                      int seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            bool all = true;
+            for (const std::string& p : players)
+                all = all && ReadLog(folder / (p + logSuffix + ".log")).Has(event);
+            if (all) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
     // The player who is the server from year `year` on, and had not been before.
     std::string NewServer(const std::vector<std::string>& players, int year) {
         for (const std::string& p : players) {
@@ -500,6 +514,112 @@ TEST_F(NetworkGame, TheServerKilledAfterOneTurnEndedIsReplacedByItsSuccessor) {
 TEST_F(NetworkGame, TheServerKilledAfterEveryTurnEndedIsReplacedByItsSuccessor) {
     KillTheServerInTheSecondYear({"K2Anna", "--die-at", "2", "--die-after-ends", "2"}, {"K2Boris"},
                                  {"K2Vera"});
+}
+
+// The server's process is killed in the second year, his successor's in the third as soon as
+// he serves it: the last player finishes the year as the server, no turn he ended lost, and
+// plays on alone.
+TEST_F(NetworkGame, TheServerAndThenItsSuccessorKilledLeaveTheLastPlayerToPlayOn) {
+    Start("SkAnna", {"--die-at", "2", "--die-after-ends", "0"});
+    for (const char* p : {"SkBoris", "SkVera"})
+        Start(p, {"--ponder-at", "2", "--die-as-server-at", "3", "--leave-at", "5"});
+    Finish();
+    EXPECT_EQ(Status("SkAnna"), 128);
+    const bool borisServed = Status("SkBoris") == 128;
+    const std::string successor = borisServed ? "SkBoris" : "SkVera";
+    const std::string last = borisServed ? "SkVera" : "SkBoris";
+    EXPECT_EQ(Status(successor), 128);
+    EXPECT_EQ(Status(last), 0) << Output(last);
+    ASSERT_TRUE(logs[successor].Has(" dies"));
+    ExpectSameState(names, 1, 2);
+    // The successor settled the second year with both turns (the last one listed is read).
+    ExpectTurnsSettled({last, successor}, 2);
+    ASSERT_NE(logs[successor].Year(3), nullptr);
+    EXPECT_EQ(logs[successor].Year(3)->Mode, 1);
+    // What the successor sent as it began the third year may have died with its process: then
+    // the last player went on from the copy of the second and settled it again, his turn in it.
+    if (logs[last].Settled.count(2))
+        ExpectTurnsSettled({last}, 2);
+    else
+        ExpectSameState({successor, last}, 3, 3);
+    ExpectTurnsSettled({last}, 3);
+    for (int y = 4; y <= 5; ++y) {
+        ASSERT_NE(logs[last].Year(y), nullptr) << y;
+        EXPECT_EQ(logs[last].Year(y)->Mode, 1) << y;
+    }
+    EXPECT_FALSE(logs[last].Has(" shows ")) << "the game must not end with a message";
+}
+
+// The server's process is killed in the second year; the survivors finish their game and stay
+// in the lobby, where the one who holds the session's host part has the server's page. The
+// killed player comes back, finds the session and joins it, and the three play a new game,
+// its map made by that host.
+TEST_F(NetworkGame, AfterTheServerIsKilledAReturningPlayerJoinsTheSurvivorsForANewGame) {
+    Start("RtAnna", {"--die-at", "2"});
+    for (const char* p : {"RtBoris", "RtVera"})
+        Start(p, {"--leave-at", "3", "--games", "2"});
+    ASSERT_TRUE(WaitForEvent({"RtBoris", "RtVera"}, " stays for another game", 60));
+    Start("RtAnnaBack", {});
+    Finish();
+    EXPECT_EQ(Status("RtAnna"), 128);
+    for (const char* p : {"RtBoris", "RtVera", "RtAnnaBack"})
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    const bool borisHosts = logs["RtBoris"].Id < logs["RtVera"].Id;
+    const std::string host = borisHosts ? "RtBoris" : "RtVera";
+    const std::string other = borisHosts ? "RtVera" : "RtBoris";
+    // Each survivor played two games, the host's page the server's after each.
+    for (const std::string& p : {host, other}) {
+        EXPECT_EQ(std::count_if(logs[p].Lines.begin(), logs[p].Lines.end(),
+                                [](const std::string& l) {
+                                    return l.find(" game-over ") != std::string::npos;
+                                }),
+                  2)
+            << p;
+        EXPECT_EQ(logs[p].LobbyPage, p == host ? 0 : 1) << p;
+    }
+    EXPECT_TRUE(logs[host].Has(" lobby players=3"));
+    EXPECT_EQ(std::count_if(
+                  logs[host].Lines.begin(), logs[host].Lines.end(),
+                  [](const std::string& l) { return l.find(" map made") != std::string::npos; }),
+              1);
+    // The new game: the returning player's first year is the host's, served by the host.
+    const TLog& back = logs["RtAnnaBack"];
+    ASSERT_NE(back.Year(1), nullptr);
+    EXPECT_EQ(back.Year(1)->Mode, 2);
+    const auto second = std::find_if(logs[host].Turns.rbegin(), logs[host].Turns.rend(),
+                                     [](const TTurn& t) { return t.Year == 1; });
+    ASSERT_NE(second, logs[host].Turns.rend());
+    EXPECT_EQ(second->Mode, 1);
+    EXPECT_EQ(back.Year(1)->Shared, second->Shared);
+    EXPECT_EQ(back.GameOverYear, 3);
+}
+
+// Two clients turn on the others, one in the second year, one in the third: each sends every
+// other player every type of message, forged, with and without bytes after it (the whole game
+// and the server's move naming himself, another player's country robbed for his own, the
+// close and the lobby's orders). None is taken: all hold one state, the server stays the
+// server, each country is as the server settled and sent it, and the game goes on until the
+// server closes it.
+TEST_F(NetworkGame, ClientsForgingEveryMessageChangeNothing) {
+    Start("FgAnna", {"--leave-at", "5"});
+    Start("FgBoris", {"--forge-at", "2"});
+    Start("FgVera", {"--forge-at", "3"});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    EXPECT_TRUE(logs["FgBoris"].Has(" forges "));
+    EXPECT_TRUE(logs["FgVera"].Has(" forges "));
+    ExpectSameState(names, 1, 5);
+    ExpectClientsCountries(names, 2, 5);
+    for (int y = 2; y <= 4; ++y)
+        ExpectTurnsSettled(names, y);
+    for (const std::string& p : names)
+        for (int y = 1; y <= 5; ++y) {
+            ASSERT_NE(logs[p].Year(y), nullptr) << p << ", year " << y;
+            EXPECT_EQ(logs[p].Year(y)->Mode, p == "FgAnna" ? 1 : 2) << p << ", year " << y;
+        }
+    EXPECT_EQ(logs["FgBoris"].GameOverYear, 5);
+    EXPECT_EQ(logs["FgVera"].GameOverYear, 5);
 }
 
 // The server's process is told to end (SIGTERM) in the lobby, before any map: it leaves the

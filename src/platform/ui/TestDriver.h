@@ -84,6 +84,8 @@ class TTestDriver {
     // The next message box is answered with the button of this result (mrCancel closes a box
     // without such a button through its close box).
     void AnswerMessageBox(TModalResult Result);
+    // Drops the answers queued for boxes that never came.
+    void ForgetAnswers() { answers_.clear(); }
     const std::vector<std::string>& MessageBoxes() const { return messageBoxes_; }
     // The texts of the exceptions reported since the last call, oldest first; once taken they
     // are no fault.

@@ -12,11 +12,17 @@
 //     --die-at Y        at the turn of year Y the process ends at once, saying nothing
 //     --die-after-ends K  ... or, with K given, once it has been in that turn a second and
 //                       K other countries' turns have ended
+//     --die-as-server-at Y  at the turn of year Y, should the player serve the game to other
+//                       players then, the process ends at once, saying nothing
+//     --forge-at Y      at the turn of year Y, before he plays it, the player sends every other
+//                       player every type of message, forged (tests/net/ForgedMessages.h):
+//                       another player's country robbed for his own, he named the server
 //     --ponder-at Y     at the turn of year Y the player thinks three seconds before he plays
 //     --idle-at Y       at the turn of year Y the player does nothing (the turn limit ends it)
 //     --abort-at Y      after the turn of year Y the player aborts the wait for the others
 //     --end-at Y|lobby  at the turn of year Y, or in the lobby once the creator sees all its
 //                       players (before any map), the process sends itself SIGTERM
+//     --games N         the player stays in the lobby for N games in all (default 1)
 //     --clock-speed N   the windows' clock runs N times faster than real time (default 10)
 //     --deadline S      the process ends itself after S seconds (default 90)
 //     --league URL      a league game: the league at URL becomes the one chosen in the INI
@@ -34,7 +40,7 @@
 //
 // A turn the script says nothing about is played by sowing all that can be sown and ending
 // it (Next). Whoever is the lobby's server makes the map (or loads the game) once the lobby
-// lists the players. Once this peer's game is over the player leaves the lobby, and the
+// lists the players. Once this peer's last game is over the player leaves the lobby, and the
 // process ends.
 //
 // Told to end (SIGTERM, SIGINT), the process ends as the program does: its message loop is
@@ -54,9 +60,12 @@
 //                                      record and commanders as his turn left them)
 //   settles year=Y records=H,...    (the server, as it settles the year: each country's H)
 //   told to end                     (a signal came)
+//   lobby players=N                 (the lobby lists N players now)
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
+
+#include "../ForgedMessages.h"
 
 #include "game/GameUi.h"
 #include "game/UpreferenceModel.h"
@@ -133,11 +142,14 @@ struct TScript {
     int LoseAt = 0;
     int DieAt = 0;
     int DieAfterEnds = -1;
+    int DieAsServerAt = 0;
+    int ForgeAt = 0;
     int PonderAt = 0;
     int IdleAt = 0;
     int AbortAt = 0;
     int EndAt = 0;
     bool EndInLobby = false;
+    int Games = 1;
     int ClockSpeed = 10;
     int Deadline = 90;
     std::string League;
@@ -180,11 +192,14 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("lose-at", s.LoseAt);
     number("die-at", s.DieAt);
     number("die-after-ends", s.DieAfterEnds);
+    number("die-as-server-at", s.DieAsServerAt);
+    number("forge-at", s.ForgeAt);
     number("ponder-at", s.PonderAt);
     number("idle-at", s.IdleAt);
     number("abort-at", s.AbortAt);
     number("end-at", s.EndAt);
     s.EndInLobby = values["end-at"] == "lobby";
+    number("games", s.Games);
     number("clock-speed", s.ClockSpeed);
     number("deadline", s.Deadline);
     if (!s.WriteGame.empty()) return !s.Rulers.empty();
@@ -366,6 +381,8 @@ class TSeat {
         if (NetGameRunning) inGame_ = true;
         if (inGame_ && !NetGameRunning) {
             inGame_ = false;
+            // A question the script foresaw may not have come: the next game asks afresh.
+            driver_.ForgetAnswers();
             gameOver_ = true;
             overAt_ = Clock::now();
             Log("game-over year=" + std::to_string(YearIndex) +
@@ -385,7 +402,17 @@ class TSeat {
                 " queued=" + std::to_string(NetMessageCount()) +
                 " head=" + std::to_string(PeekNetMessageType()));
         if (!Connect->Visible() || !Connect->Active() || NetGameRunning) return;
+        if (const int listed = Connect->KitCheckListBox1->Items().Count(); listed != listed_) {
+            listed_ = listed;
+            Log("lobby players=" + std::to_string(listed));
+        }
         if (gameOver_) {
+            if (gamesOver_ + 1 < s_.Games) {
+                ++gamesOver_;
+                gameOver_ = started_ = ready_ = false;
+                Log("stays for another game");
+                return;
+            }
             // A little while in the lobby, so that what went out last reaches everyone.
             if (!leaving_ && Clock::now() - overAt_ > std::chrono::seconds(2)) {
                 leaving_ = true;
@@ -423,6 +450,8 @@ class TSeat {
             " shared=" + std::to_string(SharedHash()) + " full=" + std::to_string(FullChecksum()) +
             " own=" + MoneyGrain(CurrentGos);
         Log(line);
+        if (year == s_.DieAsServerAt && GameMode == 1 && CountLiveHumans() > 1) Die();
+        if (year == s_.ForgeAt) Forge();
         if (year == s_.DieAt) {
             if (s_.DieAfterEnds < 0) Die();
             dyingSince_ = Clock::now();
@@ -490,6 +519,27 @@ class TSeat {
         LogFile.flush();
         raise(SIGKILL);
         std::abort();
+    }
+
+    // Every type of message, forged, to every other player of the session, but for this
+    // player's own end of turn and exit, which are his to send: the first other player's
+    // country robbed for this player's, and this player named the server.
+    void Forge() {
+        const uint32_t self = LocalPlayerId();
+        uint8_t victim = 0;
+        for (int c = 1; c <= GosCount && victim == 0; ++c)
+            if (mGos[c].Owner != 0 && mGos[c].Owner != self && mGos[c].Alive) victim = uint8_t(c);
+        int sent = 0;
+        for (const net_test::TTypedMessage& m : net_test::EveryMessage(self, victim, CurrentGos)) {
+            if (m.Type == dx_Game_EndOfTurn || m.Type == dx_Game_Exit) continue;
+            for (int i = 0; i < GameSession->Players().Count(); ++i)
+                if (const uint32_t id = GameSession->Players().GetPlayer(i)->ID; id != self) {
+                    SendToSession(id, m.Bytes);
+                    ++sent;
+                }
+        }
+        Log("forges " + std::to_string(sent) + " messages, robbing country " +
+            std::to_string(victim));
     }
 
     // Other countries whose turn has ended this year.
@@ -624,6 +674,8 @@ class TSeat {
     bool gameOver_ = false;
     bool leaving_ = false;
     int ticks_ = 0;
+    int gamesOver_ = 0;
+    int listed_ = -1;
     Clock::time_point overAt_;
     size_t boxesLogged_ = 0;
     bool signedIn_ = false;
