@@ -103,9 +103,9 @@ struct TThoroughTables {
     // walk.
     int loners;
 
-    void Leave(int r, int y, int length, int side) {
-        const bool across = r == N - 1 || y == N - 1;
-        near[side] = length >= 2 && !across ? y + 1 : NIL;
+    // The string after y is NIL where y is the ring's last position: it lies across the end.
+    void Leave(int y, int length, int side) {
+        near[side] = length >= 2 ? y + 1 : NIL;
         nearLength[side] = length - 1;
     }
 
@@ -585,8 +585,9 @@ void TThoroughTables::InsertNode(int r, bool wantMatch) {
     shared[below] = static_cast<uint8_t>(place.Length[1]);
     shared[r] = static_cast<uint8_t>(place.Length[0]);
     nearEqual = NIL;
-    Leave(r, below, place.Length[1], 1);
-    Leave(r, above, place.Length[0], 0);
+    Leave(below, place.Length[1], 1);
+    Leave(above, place.Length[0], 0);
+    if (r == N - 1) nearFor = NIL;
     if (Pairs) PairLinked(r, place);
 
     if (!wantMatch || fromRoot) return keep(best);
