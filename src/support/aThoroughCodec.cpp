@@ -152,8 +152,10 @@ struct TThoroughTables {
     void DeleteNode(int p) {
         if (dad[p] != NIL) Unlink<Pairs>(p);
     }
+    // In the coder's loop itself: the call and the registers it saves cost about as much as
+    // the unlinking.
     template <bool Pairs>
-    void Unlink(int p);
+    [[gnu::always_inline]] void Unlink(int p);
 };
 
 std::unique_ptr<TThoroughTables> AllocTables() {
@@ -651,7 +653,7 @@ inline void TThoroughTables::Replace(int p, int r) {
 }
 
 template <bool Pairs>
-void TThoroughTables::Unlink(int p) {
+inline void TThoroughTables::Unlink(int p) {
     const int prev = before[p];
     if (Pairs) {
         // Where p was the last string with its beginning, the one before it is the last now if
