@@ -76,7 +76,11 @@ struct TThoroughTables {
     uint16_t before[N + 1], after[N + 1];
     uint8_t shared[N + 1];
     // Huffman frequencies, then sentinels above every frequency for eight-wide searches.
-    uint16_t freq[T + 8], prnt[T + N_CHAR], son[T];
+    uint16_t freq[T + 8], prnt[T + N_CHAR + 1], son[T];
+    // The parent link of the second of the children that son link k starts: k + 1 for an inner
+    // node's pair, and for a symbol, which is alone, a spare entry at the end, so that both
+    // links are written without asking which.
+    int SecondChild(int k) const { return k < T ? k + 1 : T + N_CHAR; }
     int matchPosition, matchLength;
     // What each insertion tells of the place of the string at the next ring position,
     // nearFor. The strings one position on from two strings that share at least one byte
@@ -253,12 +257,10 @@ int TThoroughTables::Move(int c, unsigned k) {
     freq[c] = freq[l];
     freq[l] = static_cast<uint16_t>(k);
     const int i = son[c];
-    prnt[i] = static_cast<uint16_t>(l);
-    if (i < T) prnt[i + 1] = static_cast<uint16_t>(l);
+    prnt[i] = prnt[SecondChild(i)] = static_cast<uint16_t>(l);
     const int j = son[l];
     son[l] = static_cast<uint16_t>(i);
-    prnt[j] = static_cast<uint16_t>(c);
-    if (j < T) prnt[j + 1] = static_cast<uint16_t>(c);
+    prnt[j] = prnt[SecondChild(j)] = static_cast<uint16_t>(c);
     son[c] = static_cast<uint16_t>(j);
     return l;
 }
