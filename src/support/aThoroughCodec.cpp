@@ -406,6 +406,11 @@ inline bool TThoroughTables::StepToPlace(int r, int y, int length, int right, TP
         // y's neighbour towards r and what the two share.
         const int next = right ? after[y] : before[y];
         int nextLength = shared[right ? y : next];
+        if (nextLength > length) {
+            // next shares with y the byte where r leaves them both: r lies beyond it.
+            y = next;
+            continue;
+        }
         if (nextLength == length) {
             int nextRight;
             nextLength = CommonLength(key, &text[next], nextRight, length);
@@ -418,10 +423,6 @@ inline bool TThoroughTables::StepToPlace(int r, int y, int length, int right, TP
                 length = nextLength;
                 continue;
             }
-        } else if (nextLength > length) {
-            // next shares with y the byte where r leaves them both: r lies beyond it.
-            y = next;
-            continue;
         }
         place.Node[right] = y;
         place.Length[right] = length;
