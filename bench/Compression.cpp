@@ -31,10 +31,15 @@ using Bytes = std::vector<uint8_t>;
 
 enum TInput : int64_t { StateShape, Text, Random, RealState };
 
-// The message that carries the whole game to a client, after 50 years of a seeded game.
+// The message that carries the whole game to a client, after 50 years of a seeded game. The
+// game's identifier is drawn at random and the time played is measured by the clock; fixing
+// both keeps the input the same from run to run.
 Bytes RealGameState() {
     LoadTacticData(ExeDir() + "dim.dat");
     RunComputerGame({.Seed = 3, .MapSize = 100, .GosCount = 20, .Years = 50});
+    GameGuid = TGUID{.D1 = 0x7A5B10E5};
+    for (int a = 1; a <= MaxGos; ++a)
+        mGos[a].TimePlayed = 0;
     return EncodeFullState(1);
 }
 
