@@ -469,25 +469,48 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
             count -= int32_t(moving);
             const TBytePoint* const bucket = buckets + k * bucketRoom;
             for (size_t i = 0; i < moving; ++i) {
-                const size_t cell = Index(bucket[i]);
+                const TBytePoint p = bucket[i];
+                const size_t cell = Index(p);
+                // The move reaches its cells through pointers to the square's own and offsets
+                // to its neighbours, constants on a map that does not wrap, which keeps the
+                // loop's values in registers.
+                uint8_t* const owner = owners + cell;
+                uint8_t* const same = sameCounts + cell;
+                ptrdiff_t d[4] = {-1, -ptrdiff_t(RowStride), 1, ptrdiff_t(RowStride)};
+                if constexpr (Wrap) {
+                    const size_t column = cell % RowStride;
+                    if (column == 0) d[0] = ptrdiff_t(width) - 1;
+                    if (column + 1 == width) d[2] = 1 - ptrdiff_t(width);
+                }
                 if constexpr (OneByOne)
                     ChangeOwner(cell, to);
                 else
-                    owners[cell] = to;
-                size_t n[4];
-                neighbours(cell, n);
-                const uint8_t o0 = owners[n[0]], o1 = owners[n[1]], o2 = owners[n[2]],
-                              o3 = owners[n[3]];
-                reach(n[0], o0);
-                reach(n[1], o1);
-                reach(n[3], o3);
-                reach(n[2], o2);
+                    *owner = to;
+                const uint8_t o0 = owner[d[0]], o1 = owner[d[1]], o2 = owner[d[2]],
+                              o3 = owner[d[3]];
+                const auto reachAt = [&](ptrdiff_t offset, uint8_t o) {
+                    bool reached;
+                    if constexpr (OneByOne) {
+                        uint8_t& mark = marks[cell + offset];
+                        reached = (o == from) & (mark != stamp);
+                        mark = reached ? stamp : mark;
+                    } else {
+                        reached = o == from;
+                        owner[offset] = reached ? Queued : o;
+                    }
+                    next[nextEnd] = TBytePoint(p + offset);
+                    nextEnd += reached;
+                };
+                reachAt(d[0], o0);
+                reachAt(d[1], o1);
+                reachAt(d[3], o3);
+                reachAt(d[2], o2);
                 if constexpr (!OneByOne) {
-                    sameCounts[n[0]] += change[o0];
-                    sameCounts[n[1]] += change[o1];
-                    sameCounts[n[2]] += change[o2];
-                    sameCounts[n[3]] += change[o3];
-                    sameCounts[cell] = ofTaker[o0] + ofTaker[o1] + ofTaker[o2] + ofTaker[o3];
+                    same[d[0]] += change[o0];
+                    same[d[1]] += change[o1];
+                    same[d[2]] += change[o2];
+                    same[d[3]] += change[o3];
+                    *same = ofTaker[o0] + ofTaker[o1] + ofTaker[o2] + ofTaker[o3];
                     ++metBy[0][o0];
                     ++metBy[1][o1];
                     ++metBy[2][o2];
