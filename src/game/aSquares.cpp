@@ -366,6 +366,20 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     uint8_t* const marks = FWork.data();
     const size_t width = FWidth;
     const auto neighbours = [width](size_t i, size_t(&n)[4]) { NeighbourCells(i, Wrap, width, n); };
+    // The offsets from a cell to its neighbours' cells, in the order of NeighbourCells. They
+    // are constants on a map that does not wrap, so that the loops below reach a square's
+    // neighbours from one register and keep their other values in registers too.
+    const auto offsets = [width](size_t cell, ptrdiff_t(&d)[4]) {
+        d[0] = -1;
+        d[1] = -ptrdiff_t(RowStride);
+        d[2] = 1;
+        d[3] = ptrdiff_t(RowStride);
+        if constexpr (Wrap) {
+            const size_t column = cell % RowStride;
+            if (column == 0) d[0] = ptrdiff_t(width) - 1;
+            if (column + 1 == width) d[2] = 1 - ptrdiff_t(width);
+        }
+    };
 
     // Where whether a square qualifies is a coin toss to the processor, the square is written
     // at the end of its list and counted in only when it qualifies, which is faster than a
@@ -394,29 +408,32 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     TBytePoint* queue = FQueue.data();
     TBytePoint* next = FQueue.data() + giverSize + 1;
     size_t nextEnd = 0;
-    // Queues a neighbour with owner o when it is the giver's and not yet queued.
-    const auto reach = [&](size_t k, uint8_t o) {
+    // Queues the neighbour of square p, whose owner's cell is at owner, at the given offset,
+    // whose owner is o, when it is the giver's and not yet queued.
+    const auto reach = [&](uint8_t* owner, TBytePoint p, ptrdiff_t offset, uint8_t o) {
         bool reached;
         if constexpr (OneByOne) {
-            reached = (o == from) & (marks[k] != stamp);
-            marks[k] = reached ? stamp : marks[k];
+            uint8_t& mark = marks[Index(p) + offset];
+            reached = (o == from) & (mark != stamp);
+            mark = reached ? stamp : mark;
         } else {
             reached = o == from;
-            owners[k] = reached ? Queued : o;
+            owner[offset] = reached ? Queued : o;
         }
-        next[nextEnd] = PointOf(k);
+        next[nextEnd] = TBytePoint(p + offset);
         nextEnd += reached;
     };
-    const auto reachAround = [&](size_t cell) {
-        size_t n[4];
-        neighbours(cell, n);
-        reach(n[0], owners[n[0]]);
-        reach(n[1], owners[n[1]]);
-        reach(n[3], owners[n[3]]);
-        reach(n[2], owners[n[2]]);
+    const auto reachAround = [&](TBytePoint p) {
+        ptrdiff_t d[4];
+        offsets(Index(p), d);
+        uint8_t* const owner = owners + Index(p);
+        reach(owner, p, d[0], owner[d[0]]);
+        reach(owner, p, d[1], owner[d[1]]);
+        reach(owner, p, d[3], owner[d[3]]);
+        reach(owner, p, d[2], owner[d[2]]);
     };
     for (size_t i = 0; i < frontierEnd; ++i)
-        reachAround(Index(frontier[i]));
+        reachAround(frontier[i]);
 
     // Border edges met by the moves, by the owner met: a region, nobody (0) or the map's edge
     // (NoSquare). Which owner a move's neighbour has is a coin toss to the processor, so every
@@ -471,40 +488,20 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
             for (size_t i = 0; i < moving; ++i) {
                 const TBytePoint p = bucket[i];
                 const size_t cell = Index(p);
-                // The move reaches its cells through pointers to the square's own and offsets
-                // to its neighbours, constants on a map that does not wrap, which keeps the
-                // loop's values in registers.
                 uint8_t* const owner = owners + cell;
                 uint8_t* const same = sameCounts + cell;
-                ptrdiff_t d[4] = {-1, -ptrdiff_t(RowStride), 1, ptrdiff_t(RowStride)};
-                if constexpr (Wrap) {
-                    const size_t column = cell % RowStride;
-                    if (column == 0) d[0] = ptrdiff_t(width) - 1;
-                    if (column + 1 == width) d[2] = 1 - ptrdiff_t(width);
-                }
+                ptrdiff_t d[4];
+                offsets(cell, d);
                 if constexpr (OneByOne)
                     ChangeOwner(cell, to);
                 else
                     *owner = to;
                 const uint8_t o0 = owner[d[0]], o1 = owner[d[1]], o2 = owner[d[2]],
                               o3 = owner[d[3]];
-                const auto reachAt = [&](ptrdiff_t offset, uint8_t o) {
-                    bool reached;
-                    if constexpr (OneByOne) {
-                        uint8_t& mark = marks[cell + offset];
-                        reached = (o == from) & (mark != stamp);
-                        mark = reached ? stamp : mark;
-                    } else {
-                        reached = o == from;
-                        owner[offset] = reached ? Queued : o;
-                    }
-                    next[nextEnd] = TBytePoint(p + offset);
-                    nextEnd += reached;
-                };
-                reachAt(d[0], o0);
-                reachAt(d[1], o1);
-                reachAt(d[3], o3);
-                reachAt(d[2], o2);
+                reach(owner, p, d[0], o0);
+                reach(owner, p, d[1], o1);
+                reach(owner, p, d[3], o3);
+                reach(owner, p, d[2], o2);
                 if constexpr (!OneByOne) {
                     same[d[0]] += change[o0];
                     same[d[1]] += change[o1];
