@@ -477,7 +477,7 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
             buckets[k * bucketRoom + (ends >> field & 0xFFFF)] = p;
             ends += uint64_t(1) << field;
             next[nextEnd] = p;
-            nextEnd += k >= 2;
+            nextEnd += k >> 1; // k >= 2
         }
         const bool weak = (ends & 0xFFFFFFFF) != 0;
         if (!weak) nextEnd = 0;
