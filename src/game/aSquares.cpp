@@ -263,6 +263,14 @@ void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
 
 namespace {
 
+// Every owner number, each at its own entry.
+constexpr std::array<uint8_t, 256> EveryOwner = [] {
+    std::array<uint8_t, 256> owners{};
+    for (size_t o = 0; o < owners.size(); ++o)
+        owners[o] = uint8_t(o);
+    return owners;
+}();
+
 // Grows a working list to at least n entries; what it holds is scratch.
 void GrowScratch(std::vector<TBytePoint>& list, size_t n) {
     if (list.size() < n) list.resize(n);
@@ -410,15 +418,22 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     size_t nextEnd = 0;
     // Queues the neighbour of square p, whose owner's cell is at owner, at the given offset,
     // whose owner is o, when it is the giver's and not yet queued.
+    // Without work marks, the giver's square is reached when ofGiver[o] is 1 and takes the owner
+    // queuedAs[o], which is o but Queued for the giver: two reads of tables on the stack, which
+    // leave the registers that comparisons with the giver's number would hold to the moves.
+    std::array<uint8_t, 256> ofGiver{};
+    ofGiver[from] = 1;
+    std::array<uint8_t, 256> queuedAs = EveryOwner;
+    queuedAs[from] = Queued;
     const auto reach = [&](uint8_t* owner, TBytePoint p, ptrdiff_t offset, uint8_t o) {
-        bool reached;
+        unsigned reached;
         if constexpr (OneByOne) {
             uint8_t& mark = marks[Index(p) + offset];
             reached = (o == from) & (mark != stamp);
             mark = reached ? stamp : mark;
         } else {
-            reached = o == from;
-            owner[offset] = reached ? Queued : o;
+            reached = ofGiver[o];
+            owner[offset] = queuedAs[o];
         }
         next[nextEnd] = TBytePoint(p + offset);
         nextEnd += reached;
