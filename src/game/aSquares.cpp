@@ -395,6 +395,14 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     const size_t giverSize = giver.Squares.size();
     GrowScratch(FFrontier, taker.Squares.size() + giverSize + 1);
     TBytePoint* const frontier = FFrontier.data();
+    // A square with owner o is the giver's when ofGiver[o] is 1; without work marks, such a
+    // square when reached takes the owner queuedAs[o], which is o but Queued for the giver.
+    // Reads of tables on the stack leave the registers that comparisons with the giver's
+    // number would hold to the loops.
+    std::array<uint8_t, 256> ofGiver{};
+    ofGiver[from] = 1;
+    std::array<uint8_t, 256> queuedAs = EveryOwner;
+    queuedAs[from] = Queued;
     // The taker's squares next to the giver. Most of the taker's squares lie inside it, with
     // four neighbours of its own, which one read of their same-owner count tells; only the
     // others have their neighbours' owners read.
@@ -403,8 +411,8 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     const size_t frontierEnd = SelectSquares(frontier, edgeEnd, frontier, [&](TBytePoint p) {
         size_t n[4];
         neighbours(Index(p), n);
-        return (owners[n[0]] == from) | (owners[n[1]] == from) | (owners[n[2]] == from) |
-               (owners[n[3]] == from);
+        return ofGiver[owners[n[0]]] | ofGiver[owners[n[1]]] | ofGiver[owners[n[2]]] |
+               ofGiver[owners[n[3]]];
     });
     if (frontierEnd == 0) return;
     TBytePoint* const taken = frontier + frontierEnd;
@@ -418,13 +426,6 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     size_t nextEnd = 0;
     // Queues the neighbour of square p, whose owner's cell is at owner, at the given offset,
     // whose owner is o, when it is the giver's and not yet queued.
-    // Without work marks, the giver's square is reached when ofGiver[o] is 1 and takes the owner
-    // queuedAs[o], which is o but Queued for the giver: two reads of tables on the stack, which
-    // leave the registers that comparisons with the giver's number would hold to the moves.
-    std::array<uint8_t, 256> ofGiver{};
-    ofGiver[from] = 1;
-    std::array<uint8_t, 256> queuedAs = EveryOwner;
-    queuedAs[from] = Queued;
     const auto reach = [&](uint8_t* owner, TBytePoint p, ptrdiff_t offset, uint8_t o) {
         unsigned reached;
         if constexpr (OneByOne) {
