@@ -271,6 +271,9 @@ constexpr std::array<uint8_t, 256> EveryOwner = [] {
     return owners;
 }();
 
+// The unit of each 16-bit field of a number holding four counts.
+constexpr uint64_t FieldUnit[4] = {1, uint64_t(1) << 16, uint64_t(1) << 32, uint64_t(1) << 48};
+
 // Grows a working list to at least n entries; what it holds is scratch.
 void GrowScratch(std::vector<TBytePoint>& list, size_t n) {
     if (list.size() < n) list.resize(n);
@@ -476,6 +479,8 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     // The four buckets lie one after the other, each with room for every square of the giver.
     const size_t bucketRoom = giverSize + 1;
     TBytePoint* const buckets = FBuckets.data();
+    TBytePoint* const bucketAt[4] = {buckets, buckets + bucketRoom, buckets + 2 * bucketRoom,
+                                     buckets + 3 * bucketRoom};
     size_t queueEnd = 0;
     while (nextEnd != 0 && count > 0) {
         std::swap(queue, next);
@@ -485,13 +490,13 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         // of its own (the mask only keeps a wrong count inside the buckets). The four buckets'
         // counts are kept in the fields of one number, so that no count waits in memory for the
         // square before; a field holds up to 65535, more than the squares of a map.
+        // Each bucket's start and each field's unit are read from tables on the stack.
         uint64_t ends = 0;
         for (size_t i = 0; i < queueEnd; ++i) {
             const TBytePoint p = queue[i];
             const unsigned k = sameCounts[Index(p)] & 3u;
-            const unsigned field = 16 * k;
-            buckets[k * bucketRoom + (ends >> field & 0xFFFF)] = p;
-            ends += uint64_t(1) << field;
+            bucketAt[k][ends >> 16 * k & 0xFFFF] = p;
+            ends += FieldUnit[k];
             next[nextEnd] = p;
             nextEnd += k >> 1; // k >= 2
         }
@@ -500,7 +505,7 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         for (unsigned k = weak ? 0 : 2; k < (weak ? 2 : 4) && count > 0; ++k) {
             const size_t moving = std::min(size_t(ends >> 16 * k & 0xFFFF), size_t(count));
             count -= int32_t(moving);
-            const TBytePoint* const bucket = buckets + k * bucketRoom;
+            const TBytePoint* const bucket = bucketAt[k];
             for (size_t i = 0; i < moving; ++i) {
                 const TBytePoint p = bucket[i];
                 const size_t cell = Index(p);
