@@ -271,9 +271,6 @@ constexpr std::array<uint8_t, 256> EveryOwner = [] {
     return owners;
 }();
 
-// The unit of each 16-bit field of a number holding four counts.
-constexpr uint64_t FieldUnit[4] = {1, uint64_t(1) << 16, uint64_t(1) << 32, uint64_t(1) << 48};
-
 // Grows a working list to at least n entries; what it holds is scratch.
 void GrowScratch(std::vector<TBytePoint>& list, size_t n) {
     if (list.size() < n) list.resize(n);
@@ -490,13 +487,13 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         // of its own (the mask only keeps a wrong count inside the buckets). The four buckets'
         // counts are kept in the fields of one number, so that no count waits in memory for the
         // square before; a field holds up to 65535, more than the squares of a map.
-        // Each bucket's start and each field's unit are read from tables on the stack.
+        // Each bucket's start is read from a table on the stack.
         uint64_t ends = 0;
         for (size_t i = 0; i < queueEnd; ++i) {
             const TBytePoint p = queue[i];
             const unsigned k = sameCounts[Index(p)] & 3u;
             bucketAt[k][ends >> 16 * k & 0xFFFF] = p;
-            ends += FieldUnit[k];
+            ends += uint64_t(1) << 16 * k;
             next[nextEnd] = p;
             nextEnd += k >> 1; // k >= 2
         }
