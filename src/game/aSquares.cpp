@@ -424,8 +424,8 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     TBytePoint* queue = FQueue.data();
     TBytePoint* next = FQueue.data() + giverSize + 1;
     size_t nextEnd = 0;
-    // Queues the neighbour of square p, whose owner's cell is at owner, at the given offset,
-    // whose owner is o, when it is the giver's and not yet queued.
+    // Queues the neighbour at the given offset from square p, whose owner's cell is at owner,
+    // when it is the giver's and not yet queued; o is the neighbour's owner.
     const auto reach = [&](uint8_t* owner, TBytePoint p, ptrdiff_t offset, uint8_t o) {
         unsigned reached;
         if constexpr (OneByOne) {
