@@ -263,6 +263,14 @@ void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
 
 namespace {
 
+// Every owner number, each at its own entry.
+constexpr std::array<uint8_t, 256> EveryOwner = [] {
+    std::array<uint8_t, 256> owners{};
+    for (size_t o = 0; o < owners.size(); ++o)
+        owners[o] = uint8_t(o);
+    return owners;
+}();
+
 // Grows a working list to at least n entries; what it holds is scratch.
 void GrowScratch(std::vector<TBytePoint>& list, size_t n) {
     if (list.size() < n) list.resize(n);
@@ -366,6 +374,20 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     uint8_t* const marks = FWork.data();
     const size_t width = FWidth;
     const auto neighbours = [width](size_t i, size_t(&n)[4]) { NeighbourCells(i, Wrap, width, n); };
+    // The offsets from a cell to its neighbours' cells, in the order of NeighbourCells. They
+    // are constants on a map that does not wrap, so that the loops below reach a square's
+    // neighbours from one register and keep their other values in registers too.
+    const auto offsets = [width](size_t cell, ptrdiff_t(&d)[4]) {
+        d[0] = -1;
+        d[1] = -ptrdiff_t(RowStride);
+        d[2] = 1;
+        d[3] = ptrdiff_t(RowStride);
+        if constexpr (Wrap) {
+            const size_t column = cell % RowStride;
+            if (column == 0) d[0] = ptrdiff_t(width) - 1;
+            if (column + 1 == width) d[2] = 1 - ptrdiff_t(width);
+        }
+    };
 
     // Where whether a square qualifies is a coin toss to the processor, the square is written
     // at the end of its list and counted in only when it qualifies, which is faster than a
@@ -373,6 +395,14 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     const size_t giverSize = giver.Squares.size();
     GrowScratch(FFrontier, taker.Squares.size() + giverSize + 1);
     TBytePoint* const frontier = FFrontier.data();
+    // A square with owner o is the giver's when ofGiver[o] is 1; without work marks, such a
+    // square when reached takes the owner queuedAs[o], which is o but Queued for the giver.
+    // Reads of tables on the stack leave the registers that comparisons with the giver's
+    // number would hold to the loops.
+    std::array<uint8_t, 256> ofGiver{};
+    ofGiver[from] = 1;
+    std::array<uint8_t, 256> queuedAs = EveryOwner;
+    queuedAs[from] = Queued;
     // The taker's squares next to the giver. Most of the taker's squares lie inside it, with
     // four neighbours of its own, which one read of their same-owner count tells; only the
     // others have their neighbours' owners read.
@@ -381,8 +411,8 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     const size_t frontierEnd = SelectSquares(frontier, edgeEnd, frontier, [&](TBytePoint p) {
         size_t n[4];
         neighbours(Index(p), n);
-        return (owners[n[0]] == from) | (owners[n[1]] == from) | (owners[n[2]] == from) |
-               (owners[n[3]] == from);
+        return ofGiver[owners[n[0]]] | ofGiver[owners[n[1]]] | ofGiver[owners[n[2]]] |
+               ofGiver[owners[n[3]]];
     });
     if (frontierEnd == 0) return;
     TBytePoint* const taken = frontier + frontierEnd;
@@ -394,29 +424,32 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     TBytePoint* queue = FQueue.data();
     TBytePoint* next = FQueue.data() + giverSize + 1;
     size_t nextEnd = 0;
-    // Queues a neighbour with owner o when it is the giver's and not yet queued.
-    const auto reach = [&](size_t k, uint8_t o) {
-        bool reached;
+    // Queues the neighbour at the given offset from square p, whose owner's cell is at owner,
+    // when it is the giver's and not yet queued; o is the neighbour's owner.
+    const auto reach = [&](uint8_t* owner, TBytePoint p, ptrdiff_t offset, uint8_t o) {
+        unsigned reached;
         if constexpr (OneByOne) {
-            reached = (o == from) & (marks[k] != stamp);
-            marks[k] = reached ? stamp : marks[k];
+            uint8_t& mark = marks[Index(p) + offset];
+            reached = (o == from) & (mark != stamp);
+            mark = reached ? stamp : mark;
         } else {
-            reached = o == from;
-            owners[k] = reached ? Queued : o;
+            reached = ofGiver[o];
+            owner[offset] = queuedAs[o];
         }
-        next[nextEnd] = PointOf(k);
+        next[nextEnd] = TBytePoint(p + offset);
         nextEnd += reached;
     };
-    const auto reachAround = [&](size_t cell) {
-        size_t n[4];
-        neighbours(cell, n);
-        reach(n[0], owners[n[0]]);
-        reach(n[1], owners[n[1]]);
-        reach(n[3], owners[n[3]]);
-        reach(n[2], owners[n[2]]);
+    const auto reachAround = [&](TBytePoint p) {
+        ptrdiff_t d[4];
+        offsets(Index(p), d);
+        uint8_t* const owner = owners + Index(p);
+        reach(owner, p, d[0], owner[d[0]]);
+        reach(owner, p, d[1], owner[d[1]]);
+        reach(owner, p, d[3], owner[d[3]]);
+        reach(owner, p, d[2], owner[d[2]]);
     };
     for (size_t i = 0; i < frontierEnd; ++i)
-        reachAround(Index(frontier[i]));
+        reachAround(frontier[i]);
 
     // Border edges met by the moves, by the owner met: a region, nobody (0) or the map's edge
     // (NoSquare). Which owner a move's neighbour has is a coin toss to the processor, so every
@@ -443,6 +476,8 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
     // The four buckets lie one after the other, each with room for every square of the giver.
     const size_t bucketRoom = giverSize + 1;
     TBytePoint* const buckets = FBuckets.data();
+    TBytePoint* const bucketAt[4] = {buckets, buckets + bucketRoom, buckets + 2 * bucketRoom,
+                                     buckets + 3 * bucketRoom};
     size_t queueEnd = 0;
     while (nextEnd != 0 && count > 0) {
         std::swap(queue, next);
@@ -452,42 +487,45 @@ void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
         // of its own (the mask only keeps a wrong count inside the buckets). The four buckets'
         // counts are kept in the fields of one number, so that no count waits in memory for the
         // square before; a field holds up to 65535, more than the squares of a map.
+        // Each bucket's start is read from a table on the stack.
         uint64_t ends = 0;
         for (size_t i = 0; i < queueEnd; ++i) {
             const TBytePoint p = queue[i];
             const unsigned k = sameCounts[Index(p)] & 3u;
-            const unsigned field = 16 * k;
-            buckets[k * bucketRoom + (ends >> field & 0xFFFF)] = p;
-            ends += uint64_t(1) << field;
+            bucketAt[k][ends >> 16 * k & 0xFFFF] = p;
+            ends += uint64_t(1) << 16 * k;
             next[nextEnd] = p;
-            nextEnd += k >= 2;
+            nextEnd += k >> 1; // k >= 2
         }
         const bool weak = (ends & 0xFFFFFFFF) != 0;
         if (!weak) nextEnd = 0;
         for (unsigned k = weak ? 0 : 2; k < (weak ? 2 : 4) && count > 0; ++k) {
             const size_t moving = std::min(size_t(ends >> 16 * k & 0xFFFF), size_t(count));
             count -= int32_t(moving);
-            const TBytePoint* const bucket = buckets + k * bucketRoom;
+            const TBytePoint* const bucket = bucketAt[k];
             for (size_t i = 0; i < moving; ++i) {
-                const size_t cell = Index(bucket[i]);
+                const TBytePoint p = bucket[i];
+                const size_t cell = Index(p);
+                uint8_t* const owner = owners + cell;
+                uint8_t* const same = sameCounts + cell;
+                ptrdiff_t d[4];
+                offsets(cell, d);
                 if constexpr (OneByOne)
                     ChangeOwner(cell, to);
                 else
-                    owners[cell] = to;
-                size_t n[4];
-                neighbours(cell, n);
-                const uint8_t o0 = owners[n[0]], o1 = owners[n[1]], o2 = owners[n[2]],
-                              o3 = owners[n[3]];
-                reach(n[0], o0);
-                reach(n[1], o1);
-                reach(n[3], o3);
-                reach(n[2], o2);
+                    *owner = to;
+                const uint8_t o0 = owner[d[0]], o1 = owner[d[1]], o2 = owner[d[2]],
+                              o3 = owner[d[3]];
+                reach(owner, p, d[0], o0);
+                reach(owner, p, d[1], o1);
+                reach(owner, p, d[3], o3);
+                reach(owner, p, d[2], o2);
                 if constexpr (!OneByOne) {
-                    sameCounts[n[0]] += change[o0];
-                    sameCounts[n[1]] += change[o1];
-                    sameCounts[n[2]] += change[o2];
-                    sameCounts[n[3]] += change[o3];
-                    sameCounts[cell] = ofTaker[o0] + ofTaker[o1] + ofTaker[o2] + ofTaker[o3];
+                    same[d[0]] += change[o0];
+                    same[d[1]] += change[o1];
+                    same[d[2]] += change[o2];
+                    same[d[3]] += change[o3];
+                    *same = ofTaker[o0] + ofTaker[o1] + ofTaker[o2] + ofTaker[o3];
                     ++metBy[0][o0];
                     ++metBy[1][o1];
                     ++metBy[2][o2];

@@ -264,25 +264,27 @@ TEST(TransferSquares, MovesWhatItCanReachAndKeepsTheGiversOrder) {
 }
 
 TEST(TransferSquares, RandomTransfersKeepTheBookkeeping) {
-    RandSeed = 4242;
-    TSquares m(30, 30, 0, 5);
-    m.Generate();
-    int total = 0;
-    for (int r = 1; r <= 5; ++r)
-        total += m.RegionSize(uint8_t(r));
-    for (int step = 0; step < 200; ++step) {
-        const auto a = uint8_t(Random(5) + 1), b = uint8_t(Random(5) + 1);
-        const int sizeA = m.RegionSize(a), sizeB = m.RegionSize(b);
-        m.TransferSquares(a, b, Random(60));
-        if (a != b) {
-            EXPECT_EQ(sizeA - m.RegionSize(a), m.RegionSize(b) - sizeB);
+    for (const uint8_t wrap : {0, 1}) {
+        RandSeed = 4242;
+        TSquares m(30, 30, wrap, 5);
+        m.Generate();
+        int total = 0;
+        for (int r = 1; r <= 5; ++r)
+            total += m.RegionSize(uint8_t(r));
+        for (int step = 0; step < 200; ++step) {
+            const auto a = uint8_t(Random(5) + 1), b = uint8_t(Random(5) + 1);
+            const int sizeA = m.RegionSize(a), sizeB = m.RegionSize(b);
+            m.TransferSquares(a, b, Random(60));
+            if (a != b) {
+                EXPECT_EQ(sizeA - m.RegionSize(a), m.RegionSize(b) - sizeB) << int(wrap);
+            }
         }
+        ASSERT_EQ(squares_check::Verify(m, true), "") << int(wrap);
+        int after = 0;
+        for (int r = 1; r <= 5; ++r)
+            after += m.RegionSize(uint8_t(r));
+        EXPECT_EQ(after, total) << int(wrap);
     }
-    ASSERT_EQ(squares_check::Verify(m, true), "");
-    int after = 0;
-    for (int r = 1; r <= 5; ++r)
-        after += m.RegionSize(uint8_t(r));
-    EXPECT_EQ(after, total);
 }
 
 // Squares taken across the joined edge of a wrapping map, and the bookkeeping after.
