@@ -393,36 +393,38 @@ void TCanvas::FrameRect(const TRect& rect) {
 
 // ---- lines --------------------------------------------------------------------------------
 
-// Device coordinates lie within +-2^29, so these sums cannot overflow an int.
-[[gnu::always_inline]] inline bool TCanvas::AxisSegment(TPoint a, TPoint b, const TRect& clip,
+// The ends are device coordinates taken wide and unclamped: whatever lies past the limits lies
+// outside every bitmap too, and the span is cut to the clip before it is narrowed to an int.
+[[gnu::always_inline]] inline bool TCanvas::AxisSegment(int64_t ax, int64_t ay, int64_t bx,
+                                                        int64_t by, const TRect& clip,
                                                         uint32_t color) {
-    if ((a.X != b.X && a.Y != b.Y) || Pen.Width() > 1 || !StylePattern(Pen.Style()).empty())
+    if ((ax != bx && ay != by) || Pen.Width() > 1 || !StylePattern(Pen.Style()).empty())
         return false;
     const TPenMode mode = Pen.Mode();
-    if (a.Y == b.Y) {
-        if (a.Y < clip.Top || a.Y >= clip.Bottom) return true;
-        const int x0 = std::max(a.X < b.X ? a.X : b.X + 1, clip.Left);
-        const int x1 = std::min(a.X < b.X ? b.X : a.X + 1, clip.Right);
-        if (x0 < x1) PenSpan(a.Y, x0, x1, color, mode);
+    if (ay == by) {
+        if (ay < clip.Top || ay >= clip.Bottom) return true;
+        const int64_t x0 = std::max<int64_t>(ax < bx ? ax : bx + 1, clip.Left);
+        const int64_t x1 = std::min<int64_t>(ax < bx ? bx : ax + 1, clip.Right);
+        if (x0 < x1) PenSpan(int(ay), int(x0), int(x1), color, mode);
         return true;
     }
-    if (a.X < clip.Left || a.X >= clip.Right) return true;
-    const int y0 = std::max(a.Y < b.Y ? a.Y : b.Y + 1, clip.Top);
-    const int y1 = std::min(a.Y < b.Y ? b.Y : a.Y + 1, clip.Bottom);
+    if (ax < clip.Left || ax >= clip.Right) return true;
+    const int64_t y0 = std::max<int64_t>(ay < by ? ay : by + 1, clip.Top);
+    const int64_t y1 = std::min<int64_t>(ay < by ? by : ay + 1, clip.Bottom);
     if (y0 >= y1) return true;
     const size_t stride = size_t(bitmap_->width_);
-    uint32_t* p = bitmap_->Row(y0) + a.X;
+    uint32_t* p = bitmap_->Row(int(y0)) + ax;
     if (mode == pmCopy)
-        for (int y = y0; y < y1; ++y, p += stride)
+        for (int64_t y = y0; y < y1; ++y, p += stride)
             *p = color;
     else
-        for (int y = y0; y < y1; ++y, p += stride)
+        for (int64_t y = y0; y < y1; ++y, p += stride)
             *p = Rop2(mode, color, *p);
     return true;
 }
 
 void TCanvas::PenSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color, int& styleStep) {
-    if (AxisSegment(a, b, clip, color)) return;
+    if (AxisSegment(a.X, a.Y, b.X, b.Y, clip, color)) return;
     const int64_t dx = int64_t(b.X) - a.X;
     const int64_t dy = int64_t(b.Y) - a.Y;
     const int64_t adx = dx < 0 ? -dx : dx;
@@ -508,15 +510,17 @@ void TCanvas::ThickSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color
 }
 
 void TCanvas::LineTo(int x, int y) {
-    if (bitmap_ && Pen.Style() != psClear) {
-        const TPoint a = ToDevice(penPos_), b = ToDevice(TPoint{x, y});
-        const TRect clip = DeviceClip();
-        const uint32_t color = DeviceColor(Pen.Color());
-        int step = 0;
-        if (!AxisSegment(a, b, clip, color)) PenSegment(a, b, clip, color, step);
-        Changed();
-    }
+    const TPoint from = penPos_;
     penPos_ = TPoint{x, y};
+    if (!bitmap_ || Pen.Style() == psClear) return;
+    const TRect clip = DeviceClip();
+    const uint32_t color = DeviceColor(Pen.Color());
+    if (!AxisSegment(int64_t(from.X) + origin_.X, int64_t(from.Y) + origin_.Y,
+                     int64_t(x) + origin_.X, int64_t(y) + origin_.Y, clip, color)) {
+        int step = 0;
+        PenSegment(ToDevice(from), ToDevice(penPos_), clip, color, step);
+    }
+    Changed();
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points) {
