@@ -163,7 +163,10 @@ inline std::string_view StylePattern(TPenStyle style) {
 // stores instead, longer ones a loop of four-pixel stores ending with an overlapping one.
 inline void FillPixels(uint32_t* p, size_t n, uint32_t color) {
     const uint32_t four[4] = {color, color, color, color};
-    if (n >= 4) {
+    if (n - 4 <= 4) {
+        std::memcpy(p, four, sizeof four);
+        std::memcpy(p + n - 4, four, sizeof four);
+    } else if (n > 8) {
         uint32_t* const last = p + n - 4;
         for (; p < last; p += 4)
             std::memcpy(p, four, sizeof four);
@@ -270,6 +273,17 @@ inline TPoint TCanvas::ToDevice(const TPoint& p) const {
     return TPoint{Clamp(int64_t(p.X) + origin_.X), Clamp(int64_t(p.Y) + origin_.Y)};
 }
 
+// The sums are taken wide and cut to the clip, which lies within the limits, so that no
+// clamping is needed: the same pixels as Intersect(ToDevice(r), DeviceClip()).
+inline TRect TCanvas::ClippedToDevice(const TRect& r) const {
+    const TRect c = DeviceClip();
+    auto cut = [](int64_t v, int lo, int hi) { return int(std::clamp<int64_t>(v, lo, hi)); };
+    return TRect{cut(int64_t(r.Left) + origin_.X, c.Left, c.Right),
+                 cut(int64_t(r.Top) + origin_.Y, c.Top, c.Bottom),
+                 cut(int64_t(r.Right) + origin_.X, c.Left, c.Right),
+                 cut(int64_t(r.Bottom) + origin_.Y, c.Top, c.Bottom)};
+}
+
 inline TRect TCanvas::DeviceClip() const {
     if (!bitmap_) return TRect{};
     const TRect bounds{0, 0, bitmap_->width_, bitmap_->height_};
@@ -369,14 +383,24 @@ void TCanvas::BrushSpan(int y, int x0, int x1, TPenMode mode) {
 
 void TCanvas::FillRect(const TRect& rect) {
     if (!bitmap_) return;
-    const TRect r = Intersect(ToDevice(rect), DeviceClip());
+    const TRect r = ClippedToDevice(rect);
     if (IsEmpty(r)) return;
     if (!Brush.Bitmap() && Brush.Style() == bsSolid) {
         const uint32_t color = DeviceColor(Brush.Color());
         const size_t stride = size_t(bitmap_->width_), width = size_t(r.Right - r.Left);
         uint32_t* row = bitmap_->Row(r.Top) + r.Left;
-        for (int y = r.Top; y < r.Bottom; ++y, row += stride)
-            FillPixels(row, width, color);
+        uint32_t* const end = bitmap_->Row(r.Bottom) + r.Left;
+        if (width - 4 <= 4) {
+            // The map's cells: the width's case is chosen once for all the rows.
+            const uint32_t four[4] = {color, color, color, color};
+            for (; row != end; row += stride) {
+                std::memcpy(row, four, sizeof four);
+                std::memcpy(row + width - 4, four, sizeof four);
+            }
+        } else {
+            for (; row != end; row += stride)
+                FillPixels(row, width, color);
+        }
     } else {
         for (int y = r.Top; y < r.Bottom; ++y)
             BrushSpan(y, r.Left, r.Right, pmCopy);

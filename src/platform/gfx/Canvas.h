@@ -179,6 +179,9 @@ class TCanvas {
     TRect ToDevice(const TRect& r) const;
     TPoint ToDevice(const TPoint& p) const;
     TRect DeviceClip() const;
+    // A logical rectangle in device coordinates cut to the clip; empty when nothing of it
+    // is inside.
+    TRect ClippedToDevice(const TRect& r) const;
     uint32_t DeviceColor(TColor color) const;
     void Changed();
     void PenSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color, int& styleStep);
