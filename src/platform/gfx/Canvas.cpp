@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct TCanvas::State {
     TPen pen;
     TBrush brush;
@@ -184,6 +188,47 @@ inline uint32_t Blend(uint32_t s, uint32_t d, unsigned a) {
     const uint32_t rb = (((s & 0xFF00FF) * a + (d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF;
     const uint32_t g = (((s & 0x00FF00) * a + (d & 0x00FF00) * (256 - a)) >> 8) & 0x00FF00;
     return rb | g;
+}
+
+// Four pixels of a glyph row: Blend where the coverage is partial, the colour where it is
+// full, the pixel untouched where it is none.
+inline void BlendFour(uint32_t* p, const uint8_t* coverage, uint32_t color) {
+    uint32_t four;
+    std::memcpy(&four, coverage, sizeof four);
+    if (four == 0) return;
+#if defined(__SSE2__)
+    // Every channel's s * a + d * (256 - a) stays below 65536, so 16-bit lanes give Blend's
+    // results exactly; a = 0 and a = 256 give the pixel and the colour. Blend clears the
+    // fourth byte, which an untouched pixel keeps.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i a8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+    __m128i a = _mm_unpacklo_epi16(a8, a8);
+    a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+    const __m128i aLow = _mm_unpacklo_epi32(a, a), aHigh = _mm_unpackhi_epi32(a, a);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(color)), zero);
+    const __m128i sWide = _mm_unpacklo_epi64(s, s);
+    auto mix = [&](__m128i dHalf, __m128i aHalf) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sWide, aHalf),
+                                            _mm_mullo_epi16(dHalf, _mm_sub_epi16(full, aHalf))),
+                              8);
+    };
+    const __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero), aLow),
+                                           mix(_mm_unpackhi_epi8(d, zero), aHigh));
+    const __m128i untouched = _mm_cmpeq_epi32(_mm_unpacklo_epi16(a8, zero), zero);
+    const __m128i rgb = _mm_set1_epi32(int(kWhite));
+    const __m128i result =
+        _mm_or_si128(_mm_and_si128(mixed, rgb), _mm_and_si128(_mm_andnot_si128(rgb, d), untouched));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), result);
+#else
+    for (int k = 0; k < 4; ++k) {
+        if (coverage[k] == 255)
+            p[k] = color;
+        else if (coverage[k] != 0)
+            p[k] = Blend(color, p[k], coverage[k]);
+    }
+#endif
 }
 
 // Tab expansion of one text line.
@@ -903,7 +948,10 @@ int TCanvas::DrawTextLine(TPoint at, std::string_view text, int underlineIndex, 
                     if (cov[px] >= 128) row[px] = color;
                 continue;
             }
-            for (int64_t px = cx0; px < cx1; ++px) {
+            int64_t px = cx0;
+            for (; px + 4 <= cx1; px += 4)
+                BlendFour(row + px, cov + px, color);
+            for (; px < cx1; ++px) {
                 const unsigned a = cov[px];
                 if (a == 255)
                     row[px] = color;
