@@ -165,7 +165,7 @@ inline std::string_view StylePattern(TPenStyle style) {
 // Sets n pixels. Cells and lines are a few pixels long and their lengths vary from one to
 // the next, which a loop's end mispredicts: runs of up to 8 pixels take two overlapping
 // stores instead, longer ones a loop of four-pixel stores ending with an overlapping one.
-inline void FillPixels(uint32_t* p, size_t n, uint32_t color) {
+[[gnu::always_inline]] inline void FillPixels(uint32_t* p, size_t n, uint32_t color) {
     const uint32_t four[4] = {color, color, color, color};
     if (n - 4 <= 4) {
         std::memcpy(p, four, sizeof four);
@@ -381,7 +381,8 @@ void TCanvas::RestoreState() {
 
 // ---- spans --------------------------------------------------------------------------------
 
-inline void TCanvas::PenSpan(int y, int x0, int x1, uint32_t color, TPenMode mode) {
+[[gnu::always_inline]] inline void TCanvas::PenSpan(int y, int x0, int x1, uint32_t color,
+                                                    TPenMode mode) {
     uint32_t* row = bitmap_->Row(y);
     if (mode == pmCopy) {
         FillPixels(row + x0, size_t(x1 - x0), color);
@@ -434,17 +435,20 @@ void TCanvas::FillRect(const TRect& rect) {
         const uint32_t color = DeviceColor(Brush.Color());
         const size_t stride = size_t(bitmap_->width_), width = size_t(r.Right - r.Left);
         uint32_t* row = bitmap_->Row(r.Top) + r.Left;
-        uint32_t* const end = bitmap_->Row(r.Bottom) + r.Left;
+        const int rows = r.Bottom - r.Top;
         if (width - 4 <= 4) {
             // The map's cells: the width's case is chosen once for all the rows.
             const uint32_t four[4] = {color, color, color, color};
-            for (; row != end; row += stride) {
+            for (int n = rows;; row += stride) {
                 std::memcpy(row, four, sizeof four);
                 std::memcpy(row + width - 4, four, sizeof four);
+                if (--n == 0) break;
             }
         } else {
-            for (; row != end; row += stride)
+            for (int n = rows;; row += stride) {
                 FillPixels(row, width, color);
+                if (--n == 0) break;
+            }
         }
     } else {
         for (int y = r.Top; y < r.Bottom; ++y)
@@ -483,12 +487,18 @@ void TCanvas::FrameRect(const TRect& rect) {
     if (y0 >= y1) return true;
     const size_t stride = size_t(bitmap_->width_);
     uint32_t* p = bitmap_->Row(int(y0)) + ax;
-    if (mode == pmCopy)
-        for (int64_t y = y0; y < y1; ++y, p += stride)
-            *p = color;
-    else
-        for (int64_t y = y0; y < y1; ++y, p += stride)
+    // Counted, so that the pointer never steps past the last row.
+    if (mode == pmCopy) {
+        *p = color;
+        for (int64_t n = y1 - y0 - 1; n > 0; --n)
+            *(p += stride) = color;
+    } else {
+        *p = Rop2(mode, color, *p);
+        for (int64_t n = y1 - y0 - 1; n > 0; --n) {
+            p += stride;
             *p = Rop2(mode, color, *p);
+        }
+    }
     return true;
 }
 
@@ -578,17 +588,21 @@ void TCanvas::ThickSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color
     }
 }
 
+// Kept out of LineTo, whose common case then needs no stack frame.
+[[gnu::noinline]] void TCanvas::SlantedLine(TPoint from, TPoint to, uint32_t color) {
+    int step = 0;
+    PenSegment(ToDevice(from), ToDevice(to), DeviceClip(), color, step);
+    Changed();
+}
+
 void TCanvas::LineTo(int x, int y) {
     const TPoint from = penPos_;
     penPos_ = TPoint{x, y};
     if (!bitmap_ || Pen.Style() == psClear) return;
-    const TRect clip = DeviceClip();
     const uint32_t color = DeviceColor(Pen.Color());
     if (!AxisSegment(int64_t(from.X) + origin_.X, int64_t(from.Y) + origin_.Y,
-                     int64_t(x) + origin_.X, int64_t(y) + origin_.Y, clip, color)) {
-        int step = 0;
-        PenSegment(ToDevice(from), ToDevice(penPos_), clip, color, step);
-    }
+                     int64_t(x) + origin_.X, int64_t(y) + origin_.Y, DeviceClip(), color))
+        return SlantedLine(from, penPos_, color);
     Changed();
 }
 

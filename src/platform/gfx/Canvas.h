@@ -189,6 +189,8 @@ class TCanvas {
     // segment is not one.
     bool AxisSegment(int64_t ax, int64_t ay, int64_t bx, int64_t by, const TRect& clip,
                      uint32_t color);
+    // LineTo for a line that is not a one-pixel solid one across or down.
+    void SlantedLine(TPoint from, TPoint to, uint32_t color);
     void ThickSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color);
     void BrushSpan(int y, int x0, int x1, TPenMode mode);
     void PenSpan(int y, int x0, int x1, uint32_t color, TPenMode mode);
