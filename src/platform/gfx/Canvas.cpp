@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct TCanvas::State {
     TPen pen;
     TBrush brush;
@@ -161,9 +165,12 @@ inline std::string_view StylePattern(TPenStyle style) {
 // Sets n pixels. Cells and lines are a few pixels long and their lengths vary from one to
 // the next, which a loop's end mispredicts: runs of up to 8 pixels take two overlapping
 // stores instead, longer ones a loop of four-pixel stores ending with an overlapping one.
-inline void FillPixels(uint32_t* p, size_t n, uint32_t color) {
+[[gnu::always_inline]] inline void FillPixels(uint32_t* p, size_t n, uint32_t color) {
     const uint32_t four[4] = {color, color, color, color};
-    if (n >= 4) {
+    if (n - 4 <= 4) {
+        std::memcpy(p, four, sizeof four);
+        std::memcpy(p + n - 4, four, sizeof four);
+    } else if (n > 8) {
         uint32_t* const last = p + n - 4;
         for (; p < last; p += 4)
             std::memcpy(p, four, sizeof four);
@@ -181,6 +188,47 @@ inline uint32_t Blend(uint32_t s, uint32_t d, unsigned a) {
     const uint32_t rb = (((s & 0xFF00FF) * a + (d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF;
     const uint32_t g = (((s & 0x00FF00) * a + (d & 0x00FF00) * (256 - a)) >> 8) & 0x00FF00;
     return rb | g;
+}
+
+// Four pixels of a glyph row: Blend where the coverage is partial, the colour where it is
+// full, the pixel untouched where it is none.
+inline void BlendFour(uint32_t* p, const uint8_t* coverage, uint32_t color) {
+    uint32_t four;
+    std::memcpy(&four, coverage, sizeof four);
+    if (four == 0) return;
+#if defined(__SSE2__)
+    // Every channel's s * a + d * (256 - a) stays below 65536, so 16-bit lanes give Blend's
+    // results exactly; a = 0 and a = 256 give the pixel and the colour. Blend clears the
+    // fourth byte, which an untouched pixel keeps.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i a8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+    __m128i a = _mm_unpacklo_epi16(a8, a8);
+    a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+    const __m128i aLow = _mm_unpacklo_epi32(a, a), aHigh = _mm_unpackhi_epi32(a, a);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(color)), zero);
+    const __m128i sWide = _mm_unpacklo_epi64(s, s);
+    auto mix = [&](__m128i dHalf, __m128i aHalf) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sWide, aHalf),
+                                            _mm_mullo_epi16(dHalf, _mm_sub_epi16(full, aHalf))),
+                              8);
+    };
+    const __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero), aLow),
+                                           mix(_mm_unpackhi_epi8(d, zero), aHigh));
+    const __m128i untouched = _mm_cmpeq_epi32(_mm_unpacklo_epi16(a8, zero), zero);
+    const __m128i rgb = _mm_set1_epi32(int(kWhite));
+    const __m128i result =
+        _mm_or_si128(_mm_and_si128(mixed, rgb), _mm_and_si128(_mm_andnot_si128(rgb, d), untouched));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), result);
+#else
+    for (int k = 0; k < 4; ++k) {
+        if (coverage[k] == 255)
+            p[k] = color;
+        else if (coverage[k] != 0)
+            p[k] = Blend(color, p[k], coverage[k]);
+    }
+#endif
 }
 
 // Tab expansion of one text line.
@@ -270,6 +318,17 @@ inline TPoint TCanvas::ToDevice(const TPoint& p) const {
     return TPoint{Clamp(int64_t(p.X) + origin_.X), Clamp(int64_t(p.Y) + origin_.Y)};
 }
 
+// The sums are taken wide and cut to the clip, which lies within the limits, so that no
+// clamping is needed: the same pixels as Intersect(ToDevice(r), DeviceClip()).
+inline TRect TCanvas::ClippedToDevice(const TRect& r) const {
+    const TRect c = DeviceClip();
+    auto cut = [](int64_t v, int lo, int hi) { return int(std::clamp<int64_t>(v, lo, hi)); };
+    return TRect{cut(int64_t(r.Left) + origin_.X, c.Left, c.Right),
+                 cut(int64_t(r.Top) + origin_.Y, c.Top, c.Bottom),
+                 cut(int64_t(r.Right) + origin_.X, c.Left, c.Right),
+                 cut(int64_t(r.Bottom) + origin_.Y, c.Top, c.Bottom)};
+}
+
 inline TRect TCanvas::DeviceClip() const {
     if (!bitmap_) return TRect{};
     const TRect bounds{0, 0, bitmap_->width_, bitmap_->height_};
@@ -322,7 +381,8 @@ void TCanvas::RestoreState() {
 
 // ---- spans --------------------------------------------------------------------------------
 
-inline void TCanvas::PenSpan(int y, int x0, int x1, uint32_t color, TPenMode mode) {
+[[gnu::always_inline]] inline void TCanvas::PenSpan(int y, int x0, int x1, uint32_t color,
+                                                    TPenMode mode) {
     uint32_t* row = bitmap_->Row(y);
     if (mode == pmCopy) {
         FillPixels(row + x0, size_t(x1 - x0), color);
@@ -369,14 +429,27 @@ void TCanvas::BrushSpan(int y, int x0, int x1, TPenMode mode) {
 
 void TCanvas::FillRect(const TRect& rect) {
     if (!bitmap_) return;
-    const TRect r = Intersect(ToDevice(rect), DeviceClip());
+    const TRect r = ClippedToDevice(rect);
     if (IsEmpty(r)) return;
     if (!Brush.Bitmap() && Brush.Style() == bsSolid) {
         const uint32_t color = DeviceColor(Brush.Color());
         const size_t stride = size_t(bitmap_->width_), width = size_t(r.Right - r.Left);
         uint32_t* row = bitmap_->Row(r.Top) + r.Left;
-        for (int y = r.Top; y < r.Bottom; ++y, row += stride)
-            FillPixels(row, width, color);
+        const int rows = r.Bottom - r.Top;
+        if (width - 4 <= 4) {
+            // The map's cells: the width's case is chosen once for all the rows.
+            const uint32_t four[4] = {color, color, color, color};
+            for (int n = rows;; row += stride) {
+                std::memcpy(row, four, sizeof four);
+                std::memcpy(row + width - 4, four, sizeof four);
+                if (--n == 0) break;
+            }
+        } else {
+            for (int n = rows;; row += stride) {
+                FillPixels(row, width, color);
+                if (--n == 0) break;
+            }
+        }
     } else {
         for (int y = r.Top; y < r.Bottom; ++y)
             BrushSpan(y, r.Left, r.Right, pmCopy);
@@ -393,36 +466,44 @@ void TCanvas::FrameRect(const TRect& rect) {
 
 // ---- lines --------------------------------------------------------------------------------
 
-// Device coordinates lie within +-2^29, so these sums cannot overflow an int.
-[[gnu::always_inline]] inline bool TCanvas::AxisSegment(TPoint a, TPoint b, const TRect& clip,
+// The ends are device coordinates taken wide and unclamped: whatever lies past the limits lies
+// outside every bitmap too, and the span is cut to the clip before it is narrowed to an int.
+[[gnu::always_inline]] inline bool TCanvas::AxisSegment(int64_t ax, int64_t ay, int64_t bx,
+                                                        int64_t by, const TRect& clip,
                                                         uint32_t color) {
-    if ((a.X != b.X && a.Y != b.Y) || Pen.Width() > 1 || !StylePattern(Pen.Style()).empty())
+    if ((ax != bx && ay != by) || Pen.Width() > 1 || !StylePattern(Pen.Style()).empty())
         return false;
     const TPenMode mode = Pen.Mode();
-    if (a.Y == b.Y) {
-        if (a.Y < clip.Top || a.Y >= clip.Bottom) return true;
-        const int x0 = std::max(a.X < b.X ? a.X : b.X + 1, clip.Left);
-        const int x1 = std::min(a.X < b.X ? b.X : a.X + 1, clip.Right);
-        if (x0 < x1) PenSpan(a.Y, x0, x1, color, mode);
+    if (ay == by) {
+        if (ay < clip.Top || ay >= clip.Bottom) return true;
+        const int64_t x0 = std::max<int64_t>(ax < bx ? ax : bx + 1, clip.Left);
+        const int64_t x1 = std::min<int64_t>(ax < bx ? bx : ax + 1, clip.Right);
+        if (x0 < x1) PenSpan(int(ay), int(x0), int(x1), color, mode);
         return true;
     }
-    if (a.X < clip.Left || a.X >= clip.Right) return true;
-    const int y0 = std::max(a.Y < b.Y ? a.Y : b.Y + 1, clip.Top);
-    const int y1 = std::min(a.Y < b.Y ? b.Y : a.Y + 1, clip.Bottom);
+    if (ax < clip.Left || ax >= clip.Right) return true;
+    const int64_t y0 = std::max<int64_t>(ay < by ? ay : by + 1, clip.Top);
+    const int64_t y1 = std::min<int64_t>(ay < by ? by : ay + 1, clip.Bottom);
     if (y0 >= y1) return true;
     const size_t stride = size_t(bitmap_->width_);
-    uint32_t* p = bitmap_->Row(y0) + a.X;
-    if (mode == pmCopy)
-        for (int y = y0; y < y1; ++y, p += stride)
-            *p = color;
-    else
-        for (int y = y0; y < y1; ++y, p += stride)
+    uint32_t* p = bitmap_->Row(int(y0)) + ax;
+    // Counted, so that the pointer never steps past the last row.
+    if (mode == pmCopy) {
+        *p = color;
+        for (int64_t n = y1 - y0 - 1; n > 0; --n)
+            *(p += stride) = color;
+    } else {
+        *p = Rop2(mode, color, *p);
+        for (int64_t n = y1 - y0 - 1; n > 0; --n) {
+            p += stride;
             *p = Rop2(mode, color, *p);
+        }
+    }
     return true;
 }
 
 void TCanvas::PenSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color, int& styleStep) {
-    if (AxisSegment(a, b, clip, color)) return;
+    if (AxisSegment(a.X, a.Y, b.X, b.Y, clip, color)) return;
     const int64_t dx = int64_t(b.X) - a.X;
     const int64_t dy = int64_t(b.Y) - a.Y;
     const int64_t adx = dx < 0 ? -dx : dx;
@@ -507,16 +588,22 @@ void TCanvas::ThickSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color
     }
 }
 
+// Kept out of LineTo, whose common case then needs no stack frame.
+[[gnu::noinline]] void TCanvas::SlantedLine(TPoint from, TPoint to, uint32_t color) {
+    int step = 0;
+    PenSegment(ToDevice(from), ToDevice(to), DeviceClip(), color, step);
+    Changed();
+}
+
 void TCanvas::LineTo(int x, int y) {
-    if (bitmap_ && Pen.Style() != psClear) {
-        const TPoint a = ToDevice(penPos_), b = ToDevice(TPoint{x, y});
-        const TRect clip = DeviceClip();
-        const uint32_t color = DeviceColor(Pen.Color());
-        int step = 0;
-        if (!AxisSegment(a, b, clip, color)) PenSegment(a, b, clip, color, step);
-        Changed();
-    }
+    const TPoint from = penPos_;
     penPos_ = TPoint{x, y};
+    if (!bitmap_ || Pen.Style() == psClear) return;
+    const uint32_t color = DeviceColor(Pen.Color());
+    if (!AxisSegment(int64_t(from.X) + origin_.X, int64_t(from.Y) + origin_.Y,
+                     int64_t(x) + origin_.X, int64_t(y) + origin_.Y, DeviceClip(), color))
+        return SlantedLine(from, penPos_, color);
+    Changed();
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points) {
@@ -875,7 +962,10 @@ int TCanvas::DrawTextLine(TPoint at, std::string_view text, int underlineIndex, 
                     if (cov[px] >= 128) row[px] = color;
                 continue;
             }
-            for (int64_t px = cx0; px < cx1; ++px) {
+            int64_t px = cx0;
+            for (; px + 4 <= cx1; px += 4)
+                BlendFour(row + px, cov + px, color);
+            for (; px < cx1; ++px) {
                 const unsigned a = cov[px];
                 if (a == 255)
                     row[px] = color;

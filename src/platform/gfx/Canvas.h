@@ -179,12 +179,18 @@ class TCanvas {
     TRect ToDevice(const TRect& r) const;
     TPoint ToDevice(const TPoint& p) const;
     TRect DeviceClip() const;
+    // A logical rectangle in device coordinates cut to the clip; empty when nothing of it
+    // is inside.
+    TRect ClippedToDevice(const TRect& r) const;
     uint32_t DeviceColor(TColor color) const;
     void Changed();
     void PenSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color, int& styleStep);
     // The common case of PenSegment: a one-pixel solid line across or down; false when the
     // segment is not one.
-    bool AxisSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color);
+    bool AxisSegment(int64_t ax, int64_t ay, int64_t bx, int64_t by, const TRect& clip,
+                     uint32_t color);
+    // LineTo for a line that is not a one-pixel solid one across or down.
+    void SlantedLine(TPoint from, TPoint to, uint32_t color);
     void ThickSegment(TPoint a, TPoint b, const TRect& clip, uint32_t color);
     void BrushSpan(int y, int x0, int x1, TPenMode mode);
     void PenSpan(int y, int x0, int x1, uint32_t color, TPenMode mode);

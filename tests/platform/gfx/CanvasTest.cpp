@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using gfx_test::Art;
 using gfx_test::FromArt;
 using gfx_test::White;
@@ -29,6 +31,42 @@ TEST(Canvas, LinesLeaveOutTheirEndPixel) {
         EXPECT_EQ(Art(*bmp), c.art)
             << c.from.X << "," << c.from.Y << " -> " << c.to.X << "," << c.to.Y;
         EXPECT_EQ(bmp->Canvas()->PenPos(), c.to);
+    }
+}
+
+// Coordinates and origins at the ends of the int range: the parts inside the bitmap are
+// painted as for near ends, and nothing wraps around.
+TEST(Canvas, LinesAndFillsFromTheEndsOfTheRangeReachTheEdges) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    struct Case {
+        TPoint origin, from, to;
+        bool fill; // FillRect of the box from..to instead of a line
+        const char* art;
+    };
+    const Case cases[] = {
+        {{0, 0}, {kMin, 1}, {kMax, 1}, false, "....|####|...."},
+        {{0, 0}, {2, kMax}, {2, kMin}, false, "..#.|..#.|..#."},
+        {{kMax, 0}, {kMin, 0}, {kMin + 2, 0}, false, "#...|....|...."},
+        {{kMin, kMin}, {kMax, kMax}, {kMax, kMin}, false, "....|....|...."},
+        {{kMin, 0}, {kMin, 2}, {kMax, 2}, false, "....|....|...."},
+        {{0, 0}, {kMin, kMin}, {kMax, kMax}, false, "#...|.#..|..#."},
+        {{kMax, 0}, {kMin, 1}, {kMax, 2}, true, "....|####|...."},
+        {{-5, kMax}, {kMin, kMin}, {6, kMin + 2}, true, "#...|....|...."},
+        {{0, 0}, {kMax, kMin}, {kMin, kMax}, true, "....|....|...."},
+    };
+    for (const Case& c : cases) {
+        auto bmp = White(4, 3);
+        TCanvas& canvas = *bmp->Canvas();
+        canvas.Brush.SetColor(clBlack);
+        canvas.SetOrigin(c.origin.X, c.origin.Y);
+        if (c.fill) {
+            canvas.FillRect(Rect(c.from.X, c.from.Y, c.to.X, c.to.Y));
+        } else {
+            canvas.MoveTo(c.from.X, c.from.Y);
+            canvas.LineTo(c.to.X, c.to.Y);
+        }
+        EXPECT_EQ(Art(*bmp), c.art) << c.origin.X << "," << c.origin.Y << ": " << c.from.X << ","
+                                    << c.from.Y << " -> " << c.to.X << "," << c.to.Y;
     }
 }
 

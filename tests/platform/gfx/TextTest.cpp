@@ -264,3 +264,52 @@ TEST(Text, ThreadsShareTheGlyphCache) {
     for (const auto& r : results)
         EXPECT_EQ(r, alone);
 }
+
+// Each pixel under a glyph mixes the font colour into what is there by the glyph's coverage,
+// channel by channel; full ink gives the colour, none leaves the pixel whole, its fourth byte
+// included, and partial ink clears that byte.
+TEST(Text, GlyphPixelsMixTheColourByTheirCoverage) {
+    const uint32_t color = 0x5A1EC8;
+    for (TFontStyles style : {TFontStyles(0), TFontStyles(fsBold)}) {
+        for (const char c : "Wg"_cp + "ЖЁщ"_cp) {
+            auto bmp = Sheet(40, 30);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    bmp->ScanLine(y)[x] =
+                        0x7F000000u | ((uint32_t(x) * 0x1F3B5u + uint32_t(y) * 0x2C9u) & 0xFFFFFF);
+            const auto before = PixelsOf(*bmp);
+            TCanvas& canvas = *bmp->Canvas();
+            canvas.Font.SetStyle(style);
+            canvas.Font.SetColor(TColor(color));
+            canvas.TextOut(3, 2, std::string(1, c));
+            TFontFace& face = canvas.Font.Face();
+            const TGlyph& g = face.Glyph(static_cast<unsigned char>(c));
+            const int gx = 3 + g.Left, gy = 2 + face.Metrics().tmAscent - g.Top;
+            ASSERT_TRUE(gx >= 0 && gy >= 0 && gx + g.Width <= 40 && gy + g.Height <= 30);
+            int partial = 0;
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    const uint32_t d = before[size_t(y * 40 + x)];
+                    const bool inside = x >= gx && x < gx + g.Width && y >= gy && y < gy + g.Height;
+                    const unsigned a = inside ? g.Coverage[(y - gy) * g.Width + (x - gx)] : 0;
+                    uint32_t want = d;
+                    if (a == 255) {
+                        want = color;
+                    } else if (a != 0) {
+                        ++partial;
+                        const unsigned w = a + (a >> 7);
+                        want = 0;
+                        for (int shift : {0, 8, 16}) {
+                            const unsigned mixed = (((color >> shift) & 0xFF) * w +
+                                                    ((d >> shift) & 0xFF) * (256 - w)) >>
+                                                   8;
+                            want |= mixed << shift;
+                        }
+                    }
+                    ASSERT_EQ(bmp->ScanLine(y)[x], want) << x << "," << y << " " << int(uint8_t(c));
+                }
+            }
+            EXPECT_GT(partial, 0);
+        }
+    }
+}
