@@ -21,13 +21,18 @@ bool InsideStrip(const TPictureFragment& f, const TBitmap& strip) {
            int64_t(f.Top) + f.Height <= strip.Height();
 }
 
+// The strip's file that the INI file's current section names.
+std::string StripFile(const TIniFileEx& ini) {
+    const std::string name = ini.ReadValue("Icons", 0);
+    return IsAbsolute(name) ? name : ExeDir() + name;
+}
+
 } // namespace
 
 std::string IconStripFile(const std::string& IniFileName, const std::string& Section) {
     TIniFileEx ini(IniFileName);
     ini.SetSection(Section);
-    const std::string name = ini.ReadValue("Icons", 0);
-    return IsAbsolute(name) ? name : ExeDir() + name;
+    return StripFile(ini);
 }
 
 TPictureFragmentList::TPictureFragmentList(std::string iniFileName, std::string section)
@@ -40,16 +45,16 @@ TPictureFragmentList::~TPictureFragmentList() = default;
 void TPictureFragmentList::LoadStrip() {
     StripImage.reset();
     FreeItems();
+    TIniFileEx ini(IniFileName);
+    ini.SetSection(Section);
     TPicture picture;
-    picture.LoadFromFile(IconStripFile(IniFileName, Section));
+    picture.LoadFromFile(StripFile(ini));
     auto strip = std::make_unique<TBitmap>();
     if (picture.Graphic()) strip->Assign(*picture.Graphic());
     strip->SetTransparentMode(tmAuto);
     strip->SetTransparent(true);
     StripImage = std::move(strip);
 
-    TIniFileEx ini(IniFileName);
-    ini.SetSection(Section);
     const int32_t count = ini.ReadIntValue("Count", 0);
     for (int32_t k = 0; k < count; ++k) {
         auto fragment =
