@@ -31,12 +31,10 @@ void CanvasRepaint(benchmark::State& state) {
     TBitmap bmp(640, 480);
     double repaint = 0;
     for (auto _ : state) {
-        const double step = StepTime([&] {
+        TimeIteration(state, repaint, [&] {
             testing_support::PaintRepaintScene(*bmp.Canvas());
             benchmark::DoNotOptimize(bmp.Pixels());
         });
-        state.SetIterationTime(step);
-        repaint += step;
     }
     repaint /= double(state.iterations());
     // Below 1 meets the goal.

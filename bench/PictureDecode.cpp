@@ -105,14 +105,12 @@ void GifDecode640x480(benchmark::State& state) {
     }
     double own = 0, peer = 0;
     for (auto _ : state) {
-        const double step = StepTime([&] {
+        TimeIteration(state, own, [&] {
             TGIFImage gif;
             gif.LoadFromMemory(file);
             benchmark::DoNotOptimize(gif.Frames(0).Bitmap()->Pixels());
         });
         peer += StepTime([&] { benchmark::DoNotOptimize(GiflibDecode(file).data()); });
-        state.SetIterationTime(step);
-        own += step;
     }
     state.counters["file_bytes"] = double(file.size());
     state.counters["giflib_ms"] = peer / double(state.iterations()) * 1e3;

@@ -99,16 +99,13 @@ static void BM_ComputerYear(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         snapshot.Restore();
-        const double step = StepTime([] {
+        TimeIteration(state, seconds, [] {
             SettleYear();
             benchmark::DoNotOptimize(mGos[1].Money);
         });
-        state.SetIterationTime(step);
-        seconds += step;
     }
     state.counters["battles"] = double(std::count(GameLog.begin(), GameLog.end(), '\n'));
-    // The time of one year over the goal: below 1 meets it.
-    state.counters["of_goal"] = seconds / double(state.iterations()) / kGoalSeconds;
+    ShowOfGoal(state, seconds, kGoalSeconds);
     MessageQueue.Clear();
 }
 BENCHMARK(BM_ComputerYear)

@@ -16,17 +16,13 @@ static void BM_Generate(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         RandSeed = seed++;
-        const double step = StepTime([&] {
+        TimeIteration(state, seconds, [&] {
             TSquares map(size, size, 0, regions);
             map.Generate();
             benchmark::DoNotOptimize(map.RegionSize(1));
         });
-        state.SetIterationTime(step);
-        seconds += step;
     }
-    // The time of one map over the goal: below 1 meets it.
-    if (goalSeconds > 0)
-        state.counters["of_goal"] = seconds / double(state.iterations()) / goalSeconds;
+    if (goalSeconds > 0) ShowOfGoal(state, seconds, goalSeconds);
 }
 // Side, territories, goal in microseconds (0: none).
 BENCHMARK(BM_Generate)

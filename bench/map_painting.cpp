@@ -29,15 +29,12 @@ static void BM_PaintMap(benchmark::State& state) {
     TBitmap bitmap(404, 404);
     double seconds = 0;
     for (auto _ : state) {
-        const double step = StepTime([&] {
+        TimeIteration(state, seconds, [&] {
             PaintMap(*bitmap.Canvas(), {2, 2, 402, 402});
             benchmark::DoNotOptimize(bitmap.Canvas()->Pixels(200, 200));
         });
-        state.SetIterationTime(step);
-        seconds += step;
     }
-    // The time of one painting over the goal: below 1 meets it.
-    state.counters["of_goal"] = seconds / double(state.iterations()) / kGoalSeconds;
+    ShowOfGoal(state, seconds, kGoalSeconds);
     Squares.reset();
 }
 BENCHMARK(BM_PaintMap)

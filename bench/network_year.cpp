@@ -199,12 +199,9 @@ static void BM_NetworkYearOfThreePeers(benchmark::State& state) {
         // A year after the first: each client gets its view of the year.
         NetRoundsPlayed = 1;
         turns.Reset();
-        const double step = StepTime([&] { PlayNetworkGame(waits); });
-        state.SetIterationTime(step);
-        seconds += step;
+        TimeIteration(state, seconds, [&] { PlayNetworkGame(waits); });
     }
-    // The time of one year over the goal: below 1 meets it.
-    state.counters["of_goal"] = seconds / double(state.iterations()) / kGoalSeconds;
+    ShowOfGoal(state, seconds, kGoalSeconds);
     SetGameFrontEnd(nullptr);
     NetGameRunning = 0;
     GameSession = nullptr;

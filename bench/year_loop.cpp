@@ -41,17 +41,14 @@ static void BM_ComputerGame120Years(benchmark::State& state) {
     int64_t years = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const double step = StepTime([&] {
+        TimeIteration(state, seconds, [&] {
             const TComputerGameResult r =
                 RunComputerGame({.Seed = seed++, .MapSize = 100, .GosCount = 20, .Years = 120});
             years += int64_t(r.YearChecksums.size());
         });
-        state.SetIterationTime(step);
-        seconds += step;
     }
     state.counters["years"] = benchmark::Counter(double(years), benchmark::Counter::kAvgIterations);
-    // The time of one game over the goal: below 1 meets it.
-    state.counters["of_goal"] = seconds / double(state.iterations()) / kGameGoalSeconds;
+    ShowOfGoal(state, seconds, kGameGoalSeconds);
 }
 BENCHMARK(BM_ComputerGame120Years)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
