@@ -5,6 +5,7 @@
 // the rate of the mode over the peer's ("vs_lz4", "vs_zlib6" for packing, "vs_zlib" for
 // unpacking), and on random bytes the rate over the same mode's on the game state
 // ("vs_state").
+#include "StepTime.h"
 #include "common/SampleData.h"
 #include "game/UstartComputerGame.h"
 #include "game/UstartNewGame.h"
@@ -151,17 +152,12 @@ using Clock = std::chrono::steady_clock;
 double SpeedOver(const std::string& key, const TJob& a, const TJob& b) {
     static std::map<std::string, double> known;
     if (const auto it = known.find(key); it != known.end()) return it->second;
-    const auto time = [](const TJob& job) {
-        const Clock::time_point start = Clock::now();
-        job.Run();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
     double fastestA = 1e9, fastestB = 1e9;
     const Clock::time_point start = Clock::now();
     for (int turns = 0; turns < 5 || Clock::now() - start < std::chrono::milliseconds(200);
          ++turns) {
-        fastestA = std::min(fastestA, time(a));
-        fastestB = std::min(fastestB, time(b));
+        fastestA = std::min(fastestA, StepTime(a.Run));
+        fastestB = std::min(fastestB, StepTime(b.Run));
     }
     return known[key] = fastestB / fastestA;
 }
