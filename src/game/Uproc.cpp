@@ -135,10 +135,6 @@ void PayHalf(uint8_t a, const TPayHalf& half) {
 
 } // namespace
 
-std::string LangText(int Id, const std::string& Default) {
-    return Language ? Language->ReadText(Id, Default) : Default;
-}
-
 namespace {
 
 int64_t ComputePower(long double base, long double exponent) {

@@ -9,8 +9,7 @@
 #include <span>
 #include <string>
 
-// Text Id of the current language, or Default while no language file is open.
-std::string LangText(int Id, const std::string& Default);
+#include "support/aLanguage.h"
 
 // Trunc(exp(exponent x ln base)); 0 for base 0. A result that lands a few units in the
 // last place below a whole number is that whole number (10^0.5 x 10^0.5 and the like). A

@@ -36,10 +36,6 @@ uint32_t CurrentSession() {
     return GameSession ? GameSession->SessionNumber() : 0;
 }
 
-std::string LangText(int id) {
-    return Language ? Language->ReadText(id, "") : std::string();
-}
-
 int LastGos() {
     return std::min<int>(GosCount, MaxGos);
 }

@@ -147,10 +147,6 @@ void PutCommanders(std::span<uint8_t> b, size_t at, uint8_t c) {
         EncodeTavrionRec(mTavrion[TavrionSlot(k, c)], &b[at + size_t(k - 1) * TavrionRecSize]);
 }
 
-std::string LangText(int id, const std::string& fallback) {
-    return Language ? Language->ReadText(id, fallback) : fallback;
-}
-
 } // namespace
 
 bool IsNetMessageType(uint32_t type) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-std::string Text(int Id, const std::string& Default) {
-    return Language ? Language->ReadText(Id, Default) : Default;
-}
-
 struct TNotices {
     std::function<void(const std::string&)> show;
     std::vector<std::string> waiting;
@@ -49,12 +45,12 @@ std::string FileFaultText(const std::string& FileName, TFileFault Fault) {
     const TText* text = std::find_if(std::begin(Texts), std::end(Texts),
                                      [&](const TText& t) { return t.Fault == Fault; });
     if (text == std::end(Texts)) text = &Texts[0];
-    return FormatSafe(Text(text->Id, text->Default), text->Default, {FileName});
+    return FormatSafe(LangText(text->Id, text->Default), text->Default, {FileName});
 }
 
 std::string FileFaultMessage(int HeadlineId, const std::string& HeadlineDefault,
                              const std::string& FileName, TFileFault Fault) {
-    return Text(HeadlineId, HeadlineDefault) + "\r\n" + FileFaultText(FileName, Fault);
+    return LangText(HeadlineId, HeadlineDefault) + "\r\n" + FileFaultText(FileName, Fault);
 }
 
 TFileFault FaultOf(const std::exception& E, TFileFault Otherwise) {
@@ -70,7 +66,7 @@ TFileFault WriteFaultOf(const std::exception& E) {
 namespace {
 
 std::string PictureNotice(const std::vector<std::string>& Faults) {
-    std::string text = Text(3409, "Игра идёт без картинок, которые не удалось прочитать:"_cp);
+    std::string text = LangText(3409, "Игра идёт без картинок, которые не удалось прочитать:"_cp);
     for (const std::string& fault : Faults)
         text += "\r\n" + fault;
     return text;

@@ -10,6 +10,10 @@
 
 TLanguageFile* Language = nullptr;
 
+std::string LangText(int Id, const std::string& Default) {
+    return Language ? Language->ReadText(Id, Default) : Default;
+}
+
 namespace {
 
 // A damaged INI file may give any count; an intro panel never holds more lines than this.

@@ -61,6 +61,9 @@ class TLanguageFile : public TIniFile {
 // The one language object of the process; the title window creates and frees it.
 extern TLanguageFile* Language;
 
+// Text Id of the current language, or Default while no language file is open.
+std::string LangText(int Id, const std::string& Default = "");
+
 // Opens the INI file named after the executable, in the executable's folder; raises
 // ELanguageFileError when it cannot serve.
 void CreateLanguage();
