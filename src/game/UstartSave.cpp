@@ -145,12 +145,14 @@ std::string UnloadableText(const std::vector<uint8_t>& file, const std::string& 
     return FormatSafe(LangText(3412, foreign), foreign, {fileName});
 }
 
-// The text of the first check the loaded game fails (Unloadable for a state that does not
-// add up), or empty when it is accepted.
-std::string RefusalText(int64_t storedChecksum, const std::string& unloadable) {
+// The text of the first check the loaded game fails (UnloadableText for a state that does
+// not add up), or empty when it is accepted.
+std::string RefusalText(int64_t storedChecksum, const std::vector<uint8_t>& file,
+                        const std::string& fileName) {
     // The checksum leaves out the troops on the fronts, the statistics, the names and the
     // messages: a state that sums up right may still be one the game cannot play.
-    if (GameChecksum() != storedChecksum || !UnsoundLoadedState().empty()) return unloadable;
+    if (GameChecksum() != storedChecksum || !UnsoundLoadedState().empty())
+        return UnloadableText(file, fileName);
     if (ResumePlayer == 0 && GameMode == 3)
         return LangText(3221, "Это сетевая игра. Попробуйте загрузить другую игру"_cp);
     if (ResumePlayer > 0 && GameMode != 3)
@@ -395,9 +397,8 @@ bool LoadGameBytes(const std::vector<uint8_t>& file, const std::string& fileName
     try {
         const std::vector<uint8_t> body = UnpackSave(file);
         int64_t storedChecksum = 0;
-        refusal = DecodeSaveBody(body, storedChecksum)
-                      ? RefusalText(storedChecksum, UnloadableText(file, fileName))
-                      : UnloadableText(file, fileName);
+        refusal = DecodeSaveBody(body, storedChecksum) ? RefusalText(storedChecksum, file, fileName)
+                                                       : UnloadableText(file, fileName);
     } catch (const Exception&) {
         refusal = UnloadableText(file, fileName);
     }
