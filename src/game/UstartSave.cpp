@@ -132,15 +132,16 @@ std::string UnloadableText(const std::vector<uint8_t>& file, const std::string& 
     const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
     if (bytes.empty())
         return FileFaultMessage(3414, "Игра не загружена."_cp, fileName, TFileFault::Empty);
-    const std::string damaged = "Сохранённая игра %s испорчена."_cp;
-    if (bytes.starts_with(HeaderStart)) {
+    const bool ownHeader = bytes.starts_with(HeaderStart);
+    if (ownHeader) {
         const std::string_view rest = bytes.substr(HeaderStart.size());
         if (rest.substr(0, rest.find(NewLine)) != SaveVersion)
             return LangText(3220, TextOldVersion);
+    }
+    if (ownHeader || bytes.substr(std::min(bytes.size(), SaveHeaderSize), 4) == "WRZL") {
+        const std::string damaged = "Сохранённая игра %s испорчена."_cp;
         return FormatSafe(LangText(3413, damaged), damaged, {fileName});
     }
-    if (bytes.substr(std::min(bytes.size(), SaveHeaderSize), 4) == "WRZL")
-        return FormatSafe(LangText(3413, damaged), damaged, {fileName});
     const std::string foreign = "Файл %s - не сохранённая игра."_cp;
     return FormatSafe(LangText(3412, foreign), foreign, {fileName});
 }
