@@ -132,25 +132,28 @@ std::string UnloadableText(const std::vector<uint8_t>& file, const std::string& 
     const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
     if (bytes.empty())
         return FileFaultMessage(3414, "Игра не загружена."_cp, fileName, TFileFault::Empty);
-    const std::string damaged = "Сохранённая игра %s испорчена."_cp;
-    if (bytes.starts_with(HeaderStart)) {
+    const bool ownHeader = bytes.starts_with(HeaderStart);
+    if (ownHeader) {
         const std::string_view rest = bytes.substr(HeaderStart.size());
         if (rest.substr(0, rest.find(NewLine)) != SaveVersion)
             return LangText(3220, TextOldVersion);
+    }
+    if (ownHeader || bytes.substr(std::min(bytes.size(), SaveHeaderSize), 4) == "WRZL") {
+        const std::string damaged = "Сохранённая игра %s испорчена."_cp;
         return FormatSafe(LangText(3413, damaged), damaged, {fileName});
     }
-    if (bytes.substr(std::min(bytes.size(), SaveHeaderSize), 4) == "WRZL")
-        return FormatSafe(LangText(3413, damaged), damaged, {fileName});
     const std::string foreign = "Файл %s - не сохранённая игра."_cp;
     return FormatSafe(LangText(3412, foreign), foreign, {fileName});
 }
 
-// The text of the first check the loaded game fails (Unloadable for a state that does not
-// add up), or empty when it is accepted.
-std::string RefusalText(int64_t storedChecksum, const std::string& unloadable) {
+// The text of the first check the loaded game fails (UnloadableText for a state that does
+// not add up), or empty when it is accepted.
+std::string RefusalText(int64_t storedChecksum, const std::vector<uint8_t>& file,
+                        const std::string& fileName) {
     // The checksum leaves out the troops on the fronts, the statistics, the names and the
     // messages: a state that sums up right may still be one the game cannot play.
-    if (GameChecksum() != storedChecksum || !UnsoundLoadedState().empty()) return unloadable;
+    if (GameChecksum() != storedChecksum || !UnsoundLoadedState().empty())
+        return UnloadableText(file, fileName);
     if (ResumePlayer == 0 && GameMode == 3)
         return LangText(3221, "Это сетевая игра. Попробуйте загрузить другую игру"_cp);
     if (ResumePlayer > 0 && GameMode != 3)
@@ -395,9 +398,8 @@ bool LoadGameBytes(const std::vector<uint8_t>& file, const std::string& fileName
     try {
         const std::vector<uint8_t> body = UnpackSave(file);
         int64_t storedChecksum = 0;
-        refusal = DecodeSaveBody(body, storedChecksum)
-                      ? RefusalText(storedChecksum, UnloadableText(file, fileName))
-                      : UnloadableText(file, fileName);
+        refusal = DecodeSaveBody(body, storedChecksum) ? RefusalText(storedChecksum, file, fileName)
+                                                       : UnloadableText(file, fileName);
     } catch (const Exception&) {
         refusal = UnloadableText(file, fileName);
     }
