@@ -157,11 +157,11 @@ void HoldForSuccessor(const TNetQueueItem& item) {
     HeldForSuccessor.push_back(std::make_unique<TNetQueueItem>(item));
 }
 
-// A whole game or a player's view of a year this peer holds already.
-bool StaleState(const TNetQueueItem& item) {
+// A whole game or a player's view (of the given type) of a year this peer holds already.
+bool StaleState(const TNetQueueItem& item, uint32_t type) {
+    if (StateYear == 0 || type == dx_Game_SuccessorCopy) return false;
     const uint8_t year = StateYearOf(item.Data.data(), item.Data.size());
-    const uint32_t type = NetMessageTypeOf(item.Data.data(), item.Data.size());
-    return StateYear != 0 && year != 0 && year <= StateYear && type != dx_Game_SuccessorCopy;
+    return year != 0 && year <= StateYear;
 }
 
 // A whole game or a player's view from anyone but the server waits for no stage: dispatched at
@@ -304,7 +304,7 @@ uint32_t ProcessNetMessages(const TNetMessageSet& Set) {
             const uint32_t t = NetMessageTypeOf(item.Data.data(), item.Data.size());
             // Nothing of an old session is applied to a later one, and what nobody handles
             // must not stall the queue.
-            if (item.Session != CurrentSession() || !IsNetMessageType(t) || StaleState(item)) {
+            if (item.Session != CurrentSession() || !IsNetMessageType(t) || StaleState(item, t)) {
                 it = Queue.erase(it);
                 continue;
             }
