@@ -344,8 +344,9 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
     const bool gameServer = from == GameServerId();
     // The notices of a game may come from the server of a game this peer has left.
     const bool anyServer = gameServer || from == ServerPlayerId;
+    const uint32_t type = NetMessageTypeOf(data, size);
     uint32_t value = 0;
-    switch (NetMessageTypeOf(data, size)) {
+    switch (type) {
     case dx_Connect_Msg: {
         TChatMessage m;
         if (DecodeChatMessage(data, size, m)) AddChatLine(name, m.Text, m.Color);
@@ -379,7 +380,7 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
         // In the lobby only the first state of a game this peer is ready for.
         if (!gameServer || !(inGame || NetMessageFilter == FilterAwaitState))
             HoldForSuccessor(Item);
-        else if (NetMessageTypeOf(data, size) == dx_Game_SendFull)
+        else if (type == dx_Game_SendFull)
             ApplyFullState(data, size);
         else
             KeepSuccessorCopy(data, size);
