@@ -136,8 +136,7 @@ void PlayerLeft(uint32_t sender, const std::string& name) {
     for (int c = 1; c <= LastGos(); ++c) {
         if (mGos[c].Owner != sender) continue;
         AddChatLine(name, LangText(3130), ChatRed);
-        mGos[c].Owner = 0;
-        if (mGos[c].Alive) mGos[c].RulerName.clear();
+        ReleaseCountry(c);
     }
     if (sender == ServerPlayerId && sender != LocalPlayerId())
         ServerGone(sender);
