@@ -125,13 +125,15 @@ TLoadedSeats SeatLoadedGame(const std::vector<TLobbyPlayer>& Players, uint32_t L
     return seats;
 }
 
+void ReleaseCountry(int C) {
+    mGos[C].Owner = 0;
+    if (mGos[C].Alive) mGos[C].RulerName.clear();
+}
+
 void ReleasePlayerCountries(uint32_t Id) {
     if (Id == 0) return;
-    for (int c = 1; c <= GosCount; ++c) {
-        if (mGos[c].Owner != Id) continue;
-        mGos[c].Owner = 0;
-        if (mGos[c].Alive) mGos[c].RulerName.clear();
-    }
+    for (int c = 1; c <= GosCount; ++c)
+        if (mGos[c].Owner == Id) ReleaseCountry(c);
     if (ServerPlayerId == Id) ServerPlayerId = 0;
 }
 

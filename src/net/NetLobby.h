@@ -69,8 +69,10 @@ struct TLoadedSeats {
 // ruler bears his name. LocalId is this peer's player.
 TLoadedSeats SeatLoadedGame(const std::vector<TLobbyPlayer>& Players, uint32_t LocalId);
 
-// A player has left the session: the computer plays his countries (owner 0, the live ones
-// lose their ruler), and a server that has left is no longer known (ServerPlayerId 0).
+// The computer plays country C from now on: it has no owner, and a live one loses its ruler.
+void ReleaseCountry(int C);
+// A player has left the session: the computer plays his countries (ReleaseCountry), and a
+// server that has left is no longer known (ServerPlayerId 0).
 void ReleasePlayerCountries(uint32_t Id);
 
 // Countries with a player (owner id not 0) that are alive.

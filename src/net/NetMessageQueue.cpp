@@ -132,8 +132,7 @@ void PlayerLeft(uint32_t sender, const std::string& name) {
     for (int c = 1; c <= LastGos(); ++c) {
         if (mGos[c].Owner != sender) continue;
         AddChatLine(name, LangText(3130), ChatRed);
-        mGos[c].Owner = 0;
-        if (mGos[c].Alive) mGos[c].RulerName.clear();
+        ReleaseCountry(c);
     }
     if (sender == ServerPlayerId && sender != LocalPlayerId())
         ServerGone(sender);
@@ -153,11 +152,11 @@ void HoldForSuccessor(const TNetQueueItem& item) {
     HeldForSuccessor.push_back(std::make_unique<TNetQueueItem>(item));
 }
 
-// A whole game or a player's view of a year this peer holds already.
-bool StaleState(const TNetQueueItem& item) {
+// A whole game or a player's view (of the given type) of a year this peer holds already.
+bool StaleState(const TNetQueueItem& item, uint32_t type) {
+    if (StateYear == 0 || type == dx_Game_SuccessorCopy) return false;
     const uint8_t year = StateYearOf(item.Data.data(), item.Data.size());
-    const uint32_t type = NetMessageTypeOf(item.Data.data(), item.Data.size());
-    return StateYear != 0 && year != 0 && year <= StateYear && type != dx_Game_SuccessorCopy;
+    return year != 0 && year <= StateYear;
 }
 
 // A whole game or a player's view from anyone but the server waits for no stage: dispatched at
@@ -300,7 +299,7 @@ uint32_t ProcessNetMessages(const TNetMessageSet& Set) {
             const uint32_t t = NetMessageTypeOf(item.Data.data(), item.Data.size());
             // Nothing of an old session is applied to a later one, and what nobody handles
             // must not stall the queue.
-            if (item.Session != CurrentSession() || !IsNetMessageType(t) || StaleState(item)) {
+            if (item.Session != CurrentSession() || !IsNetMessageType(t) || StaleState(item, t)) {
                 it = Queue.erase(it);
                 continue;
             }
@@ -340,8 +339,9 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
     const bool gameServer = from == GameServerId();
     // The notices of a game may come from the server of a game this peer has left.
     const bool anyServer = gameServer || from == ServerPlayerId;
+    const uint32_t type = NetMessageTypeOf(data, size);
     uint32_t value = 0;
-    switch (NetMessageTypeOf(data, size)) {
+    switch (type) {
     case dx_Connect_Msg: {
         TChatMessage m;
         if (DecodeChatMessage(data, size, m)) AddChatLine(name, m.Text, m.Color);
@@ -375,7 +375,7 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
         // In the lobby only the first state of a game this peer is ready for.
         if (!gameServer || !(inGame || NetMessageFilter == FilterAwaitState))
             HoldForSuccessor(Item);
-        else if (NetMessageTypeOf(data, size) == dx_Game_SendFull)
+        else if (type == dx_Game_SendFull)
             ApplyFullState(data, size);
         else
             KeepSuccessorCopy(data, size);

@@ -158,10 +158,7 @@ bool TakeOver() {
         left[size_t(c)] = mGos[c].Owner == 0;
     if (!ApplyWholeGame(*copy)) return false;
     for (int c = 1; c <= GosCount; ++c)
-        if (mGos[c].Owner != 0 && (left[size_t(c)] || !InSession(mGos[c].Owner))) {
-            mGos[c].Owner = 0;
-            if (mGos[c].Alive) mGos[c].RulerName.clear();
-        }
+        if (mGos[c].Owner != 0 && (left[size_t(c)] || !InSession(mGos[c].Owner))) ReleaseCountry(c);
     // The year stands as taken over before anything goes out: sending runs the message loop,
     // and the waits must not end on marks of the copy.
     const uint32_t self = LocalPlayerId();
