@@ -51,6 +51,33 @@ bool StatOs(std::string_view path, struct stat& st) {
     return !path.empty() && ::stat(OsFileName(path).c_str(), &st) == 0;
 }
 
+// OpenFileChecked, also giving what fstat told of the open file, so that a reader need not
+// ask again.
+int OpenRegularFile(std::string_view path, int flags, TFileFault& fault, struct stat& info) {
+    fault = TFileFault::None;
+    if (path.empty()) {
+        fault = TFileFault::Missing;
+        return -1;
+    }
+    const int fd =
+        ::open(OsFileName(path).c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        fault = FaultOfErrno(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        fault = TFileFault::Unreadable;
+    } else if (!S_ISREG(info.st_mode)) {
+        fault = TFileFault::NotAFile;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+               ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
+        fault = FaultOfErrno(errno);
+    }
+    if (fault == TFileFault::None) return fd;
+    ::close(fd);
+    return -1;
+}
+
 // Reads to the end of the file, or until more than Limit bytes came, appending to Bytes.
 template <class Bytes>
 bool ReadToEnd(int fd, std::size_t limit, Bytes& bytes, TFileFault& fault) {
@@ -76,15 +103,11 @@ template <class Bytes>
 bool ReadChecked(std::string_view path, std::size_t limit, bool wholeOnly, Bytes& bytes,
                  TFileFault& fault) {
     bytes.clear();
-    const int fd = OpenFileChecked(path, O_RDONLY, fault);
-    if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    fault = ok ? TFileFault::None : TFileFault::Unreadable;
-    if (ok && wholeOnly && uint64_t(info.st_size) > limit) {
-        ok = false;
-        fault = TFileFault::TooLarge;
-    }
+    const int fd = OpenRegularFile(path, O_RDONLY, fault, info);
+    if (fd < 0) return false;
+    bool ok = !wholeOnly || uint64_t(info.st_size) <= limit;
+    if (!ok) fault = TFileFault::TooLarge;
     if (ok) {
         bytes.reserve(std::min<std::size_t>(std::size_t(info.st_size), limit));
         ok = ReadToEnd(fd, limit, bytes, fault);
@@ -316,29 +339,8 @@ const char* FileFaultName(TFileFault fault) {
 }
 
 int OpenFileChecked(std::string_view path, int flags, TFileFault& fault) {
-    fault = TFileFault::None;
-    if (path.empty()) {
-        fault = TFileFault::Missing;
-        return -1;
-    }
-    const int fd =
-        ::open(OsFileName(path).c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        fault = FaultOfErrno(errno);
-        return -1;
-    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        fault = TFileFault::Unreadable;
-    } else if (!S_ISREG(info.st_mode)) {
-        fault = TFileFault::NotAFile;
-    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-               ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
-        fault = FaultOfErrno(errno);
-    }
-    if (fault == TFileFault::None) return fd;
-    ::close(fd);
-    return -1;
+    return OpenRegularFile(path, flags, fault, info);
 }
 
 TFileFault FileReadFault(std::string_view path) {
