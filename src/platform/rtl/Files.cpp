@@ -51,16 +51,15 @@ bool StatOs(std::string_view path, struct stat& st) {
     return !path.empty() && ::stat(OsFileName(path).c_str(), &st) == 0;
 }
 
-// OpenFileChecked, also giving what fstat told of the open file, so that a reader need not
-// ask again.
-int OpenRegularFile(std::string_view path, int flags, TFileFault& fault, struct stat& info) {
+// OpenFileChecked of a path in the system's form, also giving what fstat told of the open
+// file, so that a reader need not ask again.
+int OpenRegularFile(const std::string& osPath, int flags, TFileFault& fault, struct stat& info) {
     fault = TFileFault::None;
-    if (path.empty()) {
+    if (osPath.empty()) {
         fault = TFileFault::Missing;
         return -1;
     }
-    const int fd =
-        ::open(OsFileName(path).c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::open(osPath.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         fault = FaultOfErrno(errno);
         return -1;
@@ -100,11 +99,11 @@ bool ReadToEnd(int fd, std::size_t limit, Bytes& bytes, TFileFault& fault) {
 }
 
 template <class Bytes>
-bool ReadChecked(std::string_view path, std::size_t limit, bool wholeOnly, Bytes& bytes,
+bool ReadChecked(const std::string& osPath, std::size_t limit, bool wholeOnly, Bytes& bytes,
                  TFileFault& fault) {
     bytes.clear();
     struct stat info {};
-    const int fd = OpenRegularFile(path, O_RDONLY, fault, info);
+    const int fd = OpenRegularFile(osPath, O_RDONLY, fault, info);
     if (fd < 0) return false;
     bool ok = !wholeOnly || uint64_t(info.st_size) <= limit;
     if (!ok) fault = TFileFault::TooLarge;
@@ -340,7 +339,7 @@ const char* FileFaultName(TFileFault fault) {
 
 int OpenFileChecked(std::string_view path, int flags, TFileFault& fault) {
     struct stat info {};
-    return OpenRegularFile(path, flags, fault, info);
+    return OpenRegularFile(OsFileName(path), flags, fault, info);
 }
 
 TFileFault FileReadFault(std::string_view path) {
@@ -352,15 +351,20 @@ TFileFault FileReadFault(std::string_view path) {
 
 bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::string& bytes,
                      TFileFault& fault) {
-    return ReadChecked(path, maxSize, true, bytes, fault);
+    return ReadChecked(OsFileName(path), maxSize, true, bytes, fault);
 }
 
 bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::vector<uint8_t>& bytes,
                      TFileFault& fault) {
-    return ReadChecked(path, maxSize, true, bytes, fault);
+    return ReadChecked(OsFileName(path), maxSize, true, bytes, fault);
+}
+
+bool ReadOsFileChecked(const std::string& osPath, std::size_t maxSize, std::string& bytes,
+                       TFileFault& fault) {
+    return ReadChecked(osPath, maxSize, true, bytes, fault);
 }
 
 bool ReadFileHead(std::string_view path, std::size_t count, std::vector<uint8_t>& bytes,
                   TFileFault& fault) {
-    return ReadChecked(path, count, false, bytes, fault);
+    return ReadChecked(OsFileName(path), count, false, bytes, fault);
 }
