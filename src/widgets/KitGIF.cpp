@@ -76,12 +76,12 @@ constexpr size_t kCopySlack = 8;
 
 // Decodes a frame's LZW data into palette values in decoding order (the low 8 bits of each;
 // a frame's depth is at most 8), at most total of them into out, which has kCopySlack bytes
-// more; returns how many were decoded and sets corrupted when the data was damaged. Each
-// string is copied from where it was written before: entry e is the string of the code
-// decoded before it, found at start[e], followed by the first value of the code after it,
-// which the output holds right behind that string. Values past the decoded ones are 0.
-size_t DecodeLzw(std::span<const uint8_t> data, std::span<uint8_t> out, size_t total,
-                 bool& corrupted) {
+// more; sets corrupted when the data was damaged. Each string is copied from where it was
+// written before: entry e is the string of the code decoded before it, found at start[e],
+// followed by the first value of the code after it, which the output holds right behind that
+// string. Values past the decoded ones are 0.
+void DecodeLzw(std::span<const uint8_t> data, std::span<uint8_t> out, size_t total,
+               bool& corrupted) {
     constexpr int kTableSize = 4096;
     int codeSize = data[0];
     if (codeSize < 2 || codeSize > 9) {
@@ -141,7 +141,6 @@ size_t DecodeLzw(std::span<const uint8_t> data, std::span<uint8_t> out, size_t t
         old = code;
     }
     std::fill(out.begin() + ptrdiff_t(pos), out.end(), uint8_t(0));
-    return pos;
 }
 
 // The rows of a frame in the order they are decoded: top to bottom, or the four passes of an

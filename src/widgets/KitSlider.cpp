@@ -494,14 +494,22 @@ void TKitCustomSlider::Paint() {
     // A disabled slider is greyed, as the other controls are: its pictures faded, its ticks
     // grey.
     const bool enabled = EnabledChain();
+    // Only a disabled slider paints from a copy: the greying changes the pixels.
     auto draw = [&](const TBitmap& Picture, const TRect& Part, TPoint At, bool Opaque) {
-        TBitmap shown(Part.Width(), Part.Height());
-        shown.Canvas()->CopyRect(Rect(0, 0, Part.Width(), Part.Height()), *Picture.Canvas(), Part);
-        if (!enabled) GreyBitmap(shown, Picture.TransparentColor(), true);
+        TBitmap greyed;
+        const TBitmap* from = &Picture;
+        TRect part = Part;
+        if (!enabled) {
+            part = Rect(0, 0, Part.Width(), Part.Height());
+            greyed.SetSize(part.Width(), part.Height());
+            greyed.Canvas()->CopyRect(part, *Picture.Canvas(), Part);
+            GreyBitmap(greyed, Picture.TransparentColor(), true);
+            from = &greyed;
+        }
         if (Opaque)
-            c.Draw(At.X, At.Y, shown);
+            c.CopyRect(Bounds(At.X, At.Y, part.Width(), part.Height()), *from->Canvas(), part);
         else
-            DrawTransparent(c, At.X, At.Y, shown, Picture.TransparentColor());
+            DrawTransparentPart(c, At.X, At.Y, part, *from, Picture.TransparentColor());
     };
     draw(ruler_, Rect(0, 0, ruler_.Width(), ruler_.Height()), rulerOrg_,
          (options_ & soRulerOpaque) != 0);

@@ -51,6 +51,32 @@ bool StatOs(std::string_view path, struct stat& st) {
     return !path.empty() && ::stat(OsFileName(path).c_str(), &st) == 0;
 }
 
+// OpenFileChecked of a path in the system's form, also giving what fstat told of the open
+// file, so that a reader need not ask again.
+int OpenRegularFile(const std::string& osPath, int flags, TFileFault& fault, struct stat& info) {
+    fault = TFileFault::None;
+    if (osPath.empty()) {
+        fault = TFileFault::Missing;
+        return -1;
+    }
+    const int fd = ::open(osPath.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        fault = FaultOfErrno(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        fault = TFileFault::Unreadable;
+    } else if (!S_ISREG(info.st_mode)) {
+        fault = TFileFault::NotAFile;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+               ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
+        fault = FaultOfErrno(errno);
+    }
+    if (fault == TFileFault::None) return fd;
+    ::close(fd);
+    return -1;
+}
+
 // Reads to the end of the file, or until more than Limit bytes came, appending to Bytes.
 template <class Bytes>
 bool ReadToEnd(int fd, std::size_t limit, Bytes& bytes, TFileFault& fault) {
@@ -73,18 +99,14 @@ bool ReadToEnd(int fd, std::size_t limit, Bytes& bytes, TFileFault& fault) {
 }
 
 template <class Bytes>
-bool ReadChecked(std::string_view path, std::size_t limit, bool wholeOnly, Bytes& bytes,
+bool ReadChecked(const std::string& osPath, std::size_t limit, bool wholeOnly, Bytes& bytes,
                  TFileFault& fault) {
     bytes.clear();
-    const int fd = OpenFileChecked(path, O_RDONLY, fault);
-    if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    fault = ok ? TFileFault::None : TFileFault::Unreadable;
-    if (ok && wholeOnly && uint64_t(info.st_size) > limit) {
-        ok = false;
-        fault = TFileFault::TooLarge;
-    }
+    const int fd = OpenRegularFile(osPath, O_RDONLY, fault, info);
+    if (fd < 0) return false;
+    bool ok = !wholeOnly || uint64_t(info.st_size) <= limit;
+    if (!ok) fault = TFileFault::TooLarge;
     if (ok) {
         bytes.reserve(std::min<std::size_t>(std::size_t(info.st_size), limit));
         ok = ReadToEnd(fd, limit, bytes, fault);
@@ -316,29 +338,8 @@ const char* FileFaultName(TFileFault fault) {
 }
 
 int OpenFileChecked(std::string_view path, int flags, TFileFault& fault) {
-    fault = TFileFault::None;
-    if (path.empty()) {
-        fault = TFileFault::Missing;
-        return -1;
-    }
-    const int fd =
-        ::open(OsFileName(path).c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        fault = FaultOfErrno(errno);
-        return -1;
-    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        fault = TFileFault::Unreadable;
-    } else if (!S_ISREG(info.st_mode)) {
-        fault = TFileFault::NotAFile;
-    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-               ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
-        fault = FaultOfErrno(errno);
-    }
-    if (fault == TFileFault::None) return fd;
-    ::close(fd);
-    return -1;
+    return OpenRegularFile(OsFileName(path), flags, fault, info);
 }
 
 TFileFault FileReadFault(std::string_view path) {
@@ -350,15 +351,20 @@ TFileFault FileReadFault(std::string_view path) {
 
 bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::string& bytes,
                      TFileFault& fault) {
-    return ReadChecked(path, maxSize, true, bytes, fault);
+    return ReadChecked(OsFileName(path), maxSize, true, bytes, fault);
 }
 
 bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::vector<uint8_t>& bytes,
                      TFileFault& fault) {
-    return ReadChecked(path, maxSize, true, bytes, fault);
+    return ReadChecked(OsFileName(path), maxSize, true, bytes, fault);
+}
+
+bool ReadOsFileChecked(const std::string& osPath, std::size_t maxSize, std::string& bytes,
+                       TFileFault& fault) {
+    return ReadChecked(osPath, maxSize, true, bytes, fault);
 }
 
 bool ReadFileHead(std::string_view path, std::size_t count, std::vector<uint8_t>& bytes,
                   TFileFault& fault) {
-    return ReadChecked(path, count, false, bytes, fault);
+    return ReadChecked(OsFileName(path), count, false, bytes, fault);
 }

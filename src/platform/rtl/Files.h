@@ -87,6 +87,10 @@ bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::string& by
                      TFileFault& fault);
 bool ReadFileChecked(std::string_view path, std::size_t maxSize, std::vector<uint8_t>& bytes,
                      TFileFault& fault);
+// ReadFileChecked of a path already in the system's UTF-8 form, taken as it is: a name
+// Windows-1251 cannot spell still reads.
+bool ReadOsFileChecked(const std::string& osPath, std::size_t maxSize, std::string& bytes,
+                       TFileFault& fault);
 // The first Count bytes of the file (all of it when it is shorter), for the readers of
 // fixed records that leave what follows alone.
 bool ReadFileHead(std::string_view path, std::size_t count, std::vector<uint8_t>& bytes,

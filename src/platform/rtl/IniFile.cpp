@@ -189,8 +189,7 @@ struct IniDocument {
         if (loaded && now == stamp) return;
         std::string bytes;
         TFileFault fault;
-        if (now.exists && !ReadFileChecked(Utf8ToCp1251(path), MaxIniFileSize, bytes, fault))
-            bytes.clear();
+        if (now.exists && !ReadOsFileChecked(path, MaxIniFileSize, bytes, fault)) bytes.clear();
         Parse(bytes);
         stamp = now;
         loaded = true;

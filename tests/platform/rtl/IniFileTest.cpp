@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -232,6 +233,19 @@ TEST_F(IniFileTest, WhatIsNoIniFileReadsAsEmptyAtOnce) {
     WriteAll(path, "[S]\r\nkey=" + std::string(MaxIniFileSize - 11, 'v') + "\r\n");
     EXPECT_EQ(TIniFile(path).ReadString("S", "key", "").size(),
               MaxIniFileSize - 11); // the largest file read
+}
+
+// The file's real folder, reached through a link, has a name that Windows-1251 cannot spell;
+// the file is read and kept whole all the same.
+TEST_F(IniFileTest, AFileWhoseRealPathWindows1251CannotSpellIsReadAndKept) {
+    const std::filesystem::path real = dir.path() / "\u674e";
+    std::filesystem::create_directory(real);
+    std::filesystem::create_directory_symlink(real, dir.path() / "link");
+    WriteAll((real / "game.INI").string(), "[S]\r\nKey=kept\r\n");
+    TIniFile ini(dir.file("link") + "/game.INI");
+    EXPECT_EQ(ini.ReadString("S", "Key", ""), "kept");
+    ini.WriteString("S", "Other", "1");
+    EXPECT_EQ(ReadAll((real / "game.INI").string()), "[S]\r\nKey=kept\r\nOther=1\r\n");
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
