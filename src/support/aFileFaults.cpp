@@ -41,6 +41,7 @@ std::string FileFaultText(const std::string& FileName, TFileFault Fault) {
         {TFileFault::Empty, 3404, "Файл %s пуст."_cp},
         {TFileFault::Damaged, 3405, "Файл %s испорчен."_cp},
         {TFileFault::NotWritten, 3407, "Не удалось записать файл %s."_cp},
+        {TFileFault::ReadOnly, 3430, "Диск с файлом %s доступен только для чтения."_cp},
     };
     const TText* text = std::find_if(std::begin(Texts), std::end(Texts),
                                      [&](const TText& t) { return t.Fault == Fault; });
@@ -59,8 +60,9 @@ TFileFault FaultOf(const std::exception& E, TFileFault Otherwise) {
 }
 
 TFileFault WriteFaultOf(const std::exception& E) {
-    return FaultOf(E, TFileFault::NotWritten) == TFileFault::Denied ? TFileFault::Denied
-                                                                    : TFileFault::NotWritten;
+    const TFileFault fault = FaultOf(E, TFileFault::NotWritten);
+    return fault == TFileFault::Denied || fault == TFileFault::ReadOnly ? fault
+                                                                        : TFileFault::NotWritten;
 }
 
 namespace {

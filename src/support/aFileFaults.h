@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-// Texts 3400 .. 3407: the fault with the file's name.
+// Texts 3400 .. 3407 and 3430: the fault with the file's name.
 std::string FileFaultText(const std::string& FileName, TFileFault Fault);
 // A headline (a language text) and, on the next line, FileFaultText.
 std::string FileFaultMessage(int HeadlineId, const std::string& HeadlineDefault,
@@ -20,7 +20,8 @@ std::string FileFaultMessage(int HeadlineId, const std::string& HeadlineDefault,
 TFileFault FaultOf(const std::exception& E, TFileFault Otherwise);
 // The fault a failed write of a file is told with. The player knows the file by the name he
 // gave, not by the temporary one beside it that the writer goes through, so short of a
-// permission refused (which concerns the folder of both) it is a failed write.
+// permission refused or a read-only disk (which concern the folder of both) it is a failed
+// write.
 TFileFault WriteFaultOf(const std::exception& E);
 
 // A picture that could not be loaded (E, its loader's exception) and is left out: unless no

@@ -29,6 +29,7 @@ TEST(FileFaults, EachFaultIsOneSentenceThatNamesTheFile) {
         {TFileFault::Damaged, "Файл a.bmp испорчен."},
         {TFileFault::Unreadable, "Файл a.bmp не читается."},
         {TFileFault::NotWritten, "Не удалось записать файл a.bmp."},
+        {TFileFault::ReadOnly, "Диск с файлом a.bmp доступен только для чтения."},
     };
     // The built-in texts, and the shipped language's.
     for (const bool shipped : {false, true}) {
@@ -53,8 +54,10 @@ TEST(FileFaults, EachFaultIsOneSentenceThatNamesTheFile) {
     EXPECT_EQ(FaultOf(EFOpenError("", "a.bmp", TFileFault::Denied), TFileFault::Damaged),
               TFileFault::Denied);
     EXPECT_EQ(FaultOf(EInvalidGraphic(""), TFileFault::Damaged), TFileFault::Damaged);
-    // A failed write keeps only a refused permission: the rest may concern a temporary file.
+    // A failed write keeps only a refused permission and a read-only disk: the rest may concern
+    // a temporary file.
     for (const auto& [fault, told] : {std::pair{TFileFault::Denied, TFileFault::Denied},
+                                      {TFileFault::ReadOnly, TFileFault::ReadOnly},
                                       {TFileFault::NotAFile, TFileFault::NotWritten},
                                       {TFileFault::Missing, TFileFault::NotWritten},
                                       {TFileFault::TooLarge, TFileFault::NotWritten}})

@@ -6,6 +6,7 @@
 #include "common/TempDir.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/Files.h"
 
 #include <gtest/gtest.h>
 

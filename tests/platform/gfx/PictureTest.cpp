@@ -4,6 +4,7 @@
 #include "common/TempDir.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PngWriter.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Text1251.h"
 
