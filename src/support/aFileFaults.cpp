@@ -74,16 +74,28 @@ std::string PictureNotice(const std::vector<std::string>& Faults) {
     return text;
 }
 
+// Line Text of the picture notice, once a run for each Key.
+void Notice(const std::string& Key, const std::string& Text) {
+    TNotices& n = Notices();
+    if (!n.told.insert(Key).second) return;
+    if (n.show)
+        n.show(PictureNotice({Text}));
+    else
+        n.waiting.push_back(Text);
+}
+
 } // namespace
 
 void NoticePictureFault(const std::string& FileName, const std::exception& E) {
-    TNotices& n = Notices();
-    if (FileReadFault(FileName) == TFileFault::Missing || !n.told.insert(FileName).second) return;
-    const std::string fault = FileFaultText(FileName, FaultOf(E, TFileFault::Damaged));
-    if (n.show)
-        n.show(PictureNotice({fault}));
-    else
-        n.waiting.push_back(fault);
+    Notice(FileName, FileFaultText(FileName, FaultOf(E, TFileFault::Damaged)));
+}
+
+void NoticePictureKey(const std::string& IniFileName, const std::string& Section,
+                      const std::string& Key) {
+    const std::string fallback =
+        "Файл настроек игры %s не называет картинки: в разделе [%s] нет ключа %s."_cp;
+    Notice(IniFileName + "\n[" + Section + "]" + Key,
+           FormatSafe(LangText(3431, fallback), fallback, {IniFileName, Section, Key}));
 }
 
 void SetNoticeShower(std::function<void(const std::string& Text)> Show) {

@@ -24,11 +24,14 @@ TFileFault FaultOf(const std::exception& E, TFileFault Otherwise);
 // write.
 TFileFault WriteFaultOf(const std::exception& E);
 
-// A picture that could not be loaded (E, its loader's exception) and is left out: unless no
-// file stands at its name (a picture nobody put there is skipped silently), text 3409 with
-// the fault, once a run for each file. It is shown at once while a shower is set, else when
-// one is set.
+// A picture that could not be loaded (E, its loader's exception, a missing file included) and
+// is left out: text 3409 with the fault, once a run for each file. It is shown at once while a
+// shower is set, else when one is set.
 void NoticePictureFault(const std::string& FileName, const std::exception& E);
+// The same for a picture whose key in the INI file is missing or empty: text 3431 names the
+// INI file, the section and the key.
+void NoticePictureKey(const std::string& IniFileName, const std::string& Section,
+                      const std::string& Key);
 // Shows the notices: the waiting ones at once, in one message (the text once, then a line
 // for each picture), then each as it comes.
 // nullptr drops the waiting ones and forgets which files were told (a new start).

@@ -51,7 +51,10 @@ bool TGraphic::AssignTo(TGraphic&) const {
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
     std::vector<uint8_t> bytes;
     TFileFault fault;
-    if (!ReadFileChecked(fileName, MaxPictureFileSize, bytes, fault))
+    // No picture reader takes an empty file; it is told as empty, as other files are.
+    if (ReadFileChecked(fileName, MaxPictureFileSize, bytes, fault) && bytes.empty())
+        fault = TFileFault::Empty;
+    if (fault != TFileFault::None)
         throw EFOpenError("Cannot read picture \"" + fileName + "\": " + FileFaultName(fault),
                           fileName, fault);
     return bytes;
