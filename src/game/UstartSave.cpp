@@ -13,6 +13,7 @@
 #include "support/aCompress.h"
 #include "support/aCompressor.h"
 #include "support/aFileFaults.h"
+#include "support/aLanguage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -240,6 +241,11 @@ int64_t GameChecksum() {
 
 std::string SaveFolder() {
     return ExeDir() + "save/";
+}
+
+std::string SavedGameFilter() {
+    const std::string filter = Language ? Language->ReadTextRaw(1174, "") : std::string();
+    return filter.empty() ? "*.tav|*.tav" : filter;
 }
 
 std::string SaveHeader() {

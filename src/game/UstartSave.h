@@ -61,6 +61,9 @@ int64_t GameChecksum();
 
 // "save" under the executable's folder, with its trailing delimiter.
 std::string SaveFolder();
+// The file types of the dialogs that open and save games: text 1174 as it stands (its "|"
+// separate the descriptions from the masks), "*.tav|*.tav" when the language has none.
+std::string SavedGameFilter();
 
 // The text header of a save of the current game: five lines, each ended by LF CR, filled
 // with CR bytes to 200 bytes.
