@@ -252,7 +252,8 @@ TEST_F(ChartFixture, TurnedLabelsKeepTheShapeOfUprightOnes) {
 }
 
 TEST_F(ChartFixture, TheLastBottomLabelStaysOnTheChart) {
-    // A game of 120 years: the label 120 stands on the plot's right edge.
+    // A game of 120 years: the label 120 stands under the plot's right end, its lines ending
+    // short of the plot's edge.
     auto* s = AddSeries("Red", clRed, {});
     for (int year = 0; year <= 120; ++year)
         s->Add(year % 7);
@@ -263,11 +264,14 @@ TEST_F(ChartFixture, TheLastBottomLabelStaysOnTheChart) {
         for (int x = image->Width() - 2; x < image->Width(); ++x)
             edgeInk += (image->ScanLine(y)[x] & 0xFFFFFF) != ColorToRGB(clWhite);
     EXPECT_EQ(edgeInk, 0);
+    EXPECT_GT(Count(*image, clRed, plot), 0);
+    EXPECT_EQ(Count(*image, clRed, TRect{plot.Right - 2, plot.Top, plot.Right + 1, plot.Bottom}),
+              0);
 }
 
 // The years of a game of 2 and of 120 years, twenty countries, some dead at the end, flat and
 // in depth: the years are whole numbers, and the band of the year labels holds nothing but
-// their ink (no line of the chart crosses them) and stays on the chart.
+// their ink (no line of the chart crosses them) and ends within the plot's right edge.
 TEST_F(ChartFixture, YearLabelsAreWholeNumbersClearOfEverythingAndOnTheChart) {
     const TColor ink = clFuchsia; // a colour no line has: any other ink in the band is a fault
     chart->BottomAxis().SetIncrement(1);
@@ -309,7 +313,7 @@ TEST_F(ChartFixture, YearLabelsAreWholeNumbersClearOfEverythingAndOnTheChart) {
                 }
             EXPECT_EQ(foreign, 0) << what;
             EXPECT_GE(left, 1) << what;
-            EXPECT_LE(right, image->Width() - 3) << what;
+            EXPECT_LE(right, plot.Right) << what;
         }
 }
 
