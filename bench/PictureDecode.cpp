@@ -1,6 +1,8 @@
 // Decoding one 640 x 480 picture of 256 colours from a GIF file and from an 8-bit BMP file,
 // as a language picture is loaded at start-up (the picture of Landscape.h). The GIF reader
-// should be faster than giflib on the same file.
+// should be faster than giflib on the same file. And a file of a few dozen bytes that declares
+// the largest frame (4096 x 4096) but holds a few codes, as the fuzz target meets them: its
+// cost is the one pass that fills the frame, not a pass over every value it could hold.
 #include "StepTime.h"
 #include "common/GifBuilder.h"
 #include "common/Landscape.h"
@@ -117,6 +119,23 @@ void GifDecode640x480(benchmark::State& state) {
     state.counters["x_giflib"] = peer / own;
 }
 BENCHMARK(GifDecode640x480)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void GifDecodeFrameLargerThanItsData(benchmark::State& state) {
+    std::vector<uint8_t> file = testing_support::GifBuilder()
+                                    .Header(4096, 4096, {0x000000, 0xFFFFFF})
+                                    .Raw({',', 0, 0, 0, 0, 0, 16, 0, 16, 0})
+                                    .bytes;
+    // Code size 2: clear, then 1 and 0 by turns, a short block, the end of the file.
+    file.insert(file.end(), {2, 4, 0x4C, 0x04, 0x11, 0x01, 0});
+    file.push_back(';');
+    for (auto _ : state) {
+        TGIFImage gif;
+        gif.LoadFromMemory(file);
+        benchmark::DoNotOptimize(gif.Frames(0).Bitmap()->Pixels());
+    }
+    state.counters["file_bytes"] = double(file.size());
+}
+BENCHMARK(GifDecodeFrameLargerThanItsData)->Unit(benchmark::kMillisecond);
 
 void BmpDecode640x480(benchmark::State& state) {
     const std::vector<uint8_t> file = BmpFile();

@@ -7,7 +7,10 @@
 bool LoadLanguagePicture(TPicture& Picture, int K) {
     if (!Language) return false;
     const std::string file = Language->ReadImageFile(K);
-    if (file.empty()) return false;
+    if (file.empty()) {
+        NoticePictureKey(Language->FileName, Language->Section, TLanguageFile::ImageKey(K));
+        return false;
+    }
     TPicture loaded;
     try {
         loaded.LoadFromFile(file);
@@ -24,10 +27,11 @@ bool LoadLanguagePicture(TImage& Image, int K) {
     return LoadLanguagePicture(Image.Picture, K);
 }
 
-void DrawLanguagePicture(TCanvas& Canvas, int K, int X, int Y, bool Transparent) {
+bool DrawLanguagePicture(TCanvas& Canvas, int K, int X, int Y, bool Transparent) {
     TPicture picture;
-    if (!LoadLanguagePicture(picture, K)) return;
+    if (!LoadLanguagePicture(picture, K)) return false;
     TGraphic& graphic = *picture.Graphic();
     graphic.SetTransparent(Transparent);
     Canvas.Draw(X, Y, graphic);
+    return true;
 }

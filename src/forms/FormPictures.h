@@ -1,8 +1,8 @@
 #pragma once
 // Pictures that the language names in the INI file ("Image", "Image2", ...), loaded into the
-// windows. A picture file that is missing, or that cannot be read, is skipped: the window
-// shows what it showed before. A missing one is skipped silently; any other is told to the
-// player once (NoticePictureFault, aFileFaults.h).
+// windows. A picture that the INI file does not name, or whose file is missing or cannot be
+// read, is skipped: the window shows what it showed before, and the player is told once
+// (NoticePictureKey, NoticePictureFault, aFileFaults.h).
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Picture.h"
@@ -15,5 +15,5 @@ bool LoadLanguagePicture(TPicture& Picture, int K);
 // The same into the image control.
 bool LoadLanguagePicture(TImage& Image, int K);
 // Draws picture K at (X, Y) of the canvas at its own size; Transparent leaves out its
-// transparent colour (a bitmap's bottom-left pixel).
-void DrawLanguagePicture(TCanvas& Canvas, int K, int X, int Y, bool Transparent);
+// transparent colour (a bitmap's bottom-left pixel). False when it could not be loaded.
+bool DrawLanguagePicture(TCanvas& Canvas, int K, int X, int Y, bool Transparent);

@@ -13,13 +13,11 @@
 #include "support/aCompress.h"
 #include "support/aCompressor.h"
 #include "support/aFileFaults.h"
+#include "support/aLanguage.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -168,55 +166,8 @@ std::string RefusalText(int64_t storedChecksum, const std::vector<uint8_t>& file
 bool SaveRunning = false;
 
 // The message goes to the player as it stands.
-[[noreturn]] void RaiseWriteError(const std::string& fileName, int error) {
-    throw EWriteError(
-        FileFaultMessage(3416, "Игра не сохранена."_cp, fileName, FaultOfErrno(error)));
-}
-
-void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& fileName) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) RaiseWriteError(fileName, n < 0 ? errno : ENOSPC);
-        bytes = bytes.subspan(size_t(n));
-    }
-}
-
-// The new file goes to a temporary name beside the old one, whatever stood there before
-// (a link included) removed first and the file created afresh, so nothing is written
-// through a link; it reaches the disk before it takes the old file's name, and the folder's
-// entry after.
-void WriteFileReplacing(const std::string& fileName, std::span<const uint8_t> bytes) {
-    const std::string path = OsFileName(fileName);
-    const std::string temporary = path + ".tmp";
-    ::unlink(temporary.c_str());
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) RaiseWriteError(fileName, errno);
-    try {
-        WriteAll(fd, bytes, fileName);
-        if (::fsync(fd) != 0) RaiseWriteError(fileName, errno);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    const bool closed = ::close(fd) == 0;
-    const int closeError = errno;
-    if (!closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = closed ? errno : closeError;
-        ::unlink(temporary.c_str());
-        RaiseWriteError(fileName, error);
-    }
-    const std::string folder = ExtractFilePath(path);
-    const int dir =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) RaiseWriteError(fileName, errno);
-    // A file system that cannot flush a folder says EINVAL; the rename stands all the same.
-    const bool flushed = ::fsync(dir) == 0 || errno == EINVAL;
-    const int folderError = errno;
-    ::close(dir);
-    if (!flushed) RaiseWriteError(fileName, folderError);
+[[noreturn]] void RaiseWriteError(const std::string& fileName, TFileFault fault) {
+    throw EWriteError(FileFaultMessage(3416, "Игра не сохранена."_cp, fileName, fault));
 }
 
 } // namespace
@@ -290,6 +241,11 @@ int64_t GameChecksum() {
 
 std::string SaveFolder() {
     return ExeDir() + "save/";
+}
+
+std::string SavedGameFilter() {
+    const std::string filter = Language ? Language->ReadTextRaw(1174, "") : std::string();
+    return filter.empty() ? "*.tav|*.tav" : filter;
 }
 
 std::string SaveHeader() {
@@ -389,7 +345,9 @@ void SaveGame(const std::string& fileName) {
         ~TGuard() { SaveRunning = false; }
     } guard;
     CheckState("При сохранении игры:"_cp);
-    WriteFileReplacing(fileName, PackSave(SaveHeader(), EncodeSaveBody()));
+    TFileFault fault;
+    if (!WriteFileChecked(fileName, PackSave(SaveHeader(), EncodeSaveBody()), fault))
+        RaiseWriteError(fileName, fault);
 }
 
 bool LoadGameBytes(const std::vector<uint8_t>& file, const std::string& fileName) {

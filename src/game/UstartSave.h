@@ -61,6 +61,9 @@ int64_t GameChecksum();
 
 // "save" under the executable's folder, with its trailing delimiter.
 std::string SaveFolder();
+// The file types of the dialogs that open and save games: text 1174 as it stands (its "|"
+// separate the descriptions from the masks), "*.tav|*.tav" when the language has none.
+std::string SavedGameFilter();
 
 // The text header of a save of the current game: five lines, each ended by LF CR, filled
 // with CR bytes to 200 bytes.
@@ -80,11 +83,9 @@ std::vector<uint8_t> UnpackSave(const std::vector<uint8_t>& file);
 std::optional<int64_t> SaveBodyChecksum(std::span<const uint8_t> body);
 
 // Writes the current game to the file, replacing an old file of that name only by the
-// complete new one: a temporary file beside it, created afresh (never through a link that
-// stands at its name), is flushed to the disk and closed, then renamed over the name, and
-// the folder is flushed. A failure raises EWriteError whose message, for the player, is
-// text 3416 and what is wrong (FileFaultText), and leaves the old file as it was. A call
-// while a save runs returns at once.
+// complete new one (WriteFileChecked, Files.h). A failure raises EWriteError whose message,
+// for the player, is text 3416 and what is wrong (FileFaultText), and leaves the old file as
+// it was. A call while a save runs returns at once.
 void SaveGame(const std::string& fileName);
 
 // Reads a saved game and checks it; only an accepted game replaces the running one. Anything

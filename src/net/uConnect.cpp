@@ -524,6 +524,8 @@ void TConnect::LoadGameClick() {
     TOpenDialog dialog(nullptr);
     ForceDirectories(SaveFolder());
     dialog.InitialDir = SaveFolder();
+    dialog.Title = LangText(2020, "");
+    dialog.Filter = SavedGameFilter();
     dialog.DefaultExt = "tav";
     dialog.Options |= ofFileMustExist;
     if (!dialog.Execute() || !LoadGameFile(dialog.FileName)) return;

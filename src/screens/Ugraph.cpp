@@ -37,6 +37,9 @@ void ChartLook(TChart& Chart) {
     Chart.TitleFont().SetColor(clBlue);
     Chart.BottomAxis().SetLabelsAngle(355);
     Chart.BottomAxis().SetLabelsSeparation(20);
+    // Years, and every criterion's values, are whole numbers.
+    Chart.BottomAxis().SetIncrement(1);
+    Chart.LeftAxis().SetIncrement(1);
     Chart.SetChart3DPercent(13);
     Chart.SetView3D(false);
 }

@@ -190,8 +190,7 @@ void TMain::Localize() {
     LocalizeControls(*this, ChatRows());
     SaveDialog1->InitialDir = SaveFolder();
     SaveDialog1->Title = LangText(1585, "Сохранить игру"_cp);
-    SaveDialog1->Filter = Language ? Language->ReadTextRaw(1174, "") : "";
-    if (SaveDialog1->Filter.empty()) SaveDialog1->Filter = "*.tav|*.tav";
+    SaveDialog1->Filter = SavedGameFilter();
     if (Language) {
         Language->LoadIntro(1, SecretPanel2->Lines());
         Language->LoadIntro(2, SecretPanel3->Lines());

@@ -6,6 +6,7 @@
 #include "forms/Glyphs.h"
 #include "game/Uproc.h"
 #include "platform/media/WebPage.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialogs.h"
@@ -215,7 +216,8 @@ void TRecordTable::FormShow() {
 
 void TRecordTable::SpeedButton2Click() {
     const TFileFault fault = SaveHallFile(HallFileName, HallTable);
-    if (fault != TFileFault::None) ShowMessage(FileFaultMessage(3223, "", HallFileName, fault));
+    if (fault != TFileFault::None)
+        ShowMessage(FileFaultMessage(3223, "", ExpandFileName(HallFileName), fault));
 }
 
 bool TRecordTable::ReadTable() {
@@ -230,7 +232,7 @@ bool TRecordTable::ReadTable() {
         }
         ShowMessage(FileFaultMessage(3411,
                                      "Таблица рекордов не прочитана; файл оставлен как есть."_cp,
-                                     HallFileName, e.Fault));
+                                     ExpandFileName(HallFileName), e.Fault));
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "forms/Glyphs.h"
 #include "game/Uproc.h"
 #include "game/Ustart.h"
+#include "game/UstartSave.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text1251.h"
@@ -273,7 +274,7 @@ void LocalizeStart(TStart& Form) {
     if (Language) Language->LoadIntro(0, Form.SecretPanel1->Lines());
     Form.OpenDialog1->InitialDir = ExeDir();
     Form.OpenDialog1->Title = LangText(2020, "");
-    Form.OpenDialog1->Filter = Language ? Language->ReadTextRaw(1174, "") : std::string();
+    Form.OpenDialog1->Filter = SavedGameFilter();
     LoadTacticData(Language ? Language->ReadDataFileName() : std::string());
     LoadLanguagePicture(*Form.Image3, 5);
     ApplyFormFont(Form);

@@ -68,6 +68,9 @@ const TFormLayout TitleLayout = {"TitleForm", 640, 480, {1009, "Таврион"_
 
 TTitleForm::TTitleForm(TComponent* AOwner) : TForm(AOwner) {
     SetBorderStyle(bsSingle);
+    // The dark of the title picture behind the menu, under whose white captions they read
+    // where the picture could not be.
+    SetColor(RGB(35, 30, 45));
     BorderIcons = biSystemMenu | biMinimize;
     Position = poDesktopCenter;
     KeyPreview = true;
@@ -99,7 +102,11 @@ void TTitleForm::FormCreate() {
         PictureIcons = new TPictureFragmentList(Language->FileName, "Icons");
     } catch (const Exception& e) {
         PictureIcons = nullptr;
-        NoticePictureFault(IconStripFile(Language->FileName, "Icons"), e);
+        const std::string strip = IconStripFile(Language->FileName, "Icons");
+        if (strip.empty())
+            NoticePictureKey(Language->FileName, "Icons", "Icons");
+        else
+            NoticePictureFault(strip, e);
     }
     LoadTitleGlyphs(*this);
     MusicOn = 0;
@@ -219,7 +226,11 @@ void LocalizeTitleForm(TTitleForm& Form) {
     for (size_t i = 0; i < TavrionNames.size(); ++i)
         TavrionNames[i] = LangText(1100 + int(i), "?");
     TCanvas& canvas = *Form.Image1->Canvas();
-    DrawLanguagePicture(canvas, 0, 0, 0, false);
+    if (!DrawLanguagePicture(canvas, 0, 0, 0, false)) {
+        canvas.Brush.SetStyle(bsSolid);
+        canvas.Brush.SetColor(Form.Color());
+        canvas.FillRect(Rect(0, 0, Form.Image1->Width(), Form.Image1->Height()));
+    }
     DrawLanguagePicture(canvas, 2, 400, 10, true);
     DrawLanguagePicture(canvas, 3, 520, 90, true);
     Form.Image1->Invalidate();

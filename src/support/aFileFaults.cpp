@@ -41,6 +41,7 @@ std::string FileFaultText(const std::string& FileName, TFileFault Fault) {
         {TFileFault::Empty, 3404, "Файл %s пуст."_cp},
         {TFileFault::Damaged, 3405, "Файл %s испорчен."_cp},
         {TFileFault::NotWritten, 3407, "Не удалось записать файл %s."_cp},
+        {TFileFault::ReadOnly, 3430, "Диск с файлом %s доступен только для чтения."_cp},
     };
     const TText* text = std::find_if(std::begin(Texts), std::end(Texts),
                                      [&](const TText& t) { return t.Fault == Fault; });
@@ -59,8 +60,9 @@ TFileFault FaultOf(const std::exception& E, TFileFault Otherwise) {
 }
 
 TFileFault WriteFaultOf(const std::exception& E) {
-    return FaultOf(E, TFileFault::NotWritten) == TFileFault::Denied ? TFileFault::Denied
-                                                                    : TFileFault::NotWritten;
+    const TFileFault fault = FaultOf(E, TFileFault::NotWritten);
+    return fault == TFileFault::Denied || fault == TFileFault::ReadOnly ? fault
+                                                                        : TFileFault::NotWritten;
 }
 
 namespace {
@@ -72,16 +74,28 @@ std::string PictureNotice(const std::vector<std::string>& Faults) {
     return text;
 }
 
+// Line Text of the picture notice, once a run for each Key.
+void Notice(const std::string& Key, const std::string& Text) {
+    TNotices& n = Notices();
+    if (!n.told.insert(Key).second) return;
+    if (n.show)
+        n.show(PictureNotice({Text}));
+    else
+        n.waiting.push_back(Text);
+}
+
 } // namespace
 
 void NoticePictureFault(const std::string& FileName, const std::exception& E) {
-    TNotices& n = Notices();
-    if (FileReadFault(FileName) == TFileFault::Missing || !n.told.insert(FileName).second) return;
-    const std::string fault = FileFaultText(FileName, FaultOf(E, TFileFault::Damaged));
-    if (n.show)
-        n.show(PictureNotice({fault}));
-    else
-        n.waiting.push_back(fault);
+    Notice(FileName, FileFaultText(FileName, FaultOf(E, TFileFault::Damaged)));
+}
+
+void NoticePictureKey(const std::string& IniFileName, const std::string& Section,
+                      const std::string& Key) {
+    const std::string fallback =
+        "Файл настроек игры %s не называет картинки: в разделе [%s] нет ключа %s."_cp;
+    Notice(IniFileName + "\n[" + Section + "]" + Key,
+           FormatSafe(LangText(3431, fallback), fallback, {IniFileName, Section, Key}));
 }
 
 void SetNoticeShower(std::function<void(const std::string& Text)> Show) {

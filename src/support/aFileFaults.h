@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-// Texts 3400 .. 3407: the fault with the file's name.
+// Texts 3400 .. 3407 and 3430: the fault with the file's name.
 std::string FileFaultText(const std::string& FileName, TFileFault Fault);
 // A headline (a language text) and, on the next line, FileFaultText.
 std::string FileFaultMessage(int HeadlineId, const std::string& HeadlineDefault,
@@ -20,14 +20,18 @@ std::string FileFaultMessage(int HeadlineId, const std::string& HeadlineDefault,
 TFileFault FaultOf(const std::exception& E, TFileFault Otherwise);
 // The fault a failed write of a file is told with. The player knows the file by the name he
 // gave, not by the temporary one beside it that the writer goes through, so short of a
-// permission refused (which concerns the folder of both) it is a failed write.
+// permission refused or a read-only disk (which concern the folder of both) it is a failed
+// write.
 TFileFault WriteFaultOf(const std::exception& E);
 
-// A picture that could not be loaded (E, its loader's exception) and is left out: unless no
-// file stands at its name (a picture nobody put there is skipped silently), text 3409 with
-// the fault, once a run for each file. It is shown at once while a shower is set, else when
-// one is set.
+// A picture that could not be loaded (E, its loader's exception, a missing file included) and
+// is left out: text 3409 with the fault, once a run for each file. It is shown at once while a
+// shower is set, else when one is set.
 void NoticePictureFault(const std::string& FileName, const std::exception& E);
+// The same for a picture whose key in the INI file is missing or empty: text 3431 names the
+// INI file, the section and the key.
+void NoticePictureKey(const std::string& IniFileName, const std::string& Section,
+                      const std::string& Key);
 // Shows the notices: the waiting ones at once, in one message (the text once, then a line
 // for each picture), then each as it comes.
 // nullptr drops the waiting ones and forgets which files were told (a new start).

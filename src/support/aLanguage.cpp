@@ -141,7 +141,11 @@ std::string TLanguageFile::ReadFileKey(const std::string& Ident, const std::stri
 }
 
 std::string TLanguageFile::ReadImageFile(int K) const {
-    return ReadFileKey(K == 0 ? "Image" : "Image" + IntToStr(K), "");
+    return ReadFileKey(ImageKey(K), "");
+}
+
+std::string TLanguageFile::ImageKey(int K) {
+    return K == 0 ? "Image" : "Image" + IntToStr(K);
 }
 
 std::string TLanguageFile::ReadDataFileName() const {

@@ -39,9 +39,11 @@ class TLanguageFile : public TIniFile {
     std::string ReadTextRaw(int Id, const std::string& Default) const;
     // Fills Lines with intro block K; leaves them as they were when the block is not given.
     void LoadIntro(int K, TStrings& Lines) const;
-    // Picture K of the language (key "Image", "Image2", ...) with the executable's folder in
-    // front, or "" when the language names none.
+    // Picture K of the language (key ImageKey(K)) with the executable's folder in front, or
+    // "" when the language names none.
     std::string ReadImageFile(int K) const;
+    // The key of picture K: "Image" for 0, else "Image" and K ("Image2", ...).
+    static std::string ImageKey(int K);
     // The tactic data file with the executable's folder in front, or "" without the key.
     std::string ReadDataFileName() const;
     std::string ReadHelpFileName() const;

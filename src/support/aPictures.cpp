@@ -21,9 +21,10 @@ bool InsideStrip(const TPictureFragment& f, const TBitmap& strip) {
            int64_t(f.Top) + f.Height <= strip.Height();
 }
 
-// The strip's file that the INI file's current section names.
+// The strip's file that the INI file's current section names, "" when it names none.
 std::string StripFile(const TIniFileEx& ini) {
     const std::string name = ini.ReadValue("Icons", 0);
+    if (name.empty()) return name;
     return IsAbsolute(name) ? name : ExeDir() + name;
 }
 
@@ -47,8 +48,12 @@ void TPictureFragmentList::LoadStrip() {
     FreeItems();
     TIniFileEx ini(IniFileName);
     ini.SetSection(Section);
+    const std::string file = StripFile(ini);
+    if (file.empty())
+        throw EFOpenError(IniFileName + ": [" + Section + "] names no icon strip", "",
+                          TFileFault::Missing);
     TPicture picture;
-    picture.LoadFromFile(StripFile(ini));
+    picture.LoadFromFile(file);
     auto strip = std::make_unique<TBitmap>();
     if (picture.Graphic()) strip->Assign(*picture.Graphic());
     strip->SetTransparentMode(tmAuto);

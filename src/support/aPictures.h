@@ -30,8 +30,9 @@ class TPictureFragmentList : public TObjList<TPictureFragment> {
     // Reads the strip and its fragments from the section of the INI file: key "Icons" names
     // the bitmap (relative to the executable's folder), "Count" the number of fragments and
     // "0" .. Count-1 each "left, top, width, height". A strip that cannot be read raises the
-    // picture's error; a missing or non-numeric item raises EConvertError, and a fragment
-    // that does not lie inside the strip raises EInvalidGraphic.
+    // picture's error, a missing or empty key "Icons" EFOpenError without a file name; a
+    // missing or non-numeric item raises EConvertError, and a fragment that does not lie
+    // inside the strip raises EInvalidGraphic.
     TPictureFragmentList(std::string iniFileName, std::string section);
     ~TPictureFragmentList() override;
 
@@ -52,7 +53,7 @@ class TPictureFragmentList : public TObjList<TPictureFragment> {
 };
 
 // The strip's bitmap that the section of the INI file names (key "Icons", relative to the
-// executable's folder unless it is absolute).
+// executable's folder unless it is absolute), "" when the key is missing or empty.
 std::string IconStripFile(const std::string& IniFileName, const std::string& Section);
 
 // The one icon strip of the process; the title window creates and frees it.

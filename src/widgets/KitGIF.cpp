@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -54,6 +55,9 @@ class CodeReader {
         bytes_.resize(bytes_.size() + kPadding, 0);
     }
 
+    // How many bits the codes are read from.
+    uint64_t BitCount() const { return bitCount_; }
+
     // The next code, or -1 when the data has run out.
     int Read(int width) {
         if (bitPos_ + uint64_t(width) > bitCount_) return -1;
@@ -74,14 +78,21 @@ class CodeReader {
 // Room behind a frame's decoded values for copying a short string eight bytes at a time.
 constexpr size_t kCopySlack = 8;
 
+// The most values that Codes codes can give: the k-th code's string is at most k values long
+// (a code adds one entry, one value longer than the longest before it).
+size_t MostValues(uint64_t codes) {
+    return codes >= (uint64_t(1) << 32) ? SIZE_MAX : size_t(codes * (codes + 1) / 2);
+}
+
 // Decodes a frame's LZW data into palette values in decoding order (the low 8 bits of each;
-// a frame's depth is at most 8), at most total of them into out, which has kCopySlack bytes
-// more; sets corrupted when the data was damaged. Each string is copied from where it was
-// written before: entry e is the string of the code decoded before it, found at start[e],
-// followed by the first value of the code after it, which the output holds right behind that
-// string. Values past the decoded ones are 0.
-void DecodeLzw(std::span<const uint8_t> data, std::span<uint8_t> out, size_t total,
-               bool& corrupted) {
+// a frame's depth is at most 8), at most total of them; sets corrupted when the data was
+// damaged. The values come in out, which holds no more than the data can give (so that what
+// a frame costs follows its data, not the size it declares) and kCopySlack bytes more; returns
+// how many were decoded. Each string is copied from where it was written before: entry e is
+// the string of the code decoded before it, found at start[e], followed by the first value of
+// the code after it, which the output holds right behind that string.
+size_t DecodeLzw(std::span<const uint8_t> data, size_t total, std::vector<uint8_t>& out,
+                 bool& corrupted) {
     constexpr int kTableSize = 4096;
     int codeSize = data[0];
     if (codeSize < 2 || codeSize > 9) {
@@ -94,6 +105,8 @@ void DecodeLzw(std::span<const uint8_t> data, std::span<uint8_t> out, size_t tot
     std::fill_n(length.begin(), clear, uint16_t(1));
 
     CodeReader reader(data);
+    total = std::min(total, MostValues(reader.BitCount() / uint64_t(codeSize + 1)));
+    out.assign(total + kCopySlack, 0);
     size_t pos = 0, previous = 0; // the output so far; where the last code's string began
     int width = codeSize + 1, next = clear + 2, old = -1;
     while (pos < total) {
@@ -140,7 +153,7 @@ void DecodeLzw(std::span<const uint8_t> data, std::span<uint8_t> out, size_t tot
         }
         old = code;
     }
-    std::fill(out.begin() + ptrdiff_t(pos), out.end(), uint8_t(0));
+    return pos;
 }
 
 // The rows of a frame in the order they are decoded: top to bottom, or the four passes of an
@@ -163,7 +176,8 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 }
 
 // A frame's bitmap: the colour table first in a palette of 2^depth entries, the rest grey;
-// pixel values wider than the depth are masked; pixels left undecoded show entry 0.
+// pixel values wider than the depth are masked; pixels left undecoded show entry 0. The
+// pixels are filled with entry 0 in one pass, and the rows the codes reached are written over.
 std::unique_ptr<TBitmap> DecodeFrame(const TGIFItem& item, bool interlaced, bool& corrupted) {
     const int depth = BitmapDepth(item.BitsPerPixel);
     std::array<uint32_t, 256> colors;
@@ -176,14 +190,15 @@ std::unique_ptr<TBitmap> DecodeFrame(const TGIFItem& item, bool interlaced, bool
         palette[v] = colors[v & ((1u << depth) - 1)];
 
     const size_t width = size_t(item.Width), height = size_t(item.Height);
-    std::vector<uint8_t> values(width * height + kCopySlack, 0);
-    DecodeLzw(item.ImageData, values, width * height, corrupted);
-    std::vector<uint32_t> pixels(width * height);
+    std::vector<uint8_t> values;
+    const size_t decoded = DecodeLzw(item.ImageData, width * height, values, corrupted);
+    std::vector<uint32_t> pixels(width * height, palette[0]);
     const std::vector<int> rows = RowOrder(item.Height, interlaced);
-    for (size_t r = 0; r < height; ++r) {
+    for (size_t r = 0; width > 0 && r * width < decoded; ++r) {
         const uint8_t* from = values.data() + r * width;
         uint32_t* to = pixels.data() + size_t(rows[r]) * width;
-        for (size_t x = 0; x < width; ++x)
+        const size_t count = std::min(width, decoded - r * width);
+        for (size_t x = 0; x < count; ++x)
             to[x] = palette[from[x]];
     }
     auto bitmap = std::make_unique<TBitmap>();

@@ -4,6 +4,8 @@
 #include "game/UstartSave.h"
 #include "FreshRules.h"
 
+#include "../common/ForkedChild.h"
+#include "../common/SmallDisk.h"
 #include "../common/SpoiledFiles.h"
 #include "../common/TempDir.h"
 #include "SaveFixture.h"
@@ -20,7 +22,9 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -358,26 +362,28 @@ TEST_F(SavedGame, AFailedSaveKeepsTheOldFile) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.path()), {}), 1) << what;
     };
 
-    // A full disk: no file may grow beyond half the save.
+    // A failure in the middle: no file may grow beyond half the save (the signal that tells
+    // the process so is ignored here).
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit small{old.size() / 2, limit.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &small);
-    expectFailure("a full disk", "слишком велик"_cp);
+    expectFailure("a failure in the middle", "слишком велик"_cp);
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previous);
 
-    // A folder at the temporary name.
-    std::filesystem::create_directory(File + ".tmp");
+    // A folder in the file's place.
+    const std::string folder = Dir.file("folder.tav");
+    std::filesystem::create_directory(folder);
     try {
-        SaveGame(File);
-        ADD_FAILURE() << "saved past a folder";
+        SaveGame(folder);
+        ADD_FAILURE() << "saved in a folder's place";
     } catch (const EWriteError& e) {
-        EXPECT_NE(e.Message.find(File), std::string::npos) << e.Message;
+        EXPECT_NE(e.Message.find(folder), std::string::npos) << e.Message;
     }
-    EXPECT_EQ(ReadFile(File), old);
-    std::filesystem::remove(File + ".tmp");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove(folder);
 
     // A folder that cannot be written (the superuser writes anywhere).
     if (::geteuid() != 0) {
@@ -386,15 +392,48 @@ TEST_F(SavedGame, AFailedSaveKeepsTheOldFile) {
         expectFailure("a read-only folder", "Нет прав"_cp);
         std::filesystem::permissions(Dir.path(), std::filesystem::perms::owner_all);
     }
+
+    // A full disk and a disk mounted read-only, each a small file system of its own that the
+    // old file fills to its last page.
+    const std::filesystem::path disk = Dir.path() / "disk";
+    std::filesystem::create_directory(disk);
+    const std::string onDisk = (disk / "game.tav").string();
+    const std::string oldBytes(old.begin(), old.end());
+    for (const auto& [readOnly, reason] :
+         {std::pair{false, "Не удалось записать файл "_cp + onDisk + "."},
+          std::pair{true, "Диск с файлом "_cp + onDisk + " доступен только для чтения."_cp}}) {
+        const auto report = testing_support::OnSmallDisk(
+            disk.string(), (old.size() + 4095) / 4096 * 4096, readOnly,
+            [&] { std::ofstream(onDisk, std::ios::binary) << oldBytes; },
+            [&]() -> std::string {
+                std::string told = "saved";
+                try {
+                    SaveGame(onDisk);
+                } catch (const EWriteError& e) {
+                    told = e.Message;
+                }
+                return told + "|" + std::to_string(ReadFile(onDisk) == old) + "|" +
+                       std::to_string(std::distance(std::filesystem::directory_iterator(disk),
+                                                    std::filesystem::directory_iterator()));
+            });
+        if (!report) {
+            std::cout << "this system mounts no file system for a test: disks not tried\n";
+            break;
+        }
+        EXPECT_EQ(*report, "Игра не сохранена.\r\n"_cp + reason + "|1|1") << readOnly;
+    }
+    std::filesystem::remove(disk);
     EXPECT_TRUE(LoadGameFile(File));
 }
 
+// A link at the name is replaced by the saved game, and a link at the name that a writer with
+// a fixed temporary name would take is left alone: nothing is written through either.
 TEST_F(SavedGame, NothingIsWrittenThroughALink) {
     const std::string target = Dir.file("victim");
     std::ofstream(target, std::ios::binary) << "keep";
     std::filesystem::create_symlink(target, File + ".tmp");
     SaveGame(File);
-    EXPECT_FALSE(std::filesystem::exists(File + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(File + ".tmp")));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(File)));
     const std::string other = Dir.file("other.tav");
     std::filesystem::create_symlink(target, other);
@@ -402,6 +441,37 @@ TEST_F(SavedGame, NothingIsWrittenThroughALink) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(other)));
     EXPECT_EQ(ReadFile(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     EXPECT_TRUE(LoadGameFile(other));
+}
+
+// Two copies of the program saving the same game under one name at once (players sharing a
+// folder): every save succeeds, and the file loads whenever it is read.
+TEST_F(SavedGame, TwoProcessesSavingOneGameAtOnceLoseNothing) {
+    SaveGame(File);
+    std::vector<std::unique_ptr<testing_support::TForkedChild>> players;
+    for (int player = 0; player < 2; ++player)
+        players.push_back(
+            std::make_unique<testing_support::TForkedChild>([&, player](std::string& report) {
+                if (player == 1) PlayYear();
+                for (int i = 0; i < 60; ++i)
+                    try {
+                        SaveGame(File);
+                    } catch (const EWriteError& e) {
+                        report = e.Message;
+                        return 1;
+                    }
+                return 0;
+            }));
+    int refused = 0;
+    for (int i = 0; i < 60; ++i)
+        if (!LoadGameFile(File)) ++refused;
+    for (auto& p : players)
+        EXPECT_EQ(p->Wait(), 0) << Cp1251ToUtf8(p->Report());
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(Ui.Boxes.empty());
+    EXPECT_TRUE(LoadGameFile(File));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(SavedGame, AnEditedHeaderIsNotRead) {

@@ -5,8 +5,13 @@
 #include "NetWindowsFixture.h"
 
 #include "common/TestFolder.h"
+#include "game/UstartSave.h"
 #include "net/InternetUtil.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Text1251.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListBox.h"
 
 namespace {
 
@@ -74,6 +79,35 @@ TEST_F(ConnectTest, TheCreatorIsTheServerAndSeesItsPlayersAndTheChat) {
     EXPECT_EQ(Connect->KitSlider1->Value(), 15);
     driver->PressKey(VK_END);
     EXPECT_EQ(Connect->KitSlider1->Value(), 20);
+}
+
+// The server's "Загрузить игру" opens the saved games' folder with their file types listed,
+// and the saved games alone shown at first.
+TEST_F(ConnectTest, TheLoadDialogListsTheSavedGamesFileTypes) {
+    OpenLobby("Alpha", true);
+    Connect->Show();
+    ForceDirectories(SaveFolder());
+    testing_support::WriteFile(Cp1251ToUtf8(SaveFolder()) + "year5.tav", "x");
+    testing_support::WriteFile(Cp1251ToUtf8(SaveFolder()) + "notes.txt", "x");
+    bool shown = false;
+    driver->WhenModal("FileDialog", [&](TForm* form) {
+        shown = true;
+        EXPECT_EQ(form->Caption(), "Загрузить игру"_cp);
+        std::vector<std::string> types, files;
+        TComboBox& filter = *driver->Find<TComboBox>("FileDialog.Filter");
+        for (int i = 0; i < filter.Items().Count(); ++i)
+            types.push_back(Cp1251ToUtf8(filter.Items()[i]));
+        EXPECT_EQ(types, (std::vector<std::string>{"Сохранённые игры (*.tav)", "Все файлы (*.*)"}));
+        EXPECT_EQ(filter.ItemIndex(), 0);
+        TListBox& list = *driver->Find<TListBox>("FileDialog.FileList");
+        for (int i = 0; i < list.Items().Count(); ++i)
+            files.push_back(list.Items()[i]);
+        EXPECT_NE(std::find(files.begin(), files.end(), "year5.tav"), files.end());
+        EXPECT_EQ(std::find(files.begin(), files.end(), "notes.txt"), files.end());
+        driver->Click("FileDialog.Cancel");
+    });
+    driver->Click(Connect->LoadGame);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(ConnectTest, ANewMapGoesToEveryPlayerAndAsksForTheirMarks) {

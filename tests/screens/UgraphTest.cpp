@@ -275,6 +275,39 @@ TEST_F(GraphWindow, AnImageOfTwentyYears) {
     });
 }
 
+// A game of twenty countries recorded up to year Years, territories rising and falling.
+void RecordedYears(int Years) {
+    save_fixture::StartLocalGame(20, 100, 21, 1);
+    for (int a = 1; a <= GosCount; ++a)
+        for (int y = 1; y < Years; ++y)
+            mStat[a][y].Square = uint16_t(60 + 20 * a + (y * 7 * a) % 45);
+    YearIndex = uint8_t(Years);
+    CurrentGos = 1;
+}
+
+// The years along the bottom are whole numbers (0, 1, 2 after two years, not tenths), and the
+// chart's own test keeps their labels clear of its lines and on the chart.
+TEST_F(GraphWindow, ImagesOfTwoAndOfAHundredAndTwentyYears) {
+    for (const int years : {2, 120}) {
+        RecordedYears(years);
+        ResetGraph();
+        ShowGraph([&] {
+            double min, max;
+            Chart().AxisRange(true, min, max);
+            EXPECT_EQ(max, years);
+            const double step =
+                Chart().BottomAxis().LabelStep(min, max, Chart().ChartRect().Width(), 20);
+            EXPECT_EQ(step, years == 2 ? 1 : 10);
+            Chart().AxisRange(false, min, max);
+            EXPECT_GE(Chart().LeftAxis().LabelStep(min, max, Chart().ChartRect().Height(), 12), 1);
+            const std::string image =
+                testing_support::ImageFile("window_graph_" + std::to_string(years) + "_years.png");
+            driver->SaveImage(Graph, image);
+            std::cout << "Charts: " << image << std::endl;
+        });
+    }
+}
+
 TEST_F(GraphWindow, InYearOneTheLinesStayEmpty) {
     YearIndex = 1;
     ShowGraph([&] {

@@ -2,7 +2,9 @@
 // driver in a folder of its own, with an image of it.
 
 #include "../game/SaveFixture.h"
+#include "common/ForkedChild.h"
 #include "common/RepoFiles.h"
+#include "common/SmallDisk.h"
 #include "common/SpoiledFiles.h"
 #include "common/TempDir.h"
 #include "common/TestFolder.h"
@@ -22,8 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -327,12 +333,60 @@ TEST(HallFile, AFailedWriteLeavesTheOldFile) {
     const std::string name = dir.file("dim.rec");
     ASSERT_EQ(SaveHallFile(name, DefaultHallTable()), TFileFault::None);
     const std::string old = ReadFile(name);
-    fs::create_directory(name + ".tmp"); // the temporary file cannot be made
     THallTable changed = DefaultHallTable();
     changed[0].Score = 1;
-    EXPECT_EQ(SaveHallFile(name, changed), TFileFault::NotWritten);
-    EXPECT_EQ(ReadFile(name), old);
     EXPECT_EQ(SaveHallFile(dir.file("no/such/folder/dim.rec"), changed), TFileFault::NotWritten);
+    // The name that a writer with a fixed temporary name would take is no hindrance.
+    fs::create_directory(name + ".tmp");
+    EXPECT_EQ(SaveHallFile(name, changed), TFileFault::None);
+    fs::remove(name + ".tmp");
+    ASSERT_EQ(SaveHallFile(name, DefaultHallTable()), TFileFault::None);
+    // A disk mounted read-only is told as such.
+    const fs::path disk = dir.path() / "disk";
+    fs::create_directory(disk);
+    const std::string onDisk = (disk / "dim.rec").string();
+    const auto report = testing_support::OnSmallDisk(
+        disk.string(), 64 * 1024, true, [&] { WriteFile(onDisk, old); },
+        [&] {
+            return std::to_string(int(SaveHallFile(onDisk, changed))) + " " +
+                   std::to_string(ReadFile(onDisk) == old);
+        });
+    if (report)
+        EXPECT_EQ(*report, std::to_string(int(TFileFault::ReadOnly)) + " 1");
+    else
+        std::cout << "this system mounts no file system for a test: no read-only disk tried\n";
+}
+
+// Two copies of the program taking results into one hall at once: every save succeeds and
+// the file always holds one of the tables whole.
+TEST(HallFile, TwoProcessesSavingTheHallAtOnceLoseNothing) {
+    TempDir dir;
+    const std::string name = dir.file("dim.rec");
+    THallTable first = DefaultHallTable(), second = DefaultHallTable();
+    first[0].Name = "Первый"_cp;
+    second[0].Name = "Второй"_cp;
+    ASSERT_EQ(SaveHallFile(name, first), TFileFault::None);
+    std::vector<std::unique_ptr<testing_support::TForkedChild>> players;
+    for (const THallTable* table : {&first, &second})
+        players.push_back(std::make_unique<testing_support::TForkedChild>([&, table](std::string&) {
+            for (int i = 0; i < 200; ++i)
+                if (SaveHallFile(name, *table) != TFileFault::None) return 1;
+            return 0;
+        }));
+    int unread = 0;
+    for (int i = 0; i < 200; ++i) {
+        THallTable seen;
+        try {
+            LoadHallFile(name, seen);
+            if (seen != first && seen != second) ++unread;
+        } catch (const EFileError&) {
+            ++unread;
+        }
+    }
+    for (auto& p : players)
+        EXPECT_EQ(p->Wait(), 0);
+    EXPECT_EQ(unread, 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(HallTable, RowsShowZeroAsADashAndSavesOnlyForExpertGames) {
@@ -434,7 +488,8 @@ TEST_F(HallWindow, AnUnreadableFileIsReportedAndKept) {
     RecordTable->SpeedButton6->Click(); // as at the end of a game
     EXPECT_EQ(driver->MessageBoxes(),
               std::vector<std::string>{"Таблица рекордов не прочитана; файл оставлен как есть."
-                                       "\r\nФайл dim.rec испорчен."_cp});
+                                       "\r\nФайл "_cp +
+                                       dir.file("dim.rec") + " испорчен."_cp});
     EXPECT_EQ(ReadFile("dim.rec"), "short");
     ShowWindow([&] { EXPECT_EQ(Cell(1, 0), "Прежний"_cp); });
     EXPECT_EQ(driver->MessageBoxes().size(), 2u);
@@ -442,18 +497,28 @@ TEST_F(HallWindow, AnUnreadableFileIsReportedAndKept) {
     GameWon = 0;
 }
 
+// The write fails halfway: the system refuses the file's growth (a limit on file sizes, whose
+// signal is ignored here).
 TEST_F(HallWindow, AFailedWriteIsReportedAndTheOldFileKept) {
     ShowWindow();
     const std::string old = ReadFile("dim.rec");
-    fs::create_directory("dim.rec.tmp");
     save_fixture::StartLocalGame(4, 50, 5, 1);
     GameWon = 1;
     DiffLevel = 1;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{HallTableSize / 2, limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
     RecordTable->SpeedButton6->Click();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
     EXPECT_EQ(driver->MessageBoxes(),
               std::vector<std::string>{
-                  "Не удалось записать таблицу рекордов\r\nНе удалось записать файл dim.rec."_cp});
+                  "Не удалось записать таблицу рекордов\r\nНе удалось записать файл "_cp +
+                  dir.file("dim.rec") + "."});
     EXPECT_EQ(ReadFile("dim.rec"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 2) << "the INI file and dim.rec";
     GameWon = 0;
 }
 

@@ -110,6 +110,8 @@ const std::map<int, std::string> kPatterns = {
     {3412, "s"},
     {3413, "s"},
     {3415, "ss"},
+    {3430, "s"},
+    {3431, "sss"},
     // the file dialogs' paths, the network sessions' names
     {3419, "s"},
     {3420, "s"},

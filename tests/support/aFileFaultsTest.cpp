@@ -29,6 +29,7 @@ TEST(FileFaults, EachFaultIsOneSentenceThatNamesTheFile) {
         {TFileFault::Damaged, "Файл a.bmp испорчен."},
         {TFileFault::Unreadable, "Файл a.bmp не читается."},
         {TFileFault::NotWritten, "Не удалось записать файл a.bmp."},
+        {TFileFault::ReadOnly, "Диск с файлом a.bmp доступен только для чтения."},
     };
     // The built-in texts, and the shipped language's.
     for (const bool shipped : {false, true}) {
@@ -53,8 +54,10 @@ TEST(FileFaults, EachFaultIsOneSentenceThatNamesTheFile) {
     EXPECT_EQ(FaultOf(EFOpenError("", "a.bmp", TFileFault::Denied), TFileFault::Damaged),
               TFileFault::Denied);
     EXPECT_EQ(FaultOf(EInvalidGraphic(""), TFileFault::Damaged), TFileFault::Damaged);
-    // A failed write keeps only a refused permission: the rest may concern a temporary file.
+    // A failed write keeps only a refused permission and a read-only disk: the rest may concern
+    // a temporary file.
     for (const auto& [fault, told] : {std::pair{TFileFault::Denied, TFileFault::Denied},
+                                      {TFileFault::ReadOnly, TFileFault::ReadOnly},
                                       {TFileFault::NotAFile, TFileFault::NotWritten},
                                       {TFileFault::Missing, TFileFault::NotWritten},
                                       {TFileFault::TooLarge, TFileFault::NotWritten}})
@@ -65,27 +68,36 @@ TEST(FileFaults, EachFaultIsOneSentenceThatNamesTheFile) {
 TEST(FileFaults, APictureLeftOutIsToldOnceWhenTheWindowsCanShowIt) {
     testing_support::TempDir dir;
     const std::string bad = dir.file("bad.bmp"), pipe = dir.file("pipe.bmp"),
-                      late = dir.file("late.bmp");
+                      late = dir.file("late.bmp"), none = dir.file("none.bmp");
     testing_support::WriteFile(bad, "BM?");
     testing_support::WriteFile(late, "");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
     SetNoticeShower(nullptr);
-    // While the windows are being built.
+    // While the windows are being built: a damaged picture, a pipe, a missing file and a
+    // picture the INI file does not name.
     NoticePictureFault(bad, EInvalidGraphic("Bitmap image is not valid"));
     NoticePictureFault(pipe, EFOpenError("", pipe, TFileFault::NotAFile));
     NoticePictureFault(bad, EInvalidGraphic("Bitmap image is not valid"));
-    // A picture that nobody put at its name is left out silently.
-    NoticePictureFault(dir.file("none.bmp"), EFOpenError("", "", TFileFault::Missing));
+    NoticePictureFault(none, EFOpenError("", none, TFileFault::Missing));
+    NoticePictureKey("/game/tavrion.INI", "Icons", "Icons");
+    NoticePictureKey("/game/tavrion.INI", "Icons", "Icons");
     std::vector<std::string> shown;
     SetNoticeShower([&](const std::string& Text) { shown.push_back(Cp1251ToUtf8(Text)); });
     const std::string headline = "Игра идёт без картинок, которые не удалось прочитать:\r\n";
-    EXPECT_EQ(shown, std::vector<std::string>{headline + "Файл " + bad + " испорчен.\r\n" + pipe +
-                                              " - не файл, а папка, канал или устройство."});
-    // Once the windows show messages, at once, and still once a file.
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         headline + "Файл " + bad + " испорчен.\r\n" + pipe +
+                         " - не файл, а папка, канал или устройство.\r\nФайл " + none +
+                         " не найден.\r\nФайл настроек игры /game/tavrion.INI не называет "
+                         "картинки: в разделе [Icons] нет ключа Icons."});
+    // Once the windows show messages, at once, and still once a file or key.
     NoticePictureFault(late, EFOpenError("", late, TFileFault::Empty));
     NoticePictureFault(bad, EInvalidGraphic("Bitmap image is not valid"));
-    ASSERT_EQ(shown.size(), 2u);
+    NoticePictureKey("/game/tavrion.INI", "Icons", "Icons");
+    NoticePictureKey("/game/tavrion.INI", "Russian", "Image");
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1], headline + "Файл " + late + " пуст.");
+    EXPECT_EQ(shown[2], headline + "Файл настроек игры /game/tavrion.INI не называет картинки: в "
+                                   "разделе [Russian] нет ключа Image.");
     // A new start tells them again.
     SetNoticeShower(nullptr);
     shown.clear();

@@ -6,6 +6,7 @@
 #include "common/TempDir.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -292,10 +293,9 @@ std::vector<uint8_t> HandCodes(int codeSize, std::initializer_list<int> codes) {
             packed.push_back(uint8_t(bits));
     }
     if (count) packed.push_back(uint8_t(bits));
-    std::vector<uint8_t> out{uint8_t(codeSize), uint8_t(packed.size())};
-    out.insert(out.end(), packed.begin(), packed.end());
-    out.push_back(0);
-    return out;
+    packed.insert(packed.begin(), {uint8_t(codeSize), uint8_t(packed.size())});
+    packed.push_back(0);
+    return packed;
 }
 
 TEST(KitGIF, CodeBeyondTheNextFreeCodeStopsTheFrame) {
@@ -308,6 +308,36 @@ TEST(KitGIF, CodeBeyondTheNextFreeCodeStopsTheFrame) {
                               .bytes);
     EXPECT_TRUE(gif->Frames(0).Corrupted());
     EXPECT_EQ(Indices(*gif->Frames(0).Bitmap(), kFour), "1000");
+}
+
+// A file of a few bytes that declares the largest frame: the values its codes give land in
+// their rows, interlaced or not, and every other pixel shows entry 0.
+TEST(KitGIF, AFrameLargerThanItsDataShowsEntryZeroPastWhatItsCodesReach) {
+    // Clear, 1, 2, 3, then 10 (1 2), 11 (2 3) and 1: eight values, and the end code.
+    const std::vector<uint8_t> codes = HandCodes(3, {8, 1, 2, 3, 10, 11, 1, 9});
+    for (const bool interlaced : {false, true}) {
+        const auto gif =
+            Load(GifBuilder()
+                     .Header(2, 16384, kFour)
+                     .Raw({',', 0, 0, 0, 0, 2, 0, 0, 0x40, uint8_t(interlaced ? 0x40 : 0)})
+                     .Raw(codes)
+                     .Trailer()
+                     .bytes);
+        ASSERT_EQ(gif->Width(), 2);
+        ASSERT_EQ(gif->Height(), 16384);
+        const TBitmap& bitmap = *gif->Frames(0).Bitmap();
+        // The rows the values fill: 0 to 3, or every eighth from 0 when interlaced.
+        const int step = interlaced ? 8 : 1;
+        const uint8_t values[] = {1, 2, 3, 1, 2, 2, 3, 1};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(bitmap.ScanLine(i / 2 * step)[i % 2], kFour[values[i]]) << interlaced << i;
+        int others = 0;
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < 2; ++x)
+                others += (y % step != 0 || y / step >= 4) && bitmap.ScanLine(y)[x] != kFour[0];
+        EXPECT_EQ(others, 0) << interlaced;
+        EXPECT_FALSE(gif->Frames(0).Corrupted());
+    }
 }
 
 TEST(KitGIF, PixelValuesWiderThanTheDepthAreMasked) {

@@ -109,8 +109,11 @@ struct TChart::Layout {
     int Depth = 0;
     double XMin = 0, XMax = 1, YMin = 0, YMax = 1;
     double XStep = 1, YStep = 1;
+    int XPad = 0; // pixels at the plot's right end that the bottom axis' range leaves free
 
-    double X(double V) const { return Plot.Left + (V - XMin) * Plot.Width() / (XMax - XMin); }
+    double X(double V) const {
+        return Plot.Left + (V - XMin) * std::max(1, Plot.Width() - XPad) / (XMax - XMin);
+    }
     double Y(double V) const { return Plot.Bottom - (V - YMin) * Plot.Height() / (YMax - YMin); }
 };
 
@@ -302,11 +305,11 @@ TChart::Layout TChart::MakeLayout(TCanvas& C, const TRect& R) {
         if (leftAxis_.Visible()) plot.Left += widest + kTick + 4;
     }
     if (axisVisible_ && bottomAxis_.Visible()) {
-        // The last label stands centred on the plot's right edge: its right half, with room
-        // for the little that a turn adds, stays on the chart.
+        // The range ends short of the plot's right edge by half the last label, with room for
+        // the little that a turn adds: that label, centred under the last value, stands under
+        // the plot, and the lines that end there end clear of the edge.
         C.Font.Assign(bottomAxis_.LabelsFont());
-        const int half = C.TextWidth(TChartAxis::LabelText(L.XMax, L.XStep)) / 2 + 3;
-        plot.Right -= std::max(0, half - (R.Right - plot.Right));
+        L.XPad = C.TextWidth(TChartAxis::LabelText(L.XMax, L.XStep)) / 2 + 3;
     }
     if (view3D_) {
         L.Depth = std::min(plot.Width(), plot.Height()) * chart3DPercent_ / 100;
@@ -317,13 +320,14 @@ TChart::Layout TChart::MakeLayout(TCanvas& C, const TRect& R) {
     plot.Right = std::max(plot.Right, plot.Left + 1);
     plot.Bottom = std::max(plot.Bottom, plot.Top + 1);
     L.Plot = plot;
+    L.XPad = std::min(L.XPad, plot.Width() / 4);
     if (axisVisible_) {
         C.Font.Assign(bottomAxis_.LabelsFont());
         int widest = 0;
         for (double v : {L.XMin, L.XMax})
             widest = std::max(widest, C.TextWidth(TChartAxis::LabelText(v, L.XStep)));
         L.XStep = bottomAxis_.LabelStep(
-            L.XMin, L.XMax, plot.Width(),
+            L.XMin, L.XMax, plot.Width() - L.XPad,
             RotatedExtent({widest, C.TextHeight("0")}, bottomAxis_.LabelsAngle()).cx);
     }
     return L;

@@ -2,7 +2,9 @@
 // TChart: a chart of line series drawn with the graphics layer. From the top: the title
 // (centred, TitleFont), the legend (one row or more of a colour stroke and a title per
 // listed series), then the plotting area with the left axis (values) and the bottom axis
-// (X positions), their labels and the dotted grid at the left axis' labels. With View3D the
+// (X positions), their labels and the dotted grid at the left axis' labels; the bottom axis'
+// range ends short of the plot's right edge by half its last label, which so stands under the
+// plot. With View3D the
 // plotting area gets depth (Chart3DPercent of its size, at most a third of it): a back wall
 // and a floor are drawn, and each shown series becomes a ribbon at its own depth, the first
 // series at the back and the last in front. Without AxisVisible the lines fill the area

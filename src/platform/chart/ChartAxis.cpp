@@ -63,12 +63,19 @@ void TChartAxis::SetLabelsSeparation(int Value) {
     Changed();
 }
 
+void TChartAxis::SetIncrement(double Value) {
+    Value = std::isfinite(Value) ? std::max(0.0, Value) : 0.0;
+    if (increment_ == Value) return;
+    increment_ = Value;
+    Changed();
+}
+
 double TChartAxis::LabelStep(double Min, double Max, int Pixels, int LabelSize) const {
     const double range = Max - Min;
-    if (!(range > 0) || Pixels <= 0) return 1;
+    if (!(range > 0) || Pixels <= 0) return std::max(1.0, increment_);
     const int room = std::max(1, LabelSize + labelsSeparation_);
     const double most = std::max(1.0, std::floor(double(Pixels) / room));
-    const double raw = range / most;
+    const double raw = std::max(range / most, increment_);
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     for (double m : {1.0, 2.0, 5.0, 10.0})
         if (m * power >= raw * (1 - 1e-9)) return m * power;

@@ -3,8 +3,6 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 
-#include <cerrno>
-
 namespace {
 
 std::vector<uint8_t> ReadRest(TStream& stream) {
@@ -53,24 +51,11 @@ bool TGraphic::AssignTo(TGraphic&) const {
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
     std::vector<uint8_t> bytes;
     TFileFault fault;
-    if (!ReadFileChecked(fileName, MaxPictureFileSize, bytes, fault))
+    // No picture reader takes an empty file; it is told as empty, as other files are.
+    if (ReadFileChecked(fileName, MaxPictureFileSize, bytes, fault) && bytes.empty())
+        fault = TFileFault::Empty;
+    if (fault != TFileFault::None)
         throw EFOpenError("Cannot read picture \"" + fileName + "\": " + FileFaultName(fault),
                           fileName, fault);
     return bytes;
-}
-
-void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> data) {
-    const std::string temp = fileName + ".tmp";
-    try {
-        TFileStream stream(temp, fmCreate);
-        stream.WriteBuffer(data.data(), int64_t(data.size()));
-    } catch (const Exception&) {
-        DeleteFile(temp);
-        throw;
-    }
-    if (!RenameFile(temp, fileName)) {
-        const TFileFault fault = FaultOfErrno(errno);
-        DeleteFile(temp);
-        throw EFCreateError("Cannot create file \"" + fileName + "\"", fileName, fault);
-    }
 }

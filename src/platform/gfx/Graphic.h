@@ -77,6 +77,3 @@ constexpr std::size_t MaxPictureFileSize = (std::size_t(1) << 26) + (std::size_t
 // Reads a whole picture file (OpenFileChecked, Files.h); raises EFOpenError with the fault
 // when it cannot, a file beyond MaxPictureFileSize included.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
-// Writes a whole file through a temporary name, so a failed write keeps the old file;
-// raises EFCreateError or EWriteError when it cannot.
-void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> data);

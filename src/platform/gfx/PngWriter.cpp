@@ -1,6 +1,7 @@
 #include "platform/gfx/PngWriter.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Files.h"
 
 #include <csetjmp>
 #include <png.h>

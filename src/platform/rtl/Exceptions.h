@@ -46,6 +46,7 @@ enum class TFileFault : uint8_t {
     Damaged,    // bytes that are not what the reader takes
     Unreadable, // any other failure to open or read (a loop of links, an I/O error)
     NotWritten, // a failure to write it
+    ReadOnly,   // a disk mounted read-only
 };
 
 // A file that could not be opened, created or read, or whose bytes its reader refuses. The

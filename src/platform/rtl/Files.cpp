@@ -295,8 +295,9 @@ TFileFault FaultOfErrno(int error) {
         return TFileFault::Missing;
     case EACCES:
     case EPERM:
-    case EROFS:
         return TFileFault::Denied;
+    case EROFS:
+        return TFileFault::ReadOnly;
     case EISDIR:
     case ENXIO: // a pipe without a reader, a socket
     case ENODEV:
@@ -333,6 +334,8 @@ const char* FileFaultName(TFileFault fault) {
         return "unreadable";
     case TFileFault::NotWritten:
         return "cannot be written";
+    case TFileFault::ReadOnly:
+        return "on a read-only disk";
     }
     return "unreadable";
 }
@@ -367,4 +370,110 @@ bool ReadOsFileChecked(const std::string& osPath, std::size_t maxSize, std::stri
 bool ReadFileHead(std::string_view path, std::size_t count, std::vector<uint8_t>& bytes,
                   TFileFault& fault) {
     return ReadChecked(OsFileName(path), count, false, bytes, fault);
+}
+
+namespace {
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// Creates the temporary file beside osPath under the first free name of "<name>.<pid>-0.tmp",
+// "-1", ...: no other process uses names with this one's id, and the exclusive creation skips
+// a name another thread of this process holds, or that a process of the same id left behind.
+int CreateTemporary(const std::string& osPath, std::string& temporary) {
+    const std::string stem = osPath + "." + std::to_string(::getpid()) + "-";
+    for (int n = 0; n < 100; ++n) {
+        temporary = stem + std::to_string(n) + ".tmp";
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Flushes the folder's entries, so that the rename reaches the disk. A file system that
+// cannot flush a folder says EINVAL; the rename stands all the same.
+bool FlushFolder(const std::string& osPath) {
+    const std::size_t d = LastDelimiter(osPath);
+    const std::string folder = d == std::string::npos ? "." : osPath.substr(0, d + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return flushed;
+}
+
+} // namespace
+
+bool WriteOsFileChecked(const std::string& osPath, std::string_view bytes, TFileFault& fault) {
+    fault = TFileFault::None;
+    if (osPath.empty()) {
+        fault = TFileFault::Missing;
+        return false;
+    }
+    std::string temporary;
+    const int fd = CreateTemporary(osPath, temporary);
+    if (fd < 0) {
+        fault = FaultOfErrno(errno);
+        return false;
+    }
+    struct stat old {};
+    if (::stat(osPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temporary.c_str(), osPath.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        fault = FaultOfErrno(error);
+        return false;
+    }
+    if (!FlushFolder(osPath)) {
+        fault = FaultOfErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileChecked(std::string_view path, std::string_view bytes, TFileFault& fault) {
+    return WriteOsFileChecked(OsFileName(path), bytes, fault);
+}
+
+bool WriteFileChecked(std::string_view path, std::span<const uint8_t> bytes, TFileFault& fault) {
+    return WriteFileChecked(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), fault);
+}
+
+void WriteWholeFile(std::string_view path, std::string_view bytes) {
+    TFileFault fault;
+    if (!WriteFileChecked(path, bytes, fault))
+        throw EFCreateError("Cannot write \"" + std::string(path) + "\": " + FileFaultName(fault),
+                            std::string(path), fault);
+}
+
+void WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
+    WriteWholeFile(path,
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

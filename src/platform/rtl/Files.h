@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,3 +96,19 @@ bool ReadOsFileChecked(const std::string& osPath, std::size_t maxSize, std::stri
 // fixed records that leave what follows alone.
 bool ReadFileHead(std::string_view path, std::size_t count, std::vector<uint8_t>& bytes,
                   TFileFault& fault);
+
+// Every file of the program's is written through WriteFileChecked, so that neither a failed
+// write nor a second copy of the program writing the same file at the same time loses
+// anything. The bytes go to a file of their own beside the old one, named after it and the
+// process ("<name>.<pid>-<n>.tmp", the first n from 0 that is free: created exclusively, it
+// is never a file another process writes, nor one a link stands for); it takes the old file's
+// permission bits, is flushed to the disk and renamed over the name, and the folder is flushed
+// after. On any failure that file is removed, the old one stays as it was, and Fault tells why, as
+// FaultOfErrno does (ReadOnly for a disk mounted read-only, NotWritten for a full one).
+bool WriteFileChecked(std::string_view path, std::span<const uint8_t> bytes, TFileFault& fault);
+bool WriteFileChecked(std::string_view path, std::string_view bytes, TFileFault& fault);
+// WriteFileChecked of a path already in the system's UTF-8 form, taken as it is.
+bool WriteOsFileChecked(const std::string& osPath, std::string_view bytes, TFileFault& fault);
+// WriteFileChecked that raises EFCreateError (the file's name and the fault) when it fails.
+void WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes);
+void WriteWholeFile(std::string_view path, std::string_view bytes);

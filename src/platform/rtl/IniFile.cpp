@@ -4,8 +4,6 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text1251.h"
 
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -14,9 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -195,42 +191,21 @@ struct IniDocument {
         loaded = true;
     }
 
-    // Writes the whole copy to a temporary file beside the old one and renames it over it,
-    // so a failed write leaves the old file as it was. Returns 0, or the errno of the step
-    // that failed.
-    int Save() {
-        static std::atomic<unsigned> counter{0};
-        const std::string temp =
-            path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) return errno;
-        struct stat old {};
-        if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-        const std::string bytes = Serialize();
-        std::size_t done = 0;
-        int error = 0;
-        while (error == 0 && done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n > 0)
-                done += std::size_t(n);
-            else
-                error = n < 0 ? errno : ENOSPC;
-        }
-        if (error == 0 && ::fsync(fd) != 0) error = errno;
-        if (::close(fd) != 0 && error == 0) error = errno;
-        if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-        if (error != 0) ::unlink(temp.c_str());
+    // Writes the whole copy over the file (WriteOsFileChecked), so a failed write leaves the
+    // old file as it was. Returns the fault, None when it is written.
+    TFileFault Save() {
+        TFileFault fault;
+        WriteOsFileChecked(path, Serialize(), fault);
         stamp = StampOf(path);
-        return error;
+        return fault;
     }
 
     // Saves after a change; when that fails the copy is read again from the disk.
     void Commit(const std::string& fileName) {
-        const int error = Save();
-        if (error == 0) return;
+        const TFileFault fault = Save();
+        if (fault == TFileFault::None) return;
         loaded = false;
-        throw EIniFileException("Unable to write to " + fileName, fileName, FaultOfErrno(error));
+        throw EIniFileException("Unable to write to " + fileName, fileName, fault);
     }
 
     // The section's keys in file order, each once, or "key=value" lines.

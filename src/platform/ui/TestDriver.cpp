@@ -2,6 +2,7 @@
 
 #include "platform/gfx/BmpWriter.h"
 #include "platform/gfx/PngWriter.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"

@@ -2,7 +2,6 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/Streams.h"
 #include "platform/rtl/Text1251.h"
 
 #include <pugixml.hpp>
@@ -84,17 +83,7 @@ std::string TXMLDocument::SaveToString() const {
 }
 
 void TXMLDocument::SaveToFile(const std::string& fileName) const {
-    const std::string text = SaveToString();
-    const std::string temporary = fileName + ".tmp";
-    bool written = true;
-    try {
-        TFileStream file(temporary, fmCreate);
-        file.WriteBuffer(text.data(), int64_t(text.size()));
-    } catch (const EStreamError&) {
-        written = false;
-    }
-    if (!written || !RenameFile(temporary, fileName)) {
-        DeleteFile(temporary);
-        throw EWriteError("Cannot write " + fileName);
-    }
+    TFileFault fault;
+    if (!WriteFileChecked(fileName, SaveToString(), fault))
+        throw EWriteError("Cannot write " + fileName + ": " + FileFaultName(fault));
 }

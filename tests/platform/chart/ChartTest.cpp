@@ -252,7 +252,8 @@ TEST_F(ChartFixture, TurnedLabelsKeepTheShapeOfUprightOnes) {
 }
 
 TEST_F(ChartFixture, TheLastBottomLabelStaysOnTheChart) {
-    // A game of 120 years: the label 120 stands on the plot's right edge.
+    // A game of 120 years: the label 120 stands under the plot's right end, its lines ending
+    // short of the plot's edge.
     auto* s = AddSeries("Red", clRed, {});
     for (int year = 0; year <= 120; ++year)
         s->Add(year % 7);
@@ -263,6 +264,57 @@ TEST_F(ChartFixture, TheLastBottomLabelStaysOnTheChart) {
         for (int x = image->Width() - 2; x < image->Width(); ++x)
             edgeInk += (image->ScanLine(y)[x] & 0xFFFFFF) != ColorToRGB(clWhite);
     EXPECT_EQ(edgeInk, 0);
+    EXPECT_GT(Count(*image, clRed, plot), 0);
+    EXPECT_EQ(Count(*image, clRed, TRect{plot.Right - 2, plot.Top, plot.Right + 1, plot.Bottom}),
+              0);
+}
+
+// The years of a game of 2 and of 120 years, twenty countries, some dead at the end, flat and
+// in depth: the years are whole numbers, and the band of the year labels holds nothing but
+// their ink (no line of the chart crosses them) and ends within the plot's right edge.
+TEST_F(ChartFixture, YearLabelsAreWholeNumbersClearOfEverythingAndOnTheChart) {
+    const TColor ink = clFuchsia; // a colour no line has: any other ink in the band is a fault
+    chart->BottomAxis().SetIncrement(1);
+    chart->LeftAxis().SetIncrement(1);
+    chart->BottomAxis().LabelsFont().SetColor(ink);
+    chart->LeftAxis().LabelsFont().SetColor(ink);
+    const TColor colors[] = {clRed, clBlue, clGreen, clBlack, clNavy, clTeal, clOlive, clGray};
+    for (const int years : {2, 120})
+        for (const bool depth : {false, true}) {
+            const std::string what = std::to_string(years) + (depth ? " years in depth" : " years");
+            std::vector<std::unique_ptr<TLineSeries>> lines;
+            for (int k = 0; k < 20; ++k) {
+                auto s = std::make_unique<TLineSeries>(nullptr);
+                s->SetSeriesColor(colors[k % 8]);
+                s->LinePen().SetWidth(3);
+                for (int year = 0; year <= years; ++year)
+                    s->Add(year == years && k % 4 == 0 ? 0 : (k * 37 + year * 13) % 500);
+                s->SetParentChart(chart);
+                lines.push_back(std::move(s));
+            }
+            chart->SetView3D(depth);
+            const TRect plot = chart->ChartRect();
+            double min, max;
+            chart->AxisRange(true, min, max);
+            EXPECT_GE(chart->BottomAxis().LabelStep(min, max, plot.Width(), 30), 1) << what;
+            const auto image = chart->CreateBitmap();
+            int foreign = 0, left = image->Width(), right = -1;
+            for (int y = plot.Bottom + 5; y < image->Height(); ++y)
+                for (int x = 0; x < image->Width(); ++x) {
+                    const TColor c = image->ScanLine(y)[x] & 0xFFFFFF;
+                    if (c == ColorToRGB(clWhite)) continue;
+                    // The labels' smoothed edges mix their ink with the white under them.
+                    if (GetRValue(c) != 255 || GetBValue(c) != 255) {
+                        ++foreign;
+                        continue;
+                    }
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            EXPECT_EQ(foreign, 0) << what;
+            EXPECT_GE(left, 1) << what;
+            EXPECT_LE(right, plot.Right) << what;
+        }
 }
 
 TEST(ChartAxis, LabelStepsAndTexts) {
@@ -287,6 +339,14 @@ TEST(ChartAxis, LabelStepsAndTexts) {
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(axis.LabelStep(c.min, c.max, c.pixels, c.size), c.step)
             << c.min << ".." << c.max << " over " << c.pixels;
+    // An axis of whole numbers: two years over the whole width are labelled 0, 1, 2.
+    axis.SetIncrement(1);
+    for (const Case& c : std::initializer_list<Case>{
+             {0, 2, 600, 20, 1}, {0, 1, 400, 10, 1}, {0, 120, 600, 20, 10}, {5, 7, 0, 10, 1}})
+        EXPECT_DOUBLE_EQ(axis.LabelStep(c.min, c.max, c.pixels, c.size), c.step)
+            << c.min << ".." << c.max << " over " << c.pixels << ", whole numbers";
+    axis.SetIncrement(-2);
+    EXPECT_EQ(axis.Increment(), 0);
     EXPECT_EQ(TChartAxis::LabelText(12, 2), "12");
     EXPECT_EQ(TChartAxis::LabelText(0.25, 0.05), "0.25");
     EXPECT_EQ(TChartAxis::LabelText(-1e-17, 0.5), "0.0");

@@ -4,6 +4,7 @@
 #include "common/TempDir.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PngWriter.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Text1251.h"
 
@@ -84,8 +85,8 @@ TEST(Picture, PicksTheKindByExtension) {
     EXPECT_TRUE(picture.Bitmap()->Empty());
 }
 
-// A picture file that is not there, no file, unreadable or too large raises the file's fault;
-// bytes that make no picture raise EInvalidGraphic. Either way at once, with the picture and
+// A picture file that is not there, no file, unreadable, empty or too large raises the file's
+// fault; bytes that make no picture raise EInvalidGraphic. Either way at once, with the picture and
 // every file as they were.
 TEST(Picture, ASpoiledFileLeavesThePictureAsItWas) {
     using namespace testing_support;
@@ -112,9 +113,7 @@ TEST(Picture, ASpoiledFileLeavesThePictureAsItWas) {
             }
         };
         EXPECT_TRUE(ReturnsInTime(path, load)) << spoiled.What;
-        const TFileFault expected =
-            spoiled.Fault == TFileFault::Empty ? TFileFault::Damaged : spoiled.Fault;
-        EXPECT_EQ(fault, expected) << spoiled.What;
+        EXPECT_EQ(fault, spoiled.Fault) << spoiled.What;
         EXPECT_EQ(picture.Width(), width) << spoiled.What;
         EXPECT_EQ(FolderState(dir.path()), before) << spoiled.What;
     }

@@ -59,10 +59,13 @@ TEST(XMLDocument, ClearStartsANewDocumentAndSaveReplacesTheFile) {
     EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<C />\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     EXPECT_THROW(doc.SaveToFile(dir.file("no/such/folder/x.xml")), EWriteError);
-    // A pipe at the temporary name: the save fails at once and the file stays as it was.
+    // A pipe at the name a writer with a fixed temporary name would take is left alone.
     ASSERT_EQ(::mkfifo((name + ".tmp").c_str(), 0666), 0);
-    EXPECT_TRUE(testing_support::ReturnsInTime(
-        name + ".tmp", [&] { EXPECT_THROW(doc.SaveToFile(name), EWriteError); }));
+    doc.AddRoot("C").AddChild("D");
+    EXPECT_TRUE(testing_support::ReturnsInTime(name + ".tmp",
+                                               [&] { EXPECT_NO_THROW(doc.SaveToFile(name)); }));
     std::ifstream again(name, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), text);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}),
+              "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<C>\n  <D />\n</C>\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(name + ".tmp"));
 }
