@@ -744,6 +744,27 @@ bool TSquares::FindNeighbourOwnedBy(TBytePoint p, uint8_t region, TBytePoint& ne
     return SearchNeighbours(p, region, neighbour);
 }
 
+namespace {
+
+// The shares of a region's size, in percent, that the border shuffles of Generate move
+// across each border and back, in their order.
+constexpr int32_t BorderShufflePercents[] = {5, 75, 55, 15, 5};
+// The seeds' first spacing exceeds the map's width per region by this.
+constexpr int32_t SeedSpacingBeyondShare = 4;
+// Each failed seeding round lowers the spacing and the margin by one, down to these floors.
+constexpr int32_t LeastSeedSpacing = 3;
+constexpr int32_t LeastSeedMargin = 2;
+
+// The seeds' first margin is the map's width per region divided by this, and one more when
+// it is 1.
+int SeedMarginDivisor(int regions) {
+    if (regions >= 2 && regions <= 5) return 4;
+    if (regions >= 6 && regions <= 9) return 2;
+    return 1;
+}
+
+} // namespace
+
 void TSquares::Generate() {
     if (FRegionCount == 0 || size_t(FWidth) * FHeight < FRegionCount)
         throw EInvalidOperation("TSquares.Generate. regions=" + std::to_string(FRegionCount) +
@@ -755,7 +776,7 @@ void TSquares::Generate() {
     GrowRegions();
     RecountNeighbours();
     TrimOversized();
-    for (const int percent : {5, 75, 55, 15, 5})
+    for (const int32_t percent : BorderShufflePercents)
         ShuffleBorders(percent);
     BalanceRegions();
     FreeGenerator();
@@ -763,6 +784,8 @@ void TSquares::Generate() {
 }
 
 void TSquares::InitGenerator() {
+    // Every field not set below starts from its default.
+    MakeData = TMakeData{};
     TMakeData& m = MakeData;
     const int c = FRegionCount;
     m.Total = uint16_t(FWidth * FHeight);
@@ -774,11 +797,7 @@ void TSquares::InitGenerator() {
         ++m.Targets[r];
         r = (r + 1) % c;
     }
-    m.Spacing = FWidth / c + 4;
-    m.Margin = 0;
-    m.SeedTries = 50;
-    m.Passes = 80;
-    m.Restarts = 0;
+    m.Spacing = FWidth / c + SeedSpacingBeyondShare;
     m.Busy.assign(c, 0);
     m.Cursors.assign(c, 0);
 }
@@ -821,8 +840,8 @@ bool TSquares::TryPlaceSeeds(int32_t m0, int32_t rx, int32_t ry) {
         }
         ++tries;
     }
-    m.Spacing = std::max(m.Spacing - 1, 3);
-    m.Margin = std::max(m.Margin - 1, 2);
+    m.Spacing = std::max(m.Spacing - 1, LeastSeedSpacing);
+    m.Margin = std::max(m.Margin - 1, LeastSeedMargin);
     if (k > FRegionCount) return true;
     ++m.Restarts;
     for (int r = 1; r < k; ++r) {
@@ -858,14 +877,14 @@ void TSquares::PlaceSeeds() {
     TMakeData& m = MakeData;
     std::fill(FBorders.begin(), FBorders.end(), 0);
     const int c = FRegionCount;
-    const int d = c >= 2 && c <= 5 ? 4 : c >= 6 && c <= 9 ? 2 : 1;
+    const int d = SeedMarginDivisor(c);
     const int m0 = FWidth / c / d + (d == 1 ? 1 : 0);
     m.Margin = m0;
     const int rx = (FWidth - 2 * m0) / 2;
     const int ry = (FHeight - 2 * m0) / 2;
     int roundsLeft = RoundsAtLeast;
     while (!TryPlaceSeeds(m0, rx, ry)) {
-        if (m.Spacing == 3 && m.Margin == 2 && --roundsLeft == 0) {
+        if (m.Spacing == LeastSeedSpacing && m.Margin == LeastSeedMargin && --roundsLeft == 0) {
             PlaceSeedsAnywhere();
             return;
         }
