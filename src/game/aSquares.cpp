@@ -482,7 +482,8 @@ class TCustomSquares::TTransfer {
         TakenSize += moving;
     }
 
-    // The squares still queued lie in the last wave's queue or among those it queued.
+    // The squares still queued, which lie in the last wave's queue or among those it queued,
+    // get the giver's number back.
     [[gnu::always_inline]] void RestoreQueuedOwners() {
         if constexpr (!OneByOne) {
             RestoreQueuedOwnersIn(Queue, QueueSize);
@@ -491,7 +492,8 @@ class TCustomSquares::TTransfer {
     }
 
     // Each edge between a moved square and a neighbour of owner o was a border of the giver
-    // with o and is now one of the taker with o. SetOwner's work has changed them already.
+    // with o and is now one of the taker with o. Squares moved with SetOwner's work (OneByOne)
+    // have changed their border lengths already.
     [[gnu::always_inline]] void AddBorderSums() {
         if constexpr (!OneByOne) {
             const size_t sides = Map.BorderSides();
