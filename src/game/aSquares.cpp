@@ -603,20 +603,22 @@ class TCustomSquares::TTransfer {
     }
 
     // Queues the neighbour at the given offset from square p, whose owner's cell is at owner,
-    // when it is the giver's and not yet queued; o is the neighbour's owner.
+    // when it is the giver's and not yet queued; o is the neighbour's owner. The neighbour's
+    // position is written before its owner: standing between the owner stores of a moved
+    // square and of its neighbour, that store keeps the compiler from packing the two into
+    // one vector store, which costs more than it saves here.
     [[gnu::always_inline]] void QueueNeighbour(uint8_t* owner, TBytePoint p, ptrdiff_t offset,
                                                uint8_t o) {
-        unsigned queued;
+        NextQueue[NextQueueSize] = TBytePoint(p + offset);
         if constexpr (OneByOne) {
             uint8_t& mark = WorkMarks[Index(p) + offset];
-            queued = (o == Giver) & (mark != Stamp);
+            const unsigned queued = (o == Giver) & (mark != Stamp);
             mark = queued ? Stamp : mark;
+            NextQueueSize += queued;
         } else {
-            queued = Roles[o].IsGiver;
+            NextQueueSize += Roles[o].IsGiver;
             owner[offset] = Roles[o].QueuedOwner;
         }
-        NextQueue[NextQueueSize] = TBytePoint(p + offset);
-        NextQueueSize += queued;
     }
 
     // Gives p to the taker and queues its neighbours of the giver; the neighbours' same-owner
