@@ -5,7 +5,6 @@
 #include "platform/rtl/Random.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <string>
