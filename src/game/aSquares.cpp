@@ -5,7 +5,6 @@
 #include "platform/rtl/Random.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -261,86 +260,412 @@ void TCustomSquares::RegionLabelColumn(uint8_t r, uint8_t& column, uint8_t& row,
     }
 }
 
-namespace {
+// Transfers of squares.
+//
+// TransferSquares peels the giver from the common border inwards, wave by wave, like a
+// breadth-first search that starts from the frontier: the taker's squares next to the giver.
+// A wave queues the giver's squares next to the frontier, sorts them into four buckets by
+// their same-owner count (bucket k holds the squares with k neighbours of their own) and moves
+// the most exposed first: every square of buckets 0 and 1 when either holds one, else every
+// square of buckets 2 and 3, until the count runs out. The squares moved join the frontier,
+// and the next wave starts.
+//
+// The order of a queue. A wave's queue holds the giver's squares next to the frontier in the
+// order a scan of the frontier first meets them, each frontier square's neighbours taken left,
+// up, down, right (not the order of SetOwner). The frontier only grows at its end, and a
+// giver's square keeps the frontier square that first met it for as long as it stays the
+// giver's; so the next wave's queue is this one without the squares moved, followed by what a
+// scan of the squares just moved adds. Such a scan meets only the giver's squares that no wave
+// has queued yet, so each square is scanned at once, when it moves, with the neighbours'
+// owners that the move reads anyway. A wave that moves buckets 0 and 1 leaves the squares of
+// buckets 2 and 3 queued, in the queue's order; one that moves buckets 2 and 3 leaves none (or
+// the count has run out and the transfer ends): so the next queue is written while this one
+// is sorted into its buckets.
+//
+// Queued squares. While queued, a square of the giver has the owner Queued instead of the
+// giver's number, so that every read of a neighbour's owner also tells whether it is queued;
+// the squares still queued when the transfer ends get the giver's number back. A map whose
+// squares are watched (OnSquareChange) moves each square with SetOwner's work, which must see
+// the true owners, and so does a map with so many regions that Queued is one of their numbers.
+// There a square is queued when its work mark equals the transfer's stamp; every transfer
+// takes a new stamp, so that no mark has to be cleared between transfers.
+//
+// Bookkeeping. Every square moves from the giver to the taker, so a move changes only its
+// neighbours' same-owner counts at once. The border lengths it changes follow from the
+// neighbours' owners, which are counted in a histogram and applied once, after the last move:
+// they are sums, and nothing reads them meanwhile.
+//
+// Speed. Whether a square goes into a list, and which owner a neighbour has, follow no
+// pattern, so a branch on them would be mispredicted about half the time. The loops are
+// branch-free instead: a square is written at the end of its list and the list's size grows by
+// the test's result (such a list has room for one entry beyond what it can hold), and what an
+// owner number means to the transfer is read from a table indexed by owner. A counter that a
+// loop increments at an index taken from the data is kept where an increment does not wait
+// for the store of the one before (store-to-load forwarding): the histogram has a table per
+// direction, the bucket sizes share one register.
 
-// Every owner number, each at its own entry.
-constexpr std::array<uint8_t, 256> EveryOwner = [] {
-    std::array<uint8_t, 256> owners{};
-    for (size_t o = 0; o < owners.size(); ++o)
-        owners[o] = uint8_t(o);
-    return owners;
-}();
+namespace {
 
 // Grows a working list to at least n entries; what it holds is scratch.
 void GrowScratch(std::vector<TBytePoint>& list, size_t n) {
     if (list.size() < n) list.resize(n);
 }
 
-// Writes the squares of in[0, size) for which keep holds to out, in their order, and returns
-// how many it wrote; out may be in itself. Whether a square is kept is a coin toss to the
-// processor, so every square is written and counted in only when kept: out needs one entry
-// of room beyond what it keeps. The squares are taken four at a time, each four looked at
-// before any is written, which the processor runs about twice as fast as a square at a time.
-template <typename TKeep>
-size_t SelectSquares(const TBytePoint* in, size_t size, TBytePoint* out, TKeep keep) {
-    size_t kept = 0;
-    size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        const TBytePoint p0 = in[i], p1 = in[i + 1], p2 = in[i + 2], p3 = in[i + 3];
-        const bool k0 = keep(p0), k1 = keep(p1), k2 = keep(p2), k3 = keep(p3);
-        out[kept] = p0;
-        kept += k0;
-        out[kept] = p1;
-        kept += k1;
-        out[kept] = p2;
-        kept += k2;
-        out[kept] = p3;
-        kept += k3;
-    }
-    for (; i < size; ++i) {
-        const TBytePoint p = in[i];
-        out[kept] = p;
-        kept += keep(p);
-    }
-    return kept;
-}
+// What owner number o is to a transfer: the entry o of a table that a transfer reads by the
+// owner of a square's neighbour.
+struct TOwnerRole {
+    uint8_t IsGiver;     // 1 for the giver: such a neighbour is queued
+    uint8_t QueuedOwner; // what a neighbour of owner o becomes when looked at: Queued or o
+    uint8_t IsTaker;     // 1 for the taker: such a neighbour is one of a moved square's own
+    int8_t SameChange;   // the change of such a neighbour's same-owner count when a square moves
+};
+
+// The sizes of a wave's four buckets, 16 bits each in one 64-bit number (a bucket holds at
+// most the giver's squares, fewer than 65536). In a register, an increment does not wait for
+// the store of the one before, as it would in an array when consecutive squares go to the
+// same bucket.
+class TBucketSizes {
+  public:
+    size_t Of(unsigned bucket) const { return size_t(FPacked >> 16 * bucket & 0xFFFF); }
+    void Add(unsigned bucket) { FPacked += uint64_t(1) << 16 * bucket; }
+
+  private:
+    uint64_t FPacked = 0;
+};
 
 } // namespace
 
-// Moves up to count squares of region from into region to, peeling from at the common
-// border inwards. Each wave queues the giver's squares next to the taker's frontier by
-// their same-owner count and gives the most exposed ones first.
+// The working state of one transfer of squares and its phases, which MoveSquares runs in
+// order. The lists live in the map's working lists; the map's tables are reached through
+// pointers held here, because a store to a byte may alias any member of the map.
 //
-// The frontier holds the taker's squares next to the giver, then every square taken, in
-// that order. A wave's queue holds the giver's squares next to the frontier in the order a
-// scan of the frontier first meets them, each frontier square's neighbours taken left, up,
-// down, right (not the order of SetOwner). The frontier only grows at its end, and a
-// giver's square keeps the frontier square that first met it for as long as it stays the
-// giver's; so the next wave's queue is this one without the squares taken, followed by what
-// a scan of the squares just taken adds. Such a scan meets only the giver's squares that no
-// wave has queued yet, which stay the giver's until a later wave, so each square taken is
-// scanned at once, when it moves, with the neighbours' owners that the move reads anyway.
-//
-// A wave takes either every square of buckets 0 and 1 (a weak wave) or every square of
-// buckets 2 and 3, unless the count runs out first and the transfer ends. So the squares a
-// weak wave leaves are those of buckets 2 and 3, in the queue's order, and a wave that is
-// not weak leaves none: the next queue is written while this one is put in its buckets.
-//
-// Every square moves from the giver to the taker, so a move needs only the neighbours' same-
-// owner counts at once; the border lengths it changes are counted by the neighbours' owners
-// and changed once, after the last move (they are sums, and nothing reads them meanwhile).
-// A queued square is told by its owner, Queued instead of the giver's number, which the
-// owner read by every look at a neighbour shows at no extra cost; the squares still queued
-// when the transfer ends get the giver's number back. The tables of the moves count Queued
-// as the giver.
-//
-// A map whose squares are watched (OnSquareChange) moves each square with SetOwner's work,
-// which reads the true owners; so does a map with so many regions that no number is left for
-// Queued. Such a move tells a queued square by its work mark: it is queued when the mark is
-// the transfer's stamp, and every transfer takes a new stamp, so that no mark has to be
-// cleared between transfers.
-//
-// The map's width is read into a local: a store to a byte may alias any member.
+// Every phase is inlined into MoveSquares, and nothing takes the address of the transfer or
+// of a part of it, so that the compiler keeps its fields in registers as it would the locals
+// of one function (scalar replacement of aggregates); otherwise every store to a byte would
+// make it read them from memory again. Hence member predicates rather than lambdas that
+// capture this, plain arrays rather than std::array (whose operator[] takes the address), and
+// each entry of the histogram indexed by constant directions.
+template <bool Wrap, bool OneByOne>
+class TCustomSquares::TTransfer {
+    // The tables come first: there the compiler addresses an entry from the stack pointer and
+    // the owner alone.
+    TOwnerRole Roles[256]; // entry o: what owner o is to this transfer
+    // The histogram of the owners met: entry [d][o] counts the squares moved whose neighbour
+    // in direction d (as in NeighbourCells) had owner o (Queued for the giver).
+    int32_t OwnersMet[4][256];
+    TCustomSquares& Map;
+    const uint8_t Giver;
+    const uint8_t Taker;
+    int32_t Remaining; // squares still to move
+    uint8_t* const Owners;
+    uint8_t* const SameCounts;
+    uint8_t* const WorkMarks;
+    const size_t Width;
+    const size_t GiverSize; // the giver's size at the start, the most squares a queue holds
+    uint8_t Stamp = 0;      // the work mark of the squares this transfer queued (OneByOne)
+    // The frontier, followed by the squares moved, in the order they moved.
+    TBytePoint* Frontier = nullptr;
+    size_t FrontierSize = 0;
+    TBytePoint* Taken = nullptr;
+    size_t TakenSize = 0;
+    // This wave's queue, and the next wave's, which this wave writes.
+    TBytePoint* Queue = nullptr;
+    size_t QueueSize = 0;
+    TBytePoint* NextQueue = nullptr;
+    size_t NextQueueSize = 0;
+    // Bucket k holds the squares of this wave's queue with k neighbours of their own, in the
+    // queue's order. A queued square borders the taker, so it has at most three; the mask
+    // that picks its bucket only keeps a wrong count inside the buckets.
+    TBytePoint* Buckets[4];
+    TBucketSizes BucketSizes;
+
+  public:
+    [[gnu::always_inline]] TTransfer(TCustomSquares& map, uint8_t giver, uint8_t taker,
+                                     int32_t count)
+        : Map(map), Giver(giver), Taker(taker), Remaining(count), Owners(map.FOwner.data()),
+          SameCounts(map.FSame.data()), WorkMarks(map.FWork.data()), Width(map.FWidth),
+          GiverSize(map.FRegions[giver - 1].Squares.size()) {
+        // Only the regions' numbers, NoSquare and, while this transfer runs, Queued occur as
+        // owners.
+        const size_t regions = map.FRegionCount;
+        for (size_t o = 0; o <= regions; ++o)
+            Roles[o] = {0, uint8_t(o), 0, 0};
+        Roles[NoSquare] = {0, NoSquare, 0, 0};
+        Roles[Giver] = {1, Queued, 0, -1};
+        Roles[Taker] = {0, Taker, 1, 1};
+        if constexpr (!OneByOne) {
+            Roles[Queued] = {0, Queued, 0, -1};
+            for (size_t o = 0; o <= regions; ++o)
+                ClearTimesMet(o);
+            ClearTimesMet(Queued);
+            ClearTimesMet(NoSquare);
+        }
+    }
+
+    // The frontier: the taker's squares next to the giver, in the order of the taker's list.
+    // Most of the taker's squares lie inside it, with four neighbours of its own, which one
+    // read of their same-owner count tells; only the others have their neighbours' owners
+    // read. Returns whether there is a frontier.
+    [[gnu::always_inline]] bool FindFrontier() {
+        const std::vector<TBytePoint>& taker = Map.FRegions[Taker - 1].Squares;
+        GrowScratch(Map.FFrontier, taker.size() + GiverSize + 1);
+        Frontier = Map.FFrontier.data();
+        const size_t onEdge = Select<&TTransfer::IsOnEdge>(taker.data(), taker.size(), Frontier);
+        FrontierSize = Select<&TTransfer::TouchesGiver>(Frontier, onEdge, Frontier);
+        Taken = Frontier + FrontierSize;
+        return FrontierSize != 0;
+    }
+
+    // Takes the transfer's stamp, makes room for the queues and the buckets, and queues the
+    // giver's squares next to the frontier for the first wave.
+    [[gnu::always_inline]] void QueueAroundFrontier() {
+        if constexpr (OneByOne) Stamp = Map.NextWorkStamp();
+        const size_t room = GiverSize + 1;
+        GrowScratch(Map.FQueue, 2 * room);
+        GrowScratch(Map.FBuckets, 4 * room);
+        Queue = Map.FQueue.data();
+        NextQueue = Queue + room;
+        for (unsigned k = 0; k < 4; ++k)
+            Buckets[k] = Map.FBuckets.data() + k * room;
+        for (size_t i = 0; i < FrontierSize; ++i) {
+            const size_t cell = Index(Frontier[i]);
+            uint8_t* const owner = Owners + cell;
+            ptrdiff_t d[4];
+            NeighbourOffsets(cell, d);
+            QueueNeighbour(owner, Frontier[i], d[0], owner[d[0]]);
+            QueueNeighbour(owner, Frontier[i], d[1], owner[d[1]]);
+            QueueNeighbour(owner, Frontier[i], d[3], owner[d[3]]);
+            QueueNeighbour(owner, Frontier[i], d[2], owner[d[2]]);
+        }
+    }
+
+    // The next wave's queue becomes this wave's. Returns whether there is a wave: a square
+    // queued and squares still to move.
+    [[gnu::always_inline]] bool NextWave() {
+        if (NextQueueSize == 0 || Remaining <= 0) return false;
+        std::swap(Queue, NextQueue);
+        QueueSize = NextQueueSize;
+        NextQueueSize = 0;
+        return true;
+    }
+
+    // Sorts the wave's queue into the buckets (a counting sort, which keeps the queue's order
+    // in each bucket) and returns the first of the two buckets the wave moves. The squares of
+    // buckets 2 and 3 go to the next queue too, which keeps them when the wave moves buckets 0
+    // and 1.
+    [[gnu::always_inline]] unsigned FillBuckets() {
+        TBucketSizes sizes;
+        for (size_t i = 0; i < QueueSize; ++i) {
+            const TBytePoint p = Queue[i];
+            const unsigned k = SameCounts[Index(p)] & 3u;
+            Buckets[k][sizes.Of(k)] = p;
+            sizes.Add(k);
+            NextQueue[NextQueueSize] = p;
+            NextQueueSize += k >> 1;
+        }
+        BucketSizes = sizes;
+        if (sizes.Of(0) + sizes.Of(1) != 0) return 0;
+        NextQueueSize = 0;
+        return 2;
+    }
+
+    // Moves the bucket's squares in their order, as many as remain to move, and adds them to
+    // the squares taken.
+    [[gnu::always_inline]] void MoveBucket(unsigned k) {
+        const size_t moving = std::min(BucketSizes.Of(k), size_t(Remaining));
+        Remaining -= int32_t(moving);
+        const TBytePoint* const bucket = Buckets[k];
+        for (size_t i = 0; i < moving; ++i)
+            MoveSquare(bucket[i]);
+        std::copy_n(bucket, moving, Taken + TakenSize);
+        TakenSize += moving;
+    }
+
+    // The squares still queued, which lie in the last wave's queue or among those it queued,
+    // get the giver's number back.
+    [[gnu::always_inline]] void RestoreQueuedOwners() {
+        if constexpr (!OneByOne) {
+            RestoreQueuedOwnersIn(Queue, QueueSize);
+            RestoreQueuedOwnersIn(NextQueue, NextQueueSize);
+        }
+    }
+
+    // Each edge between a moved square and a neighbour of owner o was a border of the giver
+    // with o and is now one of the taker with o. Squares moved with SetOwner's work (OneByOne)
+    // have changed their border lengths already.
+    [[gnu::always_inline]] void AddBorderSums() {
+        if constexpr (!OneByOne) {
+            const size_t sides = Map.BorderSides();
+            const size_t edge = sides - 1;
+            uint16_t* const borders = Map.FBorders.data();
+            for (size_t other = 0; other < sides; ++other) {
+                int32_t times = TimesMet(other == edge ? NoSquare : uint8_t(other));
+                if (other == Giver) times += TimesMet(Queued);
+                if (times == 0) continue;
+                const auto n = uint16_t(times);
+                borders[Giver * sides + other] -= n;
+                borders[other * sides + Giver] -= n;
+                borders[Taker * sides + other] += n;
+                borders[other * sides + Taker] += n;
+            }
+        }
+    }
+
+    // The taker's list gains the squares taken, in the order they moved.
+    [[gnu::always_inline]] void AppendTaken() {
+        std::vector<TBytePoint>& taker = Map.FRegions[Taker - 1].Squares;
+        taker.insert(taker.end(), Taken, Taken + TakenSize);
+    }
+
+    // The giver's list keeps the squares that stay, in their order. It often starts with a
+    // long run of them, which a plain scan passes faster than the filter does.
+    [[gnu::always_inline]] void CompactGiversList() {
+        std::vector<TBytePoint>& giver = Map.FRegions[Giver - 1].Squares;
+        TBytePoint* const kept = giver.data();
+        const size_t size = giver.size();
+        size_t stay = 0;
+        while (stay < size && IsGivers(kept[stay]))
+            ++stay;
+        giver.resize(stay + Select<&TTransfer::IsGivers>(kept + stay, size - stay, kept + stay));
+    }
+
+    // Besides the giver and the taker only the regions met have new border lengths; while
+    // every other region's neighbour count is that of its border lengths (no SetOwner since
+    // the last recount), only those three kinds are counted again.
+    [[gnu::always_inline]] void RecountNeighbours() {
+        if (OneByOne || Map.FNeighboursStale) {
+            Map.RecountNeighbours();
+            return;
+        }
+        for (int r = 1; r <= Map.FRegionCount; ++r)
+            if (r == Giver || r == Taker || TimesMet(uint8_t(r)) != 0)
+                Map.RecountNeighbours(uint8_t(r));
+    }
+
+  private:
+    // Writes the squares of in[0, size) for which Keep holds to out, in their order, and
+    // returns how many it wrote; out may be in itself. A branch-free filter (stream
+    // compaction): every square is written and the output position advances by Keep's result,
+    // so out needs room for one entry beyond what it keeps. Four squares are tested before any
+    // is written, which runs about twice as fast as one at a time.
+    template <bool (TTransfer::*Keep)(TBytePoint) const>
+    [[gnu::always_inline]] size_t Select(const TBytePoint* in, size_t size, TBytePoint* out) const {
+        size_t kept = 0;
+        size_t i = 0;
+        for (; i + 4 <= size; i += 4) {
+            const TBytePoint p0 = in[i], p1 = in[i + 1], p2 = in[i + 2], p3 = in[i + 3];
+            const bool k0 = (this->*Keep)(p0), k1 = (this->*Keep)(p1), k2 = (this->*Keep)(p2),
+                       k3 = (this->*Keep)(p3);
+            out[kept] = p0;
+            kept += k0;
+            out[kept] = p1;
+            kept += k1;
+            out[kept] = p2;
+            kept += k2;
+            out[kept] = p3;
+            kept += k3;
+        }
+        for (; i < size; ++i) {
+            const TBytePoint p = in[i];
+            out[kept] = p;
+            kept += (this->*Keep)(p);
+        }
+        return kept;
+    }
+
+    // A square with fewer than four neighbours of its own.
+    [[gnu::always_inline]] bool IsOnEdge(TBytePoint p) const { return SameCounts[Index(p)] < 4; }
+
+    [[gnu::always_inline]] bool TouchesGiver(TBytePoint p) const {
+        const uint8_t* const owner = Owners + Index(p);
+        ptrdiff_t d[4];
+        NeighbourOffsets(Index(p), d);
+        return Roles[owner[d[0]]].IsGiver | Roles[owner[d[1]]].IsGiver |
+               Roles[owner[d[2]]].IsGiver | Roles[owner[d[3]]].IsGiver;
+    }
+
+    [[gnu::always_inline]] bool IsGivers(TBytePoint p) const { return Owners[Index(p)] == Giver; }
+
+    // The offsets from a cell to its neighbours' cells, in the order of NeighbourCells. They
+    // are constants on a map that does not wrap, so that the loops reach a square's neighbours
+    // from one register and keep their other values in registers too.
+    [[gnu::always_inline]] void NeighbourOffsets(size_t cell, ptrdiff_t (&d)[4]) const {
+        d[0] = -1;
+        d[1] = -ptrdiff_t(RowStride);
+        d[2] = 1;
+        d[3] = ptrdiff_t(RowStride);
+        if constexpr (Wrap) {
+            const size_t column = cell % RowStride;
+            if (column == 0) d[0] = ptrdiff_t(Width) - 1;
+            if (column + 1 == Width) d[2] = 1 - ptrdiff_t(Width);
+        }
+    }
+
+    // Queues the neighbour at the given offset from square p, whose owner's cell is at owner,
+    // when it is the giver's and not yet queued; o is the neighbour's owner. The neighbour's
+    // position is written before its owner: standing between the owner stores of a moved
+    // square and of its neighbour, that store keeps the compiler from packing the two into
+    // one vector store, which costs more than it saves here.
+    [[gnu::always_inline]] void QueueNeighbour(uint8_t* owner, TBytePoint p, ptrdiff_t offset,
+                                               uint8_t o) {
+        NextQueue[NextQueueSize] = TBytePoint(p + offset);
+        if constexpr (OneByOne) {
+            uint8_t& mark = WorkMarks[Index(p) + offset];
+            const unsigned queued = (o == Giver) & (mark != Stamp);
+            mark = queued ? Stamp : mark;
+            NextQueueSize += queued;
+        } else {
+            NextQueueSize += Roles[o].IsGiver;
+            owner[offset] = Roles[o].QueuedOwner;
+        }
+    }
+
+    // Gives p to the taker and queues its neighbours of the giver; the neighbours' same-owner
+    // counts follow at once, the border lengths after the last move.
+    [[gnu::always_inline]] void MoveSquare(TBytePoint p) {
+        const size_t cell = Index(p);
+        uint8_t* const owner = Owners + cell;
+        uint8_t* const same = SameCounts + cell;
+        ptrdiff_t d[4];
+        NeighbourOffsets(cell, d);
+        if constexpr (OneByOne)
+            Map.ChangeOwner(cell, Taker);
+        else
+            *owner = Taker;
+        const uint8_t o0 = owner[d[0]], o1 = owner[d[1]], o2 = owner[d[2]], o3 = owner[d[3]];
+        QueueNeighbour(owner, p, d[0], o0);
+        QueueNeighbour(owner, p, d[1], o1);
+        QueueNeighbour(owner, p, d[3], o3);
+        QueueNeighbour(owner, p, d[2], o2);
+        if constexpr (!OneByOne) {
+            same[d[0]] += Roles[o0].SameChange;
+            same[d[1]] += Roles[o1].SameChange;
+            same[d[2]] += Roles[o2].SameChange;
+            same[d[3]] += Roles[o3].SameChange;
+            *same = Roles[o0].IsTaker + Roles[o1].IsTaker + Roles[o2].IsTaker + Roles[o3].IsTaker;
+            ++OwnersMet[0][o0];
+            ++OwnersMet[1][o1];
+            ++OwnersMet[2][o2];
+            ++OwnersMet[3][o3];
+        }
+    }
+
+    [[gnu::always_inline]] void RestoreQueuedOwnersIn(const TBytePoint* list, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            uint8_t& owner = Owners[Index(list[i])];
+            owner = owner == Queued ? Giver : owner;
+        }
+    }
+
+    [[gnu::always_inline]] void ClearTimesMet(size_t o) {
+        OwnersMet[0][o] = OwnersMet[1][o] = OwnersMet[2][o] = OwnersMet[3][o] = 0;
+    }
+
+    // How many times the moves met a neighbour of owner o.
+    [[gnu::always_inline]] int32_t TimesMet(uint8_t o) const {
+        return OwnersMet[0][o] + OwnersMet[1][o] + OwnersMet[2][o] + OwnersMet[3][o];
+    }
+};
 
 void TCustomSquares::TransferSquares(uint8_t from, uint8_t to, int32_t count) {
     Region(from, "TransferSquares");
@@ -367,229 +692,19 @@ uint8_t TCustomSquares::NextWorkStamp() {
 
 template <bool Wrap, bool OneByOne>
 void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
-    TRegionRec& giver = FRegions[from - 1];
-    TRegionRec& taker = FRegions[to - 1];
-    uint8_t* const owners = FOwner.data();
-    uint8_t* const sameCounts = FSame.data();
-    uint8_t* const marks = FWork.data();
-    const size_t width = FWidth;
-    const auto neighbours = [width](size_t i, size_t(&n)[4]) { NeighbourCells(i, Wrap, width, n); };
-    // The offsets from a cell to its neighbours' cells, in the order of NeighbourCells. They
-    // are constants on a map that does not wrap, so that the loops below reach a square's
-    // neighbours from one register and keep their other values in registers too.
-    const auto offsets = [width](size_t cell, ptrdiff_t(&d)[4]) {
-        d[0] = -1;
-        d[1] = -ptrdiff_t(RowStride);
-        d[2] = 1;
-        d[3] = ptrdiff_t(RowStride);
-        if constexpr (Wrap) {
-            const size_t column = cell % RowStride;
-            if (column == 0) d[0] = ptrdiff_t(width) - 1;
-            if (column + 1 == width) d[2] = 1 - ptrdiff_t(width);
-        }
-    };
-
-    // Where whether a square qualifies is a coin toss to the processor, the square is written
-    // at the end of its list and counted in only when it qualifies, which is faster than a
-    // branch; such lists have one entry of room beyond what they can hold.
-    const size_t giverSize = giver.Squares.size();
-    GrowScratch(FFrontier, taker.Squares.size() + giverSize + 1);
-    TBytePoint* const frontier = FFrontier.data();
-    // A square with owner o is the giver's when ofGiver[o] is 1; without work marks, such a
-    // square when reached takes the owner queuedAs[o], which is o but Queued for the giver.
-    // Reads of tables on the stack leave the registers that comparisons with the giver's
-    // number would hold to the loops.
-    std::array<uint8_t, 256> ofGiver{};
-    ofGiver[from] = 1;
-    std::array<uint8_t, 256> queuedAs = EveryOwner;
-    queuedAs[from] = Queued;
-    // The taker's squares next to the giver. Most of the taker's squares lie inside it, with
-    // four neighbours of its own, which one read of their same-owner count tells; only the
-    // others have their neighbours' owners read.
-    const size_t edgeEnd = SelectSquares(taker.Squares.data(), taker.Squares.size(), frontier,
-                                         [&](TBytePoint p) { return sameCounts[Index(p)] < 4; });
-    const size_t frontierEnd = SelectSquares(frontier, edgeEnd, frontier, [&](TBytePoint p) {
-        size_t n[4];
-        neighbours(Index(p), n);
-        return ofGiver[owners[n[0]]] | ofGiver[owners[n[1]]] | ofGiver[owners[n[2]]] |
-               ofGiver[owners[n[3]]];
-    });
-    if (frontierEnd == 0) return;
-    TBytePoint* const taken = frontier + frontierEnd;
-    size_t takenEnd = 0;
-
-    const uint8_t stamp = OneByOne ? NextWorkStamp() : 0;
-    GrowScratch(FQueue, 2 * (giverSize + 1));
-    GrowScratch(FBuckets, 4 * (giverSize + 1));
-    TBytePoint* queue = FQueue.data();
-    TBytePoint* next = FQueue.data() + giverSize + 1;
-    size_t nextEnd = 0;
-    // Queues the neighbour at the given offset from square p, whose owner's cell is at owner,
-    // when it is the giver's and not yet queued; o is the neighbour's owner.
-    const auto reach = [&](uint8_t* owner, TBytePoint p, ptrdiff_t offset, uint8_t o) {
-        unsigned reached;
-        if constexpr (OneByOne) {
-            uint8_t& mark = marks[Index(p) + offset];
-            reached = (o == from) & (mark != stamp);
-            mark = reached ? stamp : mark;
-        } else {
-            reached = ofGiver[o];
-            owner[offset] = queuedAs[o];
-        }
-        next[nextEnd] = TBytePoint(p + offset);
-        nextEnd += reached;
-    };
-    const auto reachAround = [&](TBytePoint p) {
-        ptrdiff_t d[4];
-        offsets(Index(p), d);
-        uint8_t* const owner = owners + Index(p);
-        reach(owner, p, d[0], owner[d[0]]);
-        reach(owner, p, d[1], owner[d[1]]);
-        reach(owner, p, d[3], owner[d[3]]);
-        reach(owner, p, d[2], owner[d[2]]);
-    };
-    for (size_t i = 0; i < frontierEnd; ++i)
-        reachAround(frontier[i]);
-
-    // Border edges met by the moves, by the owner met: a region, nobody (0) or the map's edge
-    // (NoSquare). Which owner a move's neighbour has is a coin toss to the processor, so every
-    // neighbour is counted, at metBy[its direction][its owner]; each direction has its counts
-    // so that a move's count does not wait in memory for the one before. A neighbour's same-
-    // owner count changes by change[its owner], and the square moved has as many of its own
-    // as it has neighbours of the taker, one each by ofTaker[owner].
-    std::array<uint8_t, 256> ofTaker;
-    std::array<int8_t, 256> change;
-    std::array<std::array<int32_t, 256>, 4> metBy;
-    std::array<int32_t, 256> met;
-    std::fill_n(ofTaker.begin(), FRegionCount + 1, 0);
-    std::fill_n(change.begin(), FRegionCount + 1, 0);
-    ofTaker[NoSquare] = ofTaker[Queued] = 0;
-    change[NoSquare] = 0;
-    ofTaker[to] = 1;
-    change[from] = change[Queued] = -1;
-    change[to] = 1;
-    for (auto& counts : metBy) {
-        std::fill_n(counts.begin(), FRegionCount + 1, 0);
-        counts[Queued] = counts[NoSquare] = 0;
+    TTransfer<Wrap, OneByOne> transfer(*this, from, to, count);
+    if (!transfer.FindFrontier()) return;
+    transfer.QueueAroundFrontier();
+    while (transfer.NextWave()) {
+        const unsigned first = transfer.FillBuckets();
+        transfer.MoveBucket(first);
+        transfer.MoveBucket(first + 1);
     }
-
-    // The four buckets lie one after the other, each with room for every square of the giver.
-    const size_t bucketRoom = giverSize + 1;
-    TBytePoint* const buckets = FBuckets.data();
-    TBytePoint* const bucketAt[4] = {buckets, buckets + bucketRoom, buckets + 2 * bucketRoom,
-                                     buckets + 3 * bucketRoom};
-    size_t queueEnd = 0;
-    while (nextEnd != 0 && count > 0) {
-        std::swap(queue, next);
-        queueEnd = nextEnd;
-        nextEnd = 0;
-        // A queued square borders a square of the taker, so it has at most three neighbours
-        // of its own (the mask only keeps a wrong count inside the buckets). The four buckets'
-        // counts are kept in the fields of one number, so that no count waits in memory for the
-        // square before; a field holds up to 65535, more than the squares of a map.
-        // Each bucket's start is read from a table on the stack.
-        uint64_t ends = 0;
-        for (size_t i = 0; i < queueEnd; ++i) {
-            const TBytePoint p = queue[i];
-            const unsigned k = sameCounts[Index(p)] & 3u;
-            bucketAt[k][ends >> 16 * k & 0xFFFF] = p;
-            ends += uint64_t(1) << 16 * k;
-            next[nextEnd] = p;
-            nextEnd += k >> 1; // k >= 2
-        }
-        const bool weak = (ends & 0xFFFFFFFF) != 0;
-        if (!weak) nextEnd = 0;
-        for (unsigned k = weak ? 0 : 2; k < (weak ? 2 : 4) && count > 0; ++k) {
-            const size_t moving = std::min(size_t(ends >> 16 * k & 0xFFFF), size_t(count));
-            count -= int32_t(moving);
-            const TBytePoint* const bucket = bucketAt[k];
-            for (size_t i = 0; i < moving; ++i) {
-                const TBytePoint p = bucket[i];
-                const size_t cell = Index(p);
-                uint8_t* const owner = owners + cell;
-                uint8_t* const same = sameCounts + cell;
-                ptrdiff_t d[4];
-                offsets(cell, d);
-                if constexpr (OneByOne)
-                    ChangeOwner(cell, to);
-                else
-                    *owner = to;
-                const uint8_t o0 = owner[d[0]], o1 = owner[d[1]], o2 = owner[d[2]],
-                              o3 = owner[d[3]];
-                reach(owner, p, d[0], o0);
-                reach(owner, p, d[1], o1);
-                reach(owner, p, d[3], o3);
-                reach(owner, p, d[2], o2);
-                if constexpr (!OneByOne) {
-                    same[d[0]] += change[o0];
-                    same[d[1]] += change[o1];
-                    same[d[2]] += change[o2];
-                    same[d[3]] += change[o3];
-                    *same = ofTaker[o0] + ofTaker[o1] + ofTaker[o2] + ofTaker[o3];
-                    ++metBy[0][o0];
-                    ++metBy[1][o1];
-                    ++metBy[2][o2];
-                    ++metBy[3][o3];
-                }
-            }
-            std::copy_n(bucket, moving, taken + takenEnd);
-            takenEnd += moving;
-        }
-    }
-
-    // The squares still queued lie in the last wave's queue or among those it queued.
-    if constexpr (!OneByOne) {
-        const auto unqueue = [&](const TBytePoint* list, size_t size) {
-            for (size_t i = 0; i < size; ++i) {
-                uint8_t& owner = owners[Index(list[i])];
-                owner = owner == Queued ? from : owner;
-            }
-        };
-        unqueue(queue, queueEnd);
-        unqueue(next, nextEnd);
-    }
-
-    const auto meetings = [&](size_t o) {
-        met[o] = metBy[0][o] + metBy[1][o] + metBy[2][o] + metBy[3][o];
-    };
-    for (size_t o = 0; o <= FRegionCount; ++o)
-        meetings(o);
-    meetings(NoSquare);
-    // Queued squares are the giver's.
-    met[from] += metBy[0][Queued] + metBy[1][Queued] + metBy[2][Queued] + metBy[3][Queued];
-
-    // Entry RegionCount + 1 of the border lengths is the map's edge.
-    const size_t sides = BorderSides();
-    uint16_t* const borders = FBorders.data();
-    for (size_t other = 0; other < sides; ++other) {
-        const int32_t times = met[other < sides - 1 ? other : NoSquare];
-        if (times == 0) continue;
-        const auto n = uint16_t(times);
-        borders[from * sides + other] -= n;
-        borders[other * sides + from] -= n;
-        borders[to * sides + other] += n;
-        borders[other * sides + to] += n;
-    }
-    taker.Squares.insert(taker.Squares.end(), taken, taken + takenEnd);
-    // The giver keeps its squares in their order. Its list often starts with a long run of
-    // squares that stay, which a plain scan passes faster than the selection does.
-    TBytePoint* const kept = giver.Squares.data();
-    const size_t giverLeft = giver.Squares.size();
-    size_t stay = 0;
-    while (stay < giverLeft && owners[Index(kept[stay])] == from)
-        ++stay;
-    giver.Squares.resize(stay +
-                         SelectSquares(kept + stay, giverLeft - stay, kept + stay,
-                                       [&](TBytePoint p) { return owners[Index(p)] == from; }));
-    // Besides the giver and the taker only the regions met have new border lengths; while
-    // every other region's neighbour count is that of its border lengths (no SetOwner since
-    // the last recount), only those three kinds are counted again.
-    if (OneByOne || FNeighboursStale) {
-        RecountNeighbours();
-        return;
-    }
-    for (int r = 1; r <= FRegionCount; ++r)
-        if (r == from || r == to || met[r] != 0) RecountNeighbours(uint8_t(r));
+    transfer.RestoreQueuedOwners();
+    transfer.AddBorderSums();
+    transfer.AppendTaken();
+    transfer.CompactGiversList();
+    transfer.RecountNeighbours();
 }
 
 int32_t SquareDistance(TBytePoint p, TBytePoint q) {
@@ -606,7 +721,8 @@ int32_t SquareDistance(TBytePoint p, TBytePoint q) {
     // a mask stands for direction d; turned so that the start is bit 0, the lowest bit of
     // the region's neighbours is the first one found, and without one the highest bit of
     // the existing neighbours is the last one tried. The growth of the map asks this for
-    // every square it passes, and which way a search ends is a coin toss to the processor.
+    // every square it passes, and which way a search ends follows no pattern: a loop over the
+    // directions would have its exit branch mispredicted about half the time.
     const int first = Random(4);
     size_t n[4];
     NeighbourCells(Index(p), n);
@@ -631,6 +747,27 @@ bool TSquares::FindNeighbourOwnedBy(TBytePoint p, uint8_t region, TBytePoint& ne
     return SearchNeighbours(p, region, neighbour);
 }
 
+namespace {
+
+// The shares of a region's size, in percent, that the border shuffles of Generate move
+// across each border and back, in their order.
+constexpr int32_t BorderShufflePercents[] = {5, 75, 55, 15, 5};
+// The seeds' first spacing exceeds the map's width per region by this.
+constexpr int32_t SeedSpacingBeyondShare = 4;
+// Each failed seeding round lowers the spacing and the margin by one, down to these floors.
+constexpr int32_t LeastSeedSpacing = 3;
+constexpr int32_t LeastSeedMargin = 2;
+
+// The seeds' first margin is the map's width per region divided by this, and one more when
+// it is 1.
+int SeedMarginDivisor(int regions) {
+    if (regions >= 2 && regions <= 5) return 4;
+    if (regions >= 6 && regions <= 9) return 2;
+    return 1;
+}
+
+} // namespace
+
 void TSquares::Generate() {
     if (FRegionCount == 0 || size_t(FWidth) * FHeight < FRegionCount)
         throw EInvalidOperation("TSquares.Generate. regions=" + std::to_string(FRegionCount) +
@@ -642,7 +779,7 @@ void TSquares::Generate() {
     GrowRegions();
     RecountNeighbours();
     TrimOversized();
-    for (const int percent : {5, 75, 55, 15, 5})
+    for (const int32_t percent : BorderShufflePercents)
         ShuffleBorders(percent);
     BalanceRegions();
     FreeGenerator();
@@ -650,6 +787,8 @@ void TSquares::Generate() {
 }
 
 void TSquares::InitGenerator() {
+    // Every field not set below starts from its default.
+    MakeData = TMakeData{};
     TMakeData& m = MakeData;
     const int c = FRegionCount;
     m.Total = uint16_t(FWidth * FHeight);
@@ -661,11 +800,7 @@ void TSquares::InitGenerator() {
         ++m.Targets[r];
         r = (r + 1) % c;
     }
-    m.Spacing = FWidth / c + 4;
-    m.Margin = 0;
-    m.SeedTries = 50;
-    m.Passes = 80;
-    m.Restarts = 0;
+    m.Spacing = FWidth / c + SeedSpacingBeyondShare;
     m.Busy.assign(c, 0);
     m.Cursors.assign(c, 0);
 }
@@ -708,8 +843,8 @@ bool TSquares::TryPlaceSeeds(int32_t m0, int32_t rx, int32_t ry) {
         }
         ++tries;
     }
-    m.Spacing = std::max(m.Spacing - 1, 3);
-    m.Margin = std::max(m.Margin - 1, 2);
+    m.Spacing = std::max(m.Spacing - 1, LeastSeedSpacing);
+    m.Margin = std::max(m.Margin - 1, LeastSeedMargin);
     if (k > FRegionCount) return true;
     ++m.Restarts;
     for (int r = 1; r < k; ++r) {
@@ -745,14 +880,14 @@ void TSquares::PlaceSeeds() {
     TMakeData& m = MakeData;
     std::fill(FBorders.begin(), FBorders.end(), 0);
     const int c = FRegionCount;
-    const int d = c >= 2 && c <= 5 ? 4 : c >= 6 && c <= 9 ? 2 : 1;
+    const int d = SeedMarginDivisor(c);
     const int m0 = FWidth / c / d + (d == 1 ? 1 : 0);
     m.Margin = m0;
     const int rx = (FWidth - 2 * m0) / 2;
     const int ry = (FHeight - 2 * m0) / 2;
     int roundsLeft = RoundsAtLeast;
     while (!TryPlaceSeeds(m0, rx, ry)) {
-        if (m.Spacing == 3 && m.Margin == 2 && --roundsLeft == 0) {
+        if (m.Spacing == LeastSeedSpacing && m.Margin == LeastSeedMargin && --roundsLeft == 0) {
             PlaceSeedsAnywhere();
             return;
         }

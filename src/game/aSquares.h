@@ -184,18 +184,21 @@ class TCustomSquares {
     // The neighbour count of region r from its border lengths.
     void RecountNeighbours(uint8_t r);
     // TransferSquares' work after its checks, for a map that wraps or one that does not,
-    // moving each square with SetOwner's work or not.
+    // moving each square with SetOwner's work or not: the phases of a TTransfer, in order.
     template <bool Wrap, bool OneByOne>
     void MoveSquares(uint8_t from, uint8_t to, int32_t count);
+    // The working state of one transfer and its phases (in the source file).
+    template <bool Wrap, bool OneByOne>
+    class TTransfer;
     // The owner that TransferSquares gives a square of the giver while it is queued.
     static constexpr uint8_t Queued = NoSquare - 1;
     // A work-mark stamp that no square bears; when the stamps run out, every mark is cleared.
     uint8_t NextWorkStamp();
 
     // Working lists of TransferSquares, kept between calls to spare allocations.
-    std::vector<TBytePoint> FFrontier;
-    std::vector<TBytePoint> FQueue;   // two lists: a wave's queue and the next wave's
-    std::vector<TBytePoint> FBuckets; // four lists, each with room for the giver's squares
+    std::vector<TBytePoint> FFrontier; // the frontier, then the squares taken
+    std::vector<TBytePoint> FQueue;    // two lists: a wave's queue and the next wave's
+    std::vector<TBytePoint> FBuckets;  // four lists, each with room for the giver's squares
 };
 
 // Working record of TSquares::Generate.
