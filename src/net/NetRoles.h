@@ -2,7 +2,8 @@
 // Who the server of a network game is, and who may send which message, when.
 //
 // Two parts are held in a session. The session's host (its oldest player, net/NetPlay.h) admits
-// players and alone removes one. The server runs the game: in the lobby it is the host (the
+// players and alone removes one: the transport honours a removal from nobody else
+// (platform/session/SessionCore.h has the table of its own frames). The server runs the game: in the lobby it is the host (the
 // lobby's server, who makes the map and starts the game); once a game runs, the player this
 // peer takes as the game's server (ServerPlayerId), which moves only with the server's own
 // hand-over (a whole game naming another player, or its news, type 19) or when the server
