@@ -7,6 +7,7 @@
 #include "net/NetLobby.h"
 #include "net/NetPlay.h"
 #include "net/NetYear.h"
+#include "platform/ui/Application.h"
 #include "support/aCompress.h"
 #include "support/aLanguage.h"
 
@@ -304,8 +305,15 @@ TNetQueueHold::TNetQueueHold() {
     ++Holds;
 }
 
+// What the messages that waited raise is reported as an event handler's would be: nothing
+// may leave a destructor.
 TNetQueueHold::~TNetQueueHold() {
-    if (--Holds == 0) ProcessNetMessages(NetMessageFilter);
+    if (--Holds != 0) return;
+    try {
+        ProcessNetMessages(NetMessageFilter);
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
 }
 
 void FreeNetMessageQueue() {

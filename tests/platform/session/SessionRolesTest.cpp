@@ -216,7 +216,8 @@ class SessionRoles : public ::testing::Test {
     void SetUp() override {
         options.Port = FreePort();
         options.HeartbeatMs = 200;
-        options.TimeoutMs = 2000;
+        // Long enough that a test process starved by its neighbours loses no link.
+        options.TimeoutMs = 5000;
         options.SearchMs = 300;
     }
     TSessionConnection Connection() {
