@@ -88,7 +88,8 @@ bool MayApply(const TMessageRule& Rule, uint32_t From) {
         if (SessionHostAfter(From) != LocalPlayerId()) return false;
         break;
     case TMessageReceiver::SessionHost:
-        if (SessionHostId() != LocalPlayerId()) return false;
+        // A server that hosts the session removes the player itself.
+        if (SessionHostId() != LocalPlayerId() || From == LocalPlayerId()) return false;
         break;
     }
     switch (Rule.When) {
