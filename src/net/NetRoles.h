@@ -3,12 +3,12 @@
 //
 // Two parts are held in a session. The session's host (its oldest player, net/NetPlay.h) admits
 // players and alone removes one: the transport honours a removal from nobody else
-// (platform/session/SessionCore.h has the table of its own frames). The server runs the game: in the lobby it is the host (the
-// lobby's server, who makes the map and starts the game); once a game runs, the player this
-// peer takes as the game's server (ServerPlayerId), which moves only with the server's own
-// hand-over (a whole game naming another player, or its news, type 19) or when the server
-// vanishes and its successor takes over (net/NetYear.h). GameMode says which part this peer
-// plays: 1 it serves, 2 it is a client.
+// (platform/session/SessionCore.h has the table of its own frames). The server runs the game:
+// in the lobby it is the host (the lobby's server, who makes the map and starts the game);
+// once a game runs, the player this peer takes as the game's server (ServerPlayerId), which
+// moves only with the server's own hand-over (a whole game naming another player, or its
+// news, type 19) or when the server vanishes and its successor takes over (net/NetYear.h).
+// GameMode says which part this peer plays: 1 it serves, 2 it is a client.
 //
 // Disconnecting a player is the server's act: where the server is the session's host, the
 // host removes the player; elsewhere the server asks the host (type 20), and the host does it
