@@ -22,6 +22,8 @@ constexpr int ChatViewCount = 3;
 constexpr int ChatVisibleLines[ChatViewCount] = {22, 22, 30};
 // What a view keeps of its history.
 constexpr int ChatKeptLines = 49;
+// The colour of the game's own lines about a player who left and a game the server closed.
+constexpr uint32_t ChatRed = 0xFF;
 
 void SetChatView(TChatView Which, TRichEdit* View);
 TRichEdit* ChatView(TChatView Which);

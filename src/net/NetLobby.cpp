@@ -134,7 +134,7 @@ void ReleasePlayerCountries(uint32_t Id) {
     if (Id == 0) return;
     for (int c = 1; c <= GosCount; ++c)
         if (mGos[c].Owner == Id) ReleaseCountry(c);
-    if (ServerPlayerId == Id) ServerPlayerId = 0;
+    if (ServerPlayerId == Id) NameServer(0);
 }
 
 int CountLiveHumans() {
@@ -185,7 +185,7 @@ bool IsPlayerInGame(const std::string& Name, uint32_t Id) {
 }
 
 bool CanBreakPlayer(const std::string& LowerName) {
-    if (!(LeagueGame && GameMode == 1)) return true;
+    if (!(LeagueGame && ThisPeerServes())) return true;
     const std::string command = "canbreakplayer;" + GUIDToStr(LeagueGameGuid) + ";" + LowerName;
     return QueryHttp(LeagueUrl, command) == "1";
 }
@@ -261,10 +261,12 @@ void SendServerRight() {
 void SendCompressed(const std::vector<uint32_t>& To, const std::vector<uint8_t>& Message,
                     TCompressMode Mode) {
     if (To.empty() || !GameSession) return;
+    // Packing runs the message loop: what comes meanwhile waits until the packet is out, and
+    // the session may have closed.
+    const TNetQueueHold hold;
     void* packet = nullptr;
     int32_t size = 0;
     CompressMessage(Message.data(), int32_t(Message.size()), packet, size, Mode);
-    // Packing runs the message loop: the session may have closed meanwhile.
     for (const uint32_t to : To)
         if (packet && GameSession) GameSession->SendMessage(to, packet, size);
     FreeMessageBuffer(packet);

@@ -7,6 +7,7 @@
 #include "net/NetLobby.h"
 #include "net/NetPlay.h"
 #include "net/NetYear.h"
+#include "platform/ui/Application.h"
 #include "support/aCompress.h"
 #include "support/aLanguage.h"
 
@@ -18,19 +19,11 @@
 
 namespace {
 
-TNetMessageSet Types(std::initializer_list<std::pair<uint32_t, uint32_t>> ranges) {
-    TNetMessageSet set;
-    for (const auto& [first, last] : ranges)
-        for (uint32_t t = first; t <= last; ++t)
-            set.set(t);
-    return set;
-}
-
 constexpr uint32_t QueueEmpty = 255;
-constexpr uint32_t ChatRed = 0xFF;
 
 std::deque<std::unique_ptr<TNetQueueItem>> Queue;
 TNetLobbyEvents* Lobby = nullptr;
+int Holds = 0; // TNetQueueHold objects alive
 
 uint32_t CurrentSession() {
     return GameSession ? GameSession->SessionNumber() : 0;
@@ -69,12 +62,10 @@ void ApplyFullState(const uint8_t* data, size_t size) {
     auto s = std::make_unique<TFullState>();
     if (!DecodeFullState(data, size, *s)) return;
     if (GameSession->Players().IndexOf(s->ServerId) < 0 || !ApplyWholeGame(*s)) return;
-    ServerPlayerId = s->ServerId;
+    // This peer may be handed the server right.
+    ServerIs(s->ServerId);
     StateYear = YearIndex;
     AcceptFullInf = 1;
-    // Handed the server right.
-    const TNetPlayPlayer* self = GameSession->LocalPlayer();
-    if (self && ServerPlayerId == self->ID) GameMode = 1;
 }
 
 void ApplyPlayerView(const uint8_t* data, size_t size) {
@@ -126,20 +117,6 @@ void EndOfTurn(uint32_t sender) {
     }
 }
 
-// The computer plays the leaver's countries from now on. A server that leaves without handing
-// its part on is replaced; a server gives its copy to the player who becomes its successor.
-void PlayerLeft(uint32_t sender, const std::string& name) {
-    for (int c = 1; c <= LastGos(); ++c) {
-        if (mGos[c].Owner != sender) continue;
-        AddChatLine(name, LangText(3130), ChatRed);
-        ReleaseCountry(c);
-    }
-    if (sender == ServerPlayerId && sender != LocalPlayerId())
-        ServerGone(sender);
-    else
-        SuccessorMayHaveChanged();
-}
-
 // Messages only the server may send, from the player who takes the server's part should the
 // server vanish now, wait here until it does: they may come before this peer has seen the
 // server go. A few are enough for the take-over's news and states.
@@ -159,33 +136,34 @@ bool StaleState(const TNetQueueItem& item, uint32_t type) {
     return year != 0 && year <= StateYear;
 }
 
-// A whole game or a player's view from anyone but the server waits for no stage: dispatched at
-// once, it is consumed or set aside for the successor, and cannot hold back what its sender
-// may send, such as his end of turn.
-bool NotTheServersState(const TNetQueueItem& item, uint32_t type) {
-    return (type == dx_Game_SendFull || type == dx_Game_SendHalf) && item.Sender != GameServerId();
+// Whether a message is dispatched now, with the filter given, its sender having no earlier
+// message waiting (or having one). What its sender may not send waits for no stage:
+// dispatched at once, it is consumed or set aside for the successor, and cannot hold back what
+// its sender may send, such as his end of turn.
+bool DispatchedNow(const TNetQueueItem& item, const TMessageRule& rule, const TNetMessageSet& set,
+                   bool senderWaits) {
+    if (rule.AtOnce) return true;
+    return !senderWaits && (set.test(rule.Type) || !SenderMay(rule, item.Sender));
+}
+
+// Type 20 on the session's host: the server disconnects a player, maybe this one.
+void DisconnectAsked(uint32_t player) {
+    if (player == LocalPlayerId()) {
+        if (Lobby) Lobby->DisconnectedByServer();
+    } else if (GameSession) {
+        GameSession->DestroyPlayer(player);
+    }
 }
 
 } // namespace
 
-// The server's copy and the server's move may come at any stage.
-const TNetMessageSet FilterAll = Types({{0, 5}, {10, 19}});
-const TNetMessageSet FilterAwaitState = Types({{0, 5}, {10, 11}, {14, 19}});
-const TNetMessageSet FilterOwnTurn = Types({{0, 5}, {12, 19}});
-
 uint8_t GameClosed = 0;
-uint32_t ServerPlayerId = 0;
 uint8_t AcceptFullInf = 0;
 uint8_t AcceptHalfInf = 0;
 uint8_t AcceptWaitInf = 0;
 uint8_t NetGameRunning = 0;
 uint8_t StateYear = 0;
 TNetMessageSet NetMessageFilter;
-
-uint32_t GameServerId() {
-    if (NetGameRunning || StateYear != 0) return ServerPlayerId;
-    return GameMode == 1 ? LocalPlayerId() : SessionHostId();
-}
 
 void SetNetLobby(TNetLobbyEvents* L) {
     Lobby = L;
@@ -289,6 +267,7 @@ size_t NetMessageCount() {
 }
 
 uint32_t ProcessNetMessages(const TNetMessageSet& Set) {
+    if (Holds > 0) return PeekNetMessageType();
     for (;;) {
         // Senders whose first message waits: what follows from them waits behind it.
         std::set<uint32_t> held;
@@ -299,11 +278,12 @@ uint32_t ProcessNetMessages(const TNetMessageSet& Set) {
             const uint32_t t = NetMessageTypeOf(item.Data.data(), item.Data.size());
             // Nothing of an old session is applied to a later one, and what nobody handles
             // must not stall the queue.
-            if (item.Session != CurrentSession() || !IsNetMessageType(t) || StaleState(item, t)) {
+            const TMessageRule* rule = MessageRule(t);
+            if (item.Session != CurrentSession() || !rule || StaleState(item, t)) {
                 it = Queue.erase(it);
                 continue;
             }
-            if (held.count(item.Sender) == 0 && (Set.test(t) || NotTheServersState(item, t))) break;
+            if (DispatchedNow(item, *rule, Set, held.count(item.Sender) != 0)) break;
             held.insert(item.Sender);
             if (stopped == QueueEmpty) stopped = t;
             ++it;
@@ -321,6 +301,21 @@ void SetNetMessageFilter(const TNetMessageSet& Set) {
     ProcessNetMessages(NetMessageFilter);
 }
 
+TNetQueueHold::TNetQueueHold() {
+    ++Holds;
+}
+
+// What the messages that waited raise is reported as an event handler's would be: nothing
+// may leave a destructor.
+TNetQueueHold::~TNetQueueHold() {
+    if (--Holds != 0) return;
+    try {
+        ProcessNetMessages(NetMessageFilter);
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+}
+
 void FreeNetMessageQueue() {
     Queue.clear();
 }
@@ -333,13 +328,13 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
     const std::string name = GameSession->Players().GetPlayer(index)->Name;
     const uint8_t* data = Item.Data.data();
     const size_t size = Item.Data.size();
-    // Who sent it, and what this peer is doing.
-    const bool inGame = NetGameRunning != 0;
-    const bool lobbyServer = !inGame && from == SessionHostId();
-    const bool gameServer = from == GameServerId();
-    // The notices of a game may come from the server of a game this peer has left.
-    const bool anyServer = gameServer || from == ServerPlayerId;
     const uint32_t type = NetMessageTypeOf(data, size);
+    const TMessageRule* rule = MessageRule(type);
+    if (!rule) return;
+    if (!MayApply(*rule, from)) {
+        if (rule->KeptForSuccessor) HoldForSuccessor(Item);
+        return;
+    }
     uint32_t value = 0;
     switch (type) {
     case dx_Connect_Msg: {
@@ -348,78 +343,65 @@ void DispatchNetMessage(const TNetQueueItem& Item) {
         return;
     }
     case dx_Connect_Flag:
-        if (!inGame && DecodeValueMessage(data, size, value) && Lobby)
-            Lobby->ReadyMark(name, value != 0);
+        if (DecodeValueMessage(data, size, value) && Lobby) Lobby->ReadyMark(name, value != 0);
         return;
     case dx_Connect_TurnDelay:
-        if (!lobbyServer || !DecodeValueMessage(data, size, value) || value > 0xFF) return;
+        if (!DecodeValueMessage(data, size, value) || value > 0xFF) return;
         TurnLimit = uint8_t(value);
         if (Lobby) Lobby->TurnLength(TurnLimit);
         return;
     case dx_Connect_SendMap:
-        if (lobbyServer) ApplyMap(data, size, false);
+        ApplyMap(data, size, false);
         return;
     case dx_Connect_LoadGame:
-        if (lobbyServer && DecodeValueMessage(data, size, value) && Lobby) Lobby->AllPlayersReady();
+        if (DecodeValueMessage(data, size, value) && Lobby) Lobby->AllPlayersReady();
         return;
     case dx_Connect_ServerRight:
-        // Only to the player who takes the host's part once the host has left.
-        if (!lobbyServer || SessionHostAfter(from) != LocalPlayerId() ||
-            !DecodeValueMessage(data, size, value))
-            return;
-        GameMode = 1;
+        if (!DecodeValueMessage(data, size, value)) return;
+        ServeLobby();
         if (Lobby) Lobby->ServerRightReceived();
         return;
     case dx_Game_SendFull:
+        ApplyFullState(data, size);
+        return;
     case dx_Game_SuccessorCopy:
-        // In the lobby only the first state of a game this peer is ready for.
-        if (!gameServer || !(inGame || NetMessageFilter == FilterAwaitState))
-            HoldForSuccessor(Item);
-        else if (type == dx_Game_SendFull)
-            ApplyFullState(data, size);
-        else
-            KeepSuccessorCopy(data, size);
+        KeepSuccessorCopy(data, size);
         return;
     case dx_Game_SendHalf:
-        // A player's view follows the whole game of the first year.
-        if (inGame && gameServer && StateYear != 0)
-            ApplyPlayerView(data, size);
-        else
-            HoldForSuccessor(Item);
+        ApplyPlayerView(data, size);
         return;
     case dx_Game_SendClientInf:
-        if (inGame) ApplyClientState(data, size, from);
+        ApplyClientState(data, size, from);
         return;
     case dx_Game_EndOfTurn:
-        if (inGame && DecodeValueMessage(data, size, value)) EndOfTurn(from);
+        if (DecodeValueMessage(data, size, value)) EndOfTurn(from);
         return;
     case dx_Game_Exit:
-        if (inGame && DecodeValueMessage(data, size, value)) PlayerLeft(from, name);
+        if (DecodeValueMessage(data, size, value)) PlayerLeft(from, TDeparture::Exit);
         return;
     case dx_Game_CloseAll:
-        if (!inGame || !gameServer) return HoldForSuccessor(Item);
         if (!DecodeValueMessage(data, size, value)) return;
         GameClosed = 1;
         AddChatLine(name, LangText(3131), ChatRed);
         return;
     case dx_Game_SendMapForWaiting:
-        if (!inGame && anyServer) ApplyMap(data, size, true);
+        ApplyMap(data, size, true);
         return;
     case dx_Game_SendInfoForWaiting: {
         std::string text;
-        if (!anyServer || !DecodeWaitingNotice(data, size, text)) return;
+        if (!DecodeWaitingNotice(data, size, text)) return;
         AcceptWaitInf = 1;
         if (Lobby) Lobby->WaitingNotice(text);
         return;
     }
     case dx_Game_ServerMoved: {
         TServerMoved m;
-        if (!anyServer)
-            HoldForSuccessor(Item);
-        else if (DecodeServerMoved(data, size, m))
-            ServerMoved(from, m);
+        if (DecodeServerMoved(data, size, m)) ServerMoved(from, m);
         return;
     }
+    case dx_Game_DropPlayer:
+        if (DecodeValueMessage(data, size, value)) DisconnectAsked(value);
+        return;
     default:
         return;
     }

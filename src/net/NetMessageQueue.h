@@ -3,22 +3,19 @@
 // through ReceiveNetMessage: a compressed one is unpacked, then it joins the queue, and the
 // queue runs. Running the queue dispatches messages in arrival order while their types are in
 // the filter of the moment; a known type outside the filter stays queued and holds back
-// everything its sender sent after it until a later filter admits it, but for a whole game or
-// a player's view from anyone but the game's server, which is dispatched (and consumed) at
-// once. Other senders' messages
-// go past it: the session keeps the order of each sender's messages only, and one player's
-// early end of turn must not hold back the state the server sent meanwhile. An unknown type,
-// a message of a session that is no longer open, and one from a sender not in the session are
-// dropped.
+// everything its sender sent after it until a later filter admits it, but for a message its
+// sender may not send, which is dispatched (and consumed) at once, and a message to be
+// dispatched as it comes (net/NetRoles.h). Other senders' messages go past it: the session
+// keeps the order of each sender's messages only, and one player's early end of turn must not
+// hold back the state the server sent meanwhile. An unknown type, a message of a session that
+// is no longer open, and one from a sender not in the session are dropped. While a
+// TNetQueueHold lives, messages that come wait in the queue: the queue runs as the last hold
+// ends.
 //
-// DispatchNetMessage applies one message, and only one its sender may send at this stage:
-// chat from any player of the session, ready marks from any while no game runs here; the
-// lobby's settings (turn length, map, loaded game, server right) from the session's host
-// while no game runs here; the game's states, close and notices from the player this peer
-// takes as the game's server (GameServerId); a country's record, end of turn and departure
-// from its owner, about his own countries, while a game runs here. A value message is exactly
-// its size. Anything else is consumed and changes nothing. A whole game or a view of a year
-// this peer holds already is dropped as it comes (StateYear), whatever the filter.
+// DispatchNetMessage applies one message, and only one its sender may send to this peer at
+// this stage, as the table of net/NetRoles.h has it. A value message is exactly its size.
+// Anything else is consumed and changes nothing. A whole game or a view of a year this peer
+// holds already is dropped as it comes (StateYear), whatever the filter.
 //
 // The game's state, the flags below and the chat change there. A full state or a player's
 // view replaces the game only when the game it makes passes the checks a loaded game passes
@@ -29,37 +26,21 @@
 // runs on the window thread.
 
 #include "net/NetMessages.h"
+#include "net/NetRoles.h"
 
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-// A set of message types: bit t admits type t.
-using TNetMessageSet = std::bitset<256>;
-// Every type; when the lobby's session opens and around the start of a game.
-extern const TNetMessageSet FilterAll;
-// While a year's state is awaited.
-extern const TNetMessageSet FilterAwaitState;
-// From the state's arrival through the own turn and the end-of-turn wait.
-extern const TNetMessageSet FilterOwnTurn;
-
 // What a peer of a network game knows of it; the lobby and the networked year set them too.
-extern uint8_t GameClosed;      // 0 running, 1 the server closed it, 2 aborted here, 3 lost
-extern uint32_t ServerPlayerId; // 0 while unknown
-extern uint8_t AcceptFullInf;   // a full state was applied this year
-extern uint8_t AcceptHalfInf;   // a player's view was applied this year
-extern uint8_t AcceptWaitInf;   // the notice for players without a country came this year
+extern uint8_t GameClosed;    // 0 running, 1 the server closed it, 2 aborted here, 3 lost
+extern uint8_t AcceptFullInf; // a full state was applied this year
+extern uint8_t AcceptHalfInf; // a player's view was applied this year
+extern uint8_t AcceptWaitInf; // the notice for players without a country came this year
 extern uint8_t NetGameRunning;
 extern uint8_t StateYear; // the year of the last state of this game applied here; 0 none yet
 extern TNetMessageSet NetMessageFilter;
-
-// The player whose states, close and notices this peer takes. Before a state of a game has
-// come here and while no game runs here: the lobby's server, who starts the games (this peer
-// when GameMode is 1, else the session's host). Otherwise ServerPlayerId, which moves only
-// with the server's own hand-over.
-uint32_t GameServerId();
 
 // What the lobby does with the messages meant for it. The state a message carries is
 // applied before the lobby hears of it.
@@ -80,6 +61,9 @@ class TNetLobbyEvents {
     virtual void ServerRightReceived() = 0;
     // Type 17: the year's notice for a player without a country.
     virtual void WaitingNotice(const std::string& Text) = 0;
+    // Type 20 naming this peer, the session's host: the server disconnects it. The lobby
+    // leaves the session as a player removed from it does.
+    virtual void DisconnectedByServer() {}
 };
 // The lobby registers itself when created and clears the registration when freed; without
 // one, the lobby's part of a message is left out.
@@ -105,8 +89,20 @@ size_t NetMessageCount();
 // Dispatches every message whose type is in the set and whose sender has no earlier message
 // waiting; returns the type of the first message left waiting, 255 when none is.
 uint32_t ProcessNetMessages(const TNetMessageSet& Set);
-// Stores the filter and runs the queue with it at once.
+// Stores the filter and runs the queue with it at once (once the holds have ended).
 void SetNetMessageFilter(const TNetMessageSet& Set);
+
+// While one lives, what comes waits in the queue, whatever the filter: a step that sends
+// (and so may run the message loop) is not broken into by what arrives meanwhile. The queue
+// runs when the last one ends.
+class TNetQueueHold {
+  public:
+    TNetQueueHold();
+    ~TNetQueueHold();
+    TNetQueueHold(const TNetQueueHold&) = delete;
+    TNetQueueHold& operator=(const TNetQueueHold&) = delete;
+};
+
 // Drops every queued message.
 void FreeNetMessageQueue();
 

@@ -151,7 +151,7 @@ void PutCommanders(std::span<uint8_t> b, size_t at, uint8_t c) {
 
 bool IsNetMessageType(uint32_t type) {
     return type <= dx_Connect_ServerRight ||
-           (type >= dx_Game_SendFull && type <= dx_Game_ServerMoved);
+           (type >= dx_Game_SendFull && type <= dx_Game_DropPlayer);
 }
 
 uint32_t NetMessageTypeOf(const uint8_t* data, size_t size) {

@@ -1,7 +1,7 @@
 #pragma once
 // The messages of a network game, as they travel between the players of a session. Every
 // message starts with a u32 type; the fields follow at fixed offsets, little-endian, texts
-// in Windows-1251. Types 0-5 belong to the lobby, 10-19 to the running game; 1000 is the
+// in Windows-1251. Types 0-5 belong to the lobby, 10-20 to the running game; 1000 is the
 // compressed envelope (support/aCompress.h) around one message of another type.
 //
 // Each family has one encoder, which writes the whole layout from its arguments or from the
@@ -10,7 +10,8 @@
 // check fails. A decoder never changes the game: applying a message is DispatchNetMessage's.
 //
 //   type 0  chat line       4 u32 colour | 8 u16 n | 10 n characters | 10+n 2 unused
-//   1, 2, 4, 5, 13, 14, 15  4 u32 value (ready mark, minutes, or always 1), nothing after it
+//   1, 2, 4, 5, 13, 14, 15, 20  4 u32 value (ready mark, minutes, always 1, or for type 20
+//           the player to disconnect), nothing after it
 //   3, 16   map             4 u8 countries | 5 u8 side | 6 the grid of 10404 bytes | 2 unused
 //   10      full state      see FullState* below
 //   11      a player's view see PlayerView* below
@@ -20,6 +21,7 @@
 //   18      the server's copy of the whole game for its successor: type 10's layout
 //   19      the server's part moves: 4 u32 the player who has it from now on | 8 u32 the year
 //           whose ended turns go to that player again (0: none); nothing after it
+//   20      the server asks the session's host to disconnect a player (net/NetRoles.h)
 
 #include "game/Ustart.h"
 
@@ -47,6 +49,7 @@ enum TNetMessageType : uint32_t {
     dx_Game_SendInfoForWaiting = 17,
     dx_Game_SuccessorCopy = 18,
     dx_Game_ServerMoved = 19,
+    dx_Game_DropPlayer = 20,
 };
 
 // One of the types above.

@@ -15,6 +15,8 @@ void TNetScreens::ShowSending(bool) {}
 
 void TNetScreens::StopAutoPass() {}
 
+void TNetScreens::PlayersChanged(uint32_t) {}
+
 TNetScreens& NetScreens() {
     return *Current;
 }

@@ -6,6 +6,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/RichEdit.h"
 
+#include <cstdint>
 #include <string>
 
 class TNetScreens {
@@ -21,6 +22,9 @@ class TNetScreens {
     virtual void ShowSending(bool Visible);
     // The main window's automatic passing stops.
     virtual void StopAutoPass();
+    // The session's players have changed; Leaving, still listed, is leaving it. The main
+    // window's chat page lists them at once.
+    virtual void PlayersChanged(uint32_t Leaving = 0);
 };
 
 // The one in use; never null.

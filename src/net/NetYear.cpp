@@ -5,6 +5,7 @@
 #include "game/Ustart.h"
 #include "game/UstartCheck.h"
 #include "game/aTavrionClasses.h"
+#include "net/NetChat.h"
 #include "net/NetLobby.h"
 #include "net/NetMessageQueue.h"
 #include "net/NetMessages.h"
@@ -128,6 +129,7 @@ void SendSuccessorCopy() {
 // A server that took the year over has sent it already.
 void SendYearState() {
     if (SentYear == YearIndex) return;
+    const TNetQueueHold hold;
     SendSuccessorCopy();
     if (NetRoundsPlayed == 0)
         SendFull(0);
@@ -160,10 +162,11 @@ bool TakeOver() {
     for (int c = 1; c <= GosCount; ++c)
         if (mGos[c].Owner != 0 && (left[size_t(c)] || !InSession(mGos[c].Owner))) ReleaseCountry(c);
     // The year stands as taken over before anything goes out: sending runs the message loop,
-    // and the waits must not end on marks of the copy.
+    // whose timers close the waits, and they must not end on marks of the copy. What comes
+    // meanwhile waits until the take-over has gone out whole.
+    const TNetQueueHold hold;
     const uint32_t self = LocalPlayerId();
-    GameMode = 1;
-    ServerPlayerId = self;
+    ServeGame();
     StateYear = copy->Year;
     SentYear = copy->Year;
     ClearSquaresWon();
@@ -188,10 +191,10 @@ void SettleNetworkYear() {
 
 // The whole game to the player who is the server from now on, and the news to everyone.
 void HandServerTo(uint32_t next) {
+    const TNetQueueHold hold;
     SendFull(next);
     SendToSession(0, EncodeServerMoved(next, 0));
-    GameMode = 2;
-    ServerPlayerId = next;
+    ServerIs(next);
 }
 
 // The server's country died in the year just settled: the first live player becomes the
@@ -206,11 +209,12 @@ void PassServerOnDefeat() {
 // The player leaves: a server hands the game over, or closes it for everyone. A program told
 // to end asks nothing: the others go on.
 void Leave(TNetYearWindows& windows) {
-    if (GameMode != 1 || CountLiveHumans() < 2) {
+    if (!ThisPeerServes() || CountLiveHumans() < 2) {
         SendExit();
         return;
     }
     if (windows.ProgramEnding() || windows.OthersContinue()) {
+        const TNetQueueHold hold;
         HandServerTo(FirstLivePlayer(CurrentGos));
         SendExit();
     } else {
@@ -244,10 +248,10 @@ void ForgetNetworkGame() {
 void BeginNetworkGame() {
     NetRoundsPlayed = 0;
     NetGameRunning = 1;
-    if (GameMode == 1)
-        ServerPlayerId = LocalPlayerId();
+    if (ThisPeerServes())
+        ServeGame();
     else if (StateYear == 0)
-        ServerPlayerId = SessionHostId();
+        NameServer(SessionHostId());
     TurnSentYear = SentYear = 0;
     SuccessorCopy.clear();
     CopyHolder = 0;
@@ -257,8 +261,7 @@ void BeginNetworkGame() {
 
 void ServerMoved(uint32_t From, const TServerMoved& Moved) {
     if (Moved.Server != From) {
-        if (Moved.Server != LocalPlayerId() && InSession(Moved.Server))
-            ServerPlayerId = Moved.Server;
+        if (Moved.Server != LocalPlayerId() && InSession(Moved.Server)) NameServer(Moved.Server);
         return;
     }
     // The successor this peer named has taken over: the turn this peer sent the vanished
@@ -276,12 +279,12 @@ void KeepSuccessorCopy(const uint8_t* Data, size_t Size) {
 }
 
 uint32_t NamedSuccessor() {
-    if (!ActiveStage() || GameMode != 2 || StateYear == 0 || ServerPlayerId == 0) return 0;
+    if (!ActiveStage() || ThisPeerServes() || StateYear == 0 || ServerPlayerId == 0) return 0;
     return SuccessorOf(ServerPlayerId);
 }
 
 void SuccessorMayHaveChanged(uint32_t Leaving) {
-    if (GameMode != 1 || !NetGameRunning || SuccessorCopy.empty()) return;
+    if (!ThisPeerServes() || !NetGameRunning || SuccessorCopy.empty()) return;
     const uint32_t next = SuccessorOf(LocalPlayerId(), Leaving);
     if (next == CopyHolder) return;
     CopyHolder = next;
@@ -298,7 +301,7 @@ void ServerGone(uint32_t Server) {
         if (const auto state = TakeQueued(Server, dx_Game_SendFull))
             KeepSuccessorCopy(state->Data.data(), state->Data.size());
     if (next == 0 || !InSession(next)) next = SuccessorOf(Server, Server);
-    ServerPlayerId = next;
+    NameServer(next);
     if (next == 0) return;
     if (next != LocalPlayerId()) return ReplayHeldForSuccessor(next);
     DropHeldForSuccessor();
@@ -308,9 +311,19 @@ void ServerGone(uint32_t Server) {
     ShowServerNotFound();
 }
 
-void PlayerLeftSession(uint32_t Id) {
+void PlayerLeft(uint32_t Id, TDeparture How) {
     const bool server = NetGameRunning && Id == ServerPlayerId && Id != LocalPlayerId();
-    ReleasePlayerCountries(Id);
+    if (How == TDeparture::Session) {
+        ReleasePlayerCountries(Id);
+    } else {
+        const int i = GameSession ? GameSession->Players().IndexOf(Id) : -1;
+        const std::string name = i >= 0 ? GameSession->Players().GetPlayer(i)->Name : "";
+        for (int c = 1; c <= std::min<int>(GosCount, MaxGos); ++c) {
+            if (mGos[c].Owner != Id) continue;
+            AddChatLine(name, LangText(3130), ChatRed);
+            ReleaseCountry(c);
+        }
+    }
     if (server)
         ServerGone(Id);
     else
@@ -321,7 +334,7 @@ bool StateWaitOver() {
     if (GameClosed != 0 || AcceptFullInf == 1 || AcceptHalfInf == 1 || AcceptWaitInf == 1)
         return true;
     // Taken the server's part over meanwhile: nothing to wait for.
-    if (GameMode == 1) return true;
+    if (ThisPeerServes()) return true;
     if (GameMode != 2 || !GameSession) return false;
     if (ServerPlayerId != 0 && InSession(ServerPlayerId)) return false;
     // Set before the notice: the waiting window's timer asks again while it is shown. Should
@@ -417,6 +430,176 @@ void SendCloseGame() {
     SendToSession(0, EncodeValueMessage(dx_Game_CloseAll, 1));
 }
 
+namespace {
+
+// The stages of the networked year on this peer, in their order. Each runs to its end and
+// names the one that follows; Over ends the game here. Every stage sends with the queue held
+// (TNetQueueHold): what comes while it sends is dispatched once its messages are out, never
+// in the middle of them.
+enum class TStep {
+    AwaitState, // a client waits for the year's state; a take-over meanwhile may have played it
+    BeginTurn,  // the server sends the year's state; the end of the game is seen here
+    PlayTurn,   // the own turn through the front end, sent to the server with its end
+    AwaitTurns, // the wait for every other player's end of turn
+    Settle,     // the server settles the year
+    Leave,      // the player leaves the game
+    Over,
+};
+
+class TNetworkYear {
+  public:
+    TNetworkYear(TNetYearWindows& windows, TGameFrontEnd& frontEnd)
+        : windows_(windows), frontEnd_(frontEnd) {}
+
+    void Play() {
+        for (TStep step = TStep::AwaitState; step != TStep::Over;)
+            step = Run(step);
+    }
+
+  private:
+    TStep Run(TStep step) {
+        switch (step) {
+        case TStep::AwaitState:
+            return AwaitState();
+        case TStep::BeginTurn:
+            return BeginTurn();
+        case TStep::PlayTurn:
+            return PlayTurn();
+        case TStep::AwaitTurns:
+            return AwaitTurns();
+        case TStep::Settle:
+            return Settle();
+        case TStep::Leave:
+            return LeaveGame();
+        case TStep::Over:
+            break;
+        }
+        return TStep::Over;
+    }
+
+    TStep AwaitState() {
+        Stage = TStage::AwaitState;
+        SetNetMessageFilter(FilterAwaitState);
+        if (!ThisPeerServes()) {
+            windows_.WaitForState();
+            // A game closed meanwhile has no turn left to play here, and a player the server
+            // counts without a country (its notice came, no state) none at all, unless he has
+            // taken the server's part over meanwhile.
+            if (GameClosed != 0) return TStep::Over;
+            if (windows_.ProgramEnding()) {
+                LeaveAtOnce();
+                return TStep::Over;
+            }
+            if (!ThisPeerServes() && AcceptFullInf == 0 && AcceptHalfInf == 0) return TStep::Over;
+        }
+        // A year this peer played, taken over as the server while awaiting the next, is
+        // finished first.
+        if (!ResumeYear) return TStep::BeginTurn;
+        ResumeYear = false;
+        return TStep::AwaitTurns;
+    }
+
+    TStep BeginTurn() {
+        CurrentGos = OwnCountry();
+        // A player without a country has nothing to play.
+        if (CurrentGos == 0) return TStep::Over;
+        if (ThisPeerServes()) SendYearState();
+        AcceptFullInf = 0;
+        AcceptHalfInf = 0;
+        AcceptWaitInf = 0;
+        Stage = TStage::Ending;
+        if (!mGos[CurrentGos].Alive) {
+            GameUi().ShowDefeat(CurrentGos);
+            CheckGameOver();
+            frontEnd_.ShowCharts();
+            return TStep::Over;
+        }
+        // Whether the game is over is seen with the year's state, which the server sends
+        // first: every player sees the end as the server does.
+        if (CheckGameOver()) return TStep::Over;
+        return TStep::PlayTurn;
+    }
+
+    TStep PlayTurn() {
+        Stage = TStage::Turn;
+        MergeTroopTypes(CurrentGos);
+        // The squares-won fields carry this year's end-of-turn marks from here on: the counts
+        // of the last battles must not read as marks.
+        ClearSquaresWon();
+        SetNetMessageFilter(FilterOwnTurn);
+        result_ = frontEnd_.PlayTurn();
+        frontEnd_.EndTurn();
+        ++NetRoundsPlayed;
+        if (result_ == TurnNext) {
+            RedistributeHumanFronts(CurrentGos);
+            mGos[CurrentGos].Pass = 0;
+        } else if (result_ == TurnPass) {
+            mGos[CurrentGos].Pass = 1;
+        }
+        Stage = TStage::TurnEnded;
+        // The own end of turn marks the own country as it comes back through the queue.
+        const TNetQueueHold hold;
+        if (!ThisPeerServes()) SendClientInf();
+        SendEndOfTurn();
+        return TStep::AwaitTurns;
+    }
+
+    TStep AwaitTurns() {
+        Stage = TStage::TurnEnded;
+        SetNetMessageFilter(FilterOwnTurn);
+        // A take-over during the wait starts it afresh: the turns sent to the vanished server
+        // come again. A program told to end waits for nobody.
+        while (!windows_.ProgramEnding()) {
+            WaitStale = false;
+            windows_.WaitForTurns(TurnWaitList());
+            if (!WaitStale || YearSettledBefore || GameClosed != 0) break;
+        }
+        settledBefore_ = YearSettledBefore;
+        YearSettledBefore = false;
+        if (!settledBefore_) {
+            Squares->RememberOwners();
+            if (!ThisPeerServes()) ClearSquaresWon();
+        }
+        if (GameClosed != 0) return TStep::Over;
+        // The others' turns have not all come: nothing is settled here.
+        if (windows_.ProgramEnding()) {
+            LeaveAtOnce();
+            return TStep::Over;
+        }
+        return TStep::Settle;
+    }
+
+    TStep Settle() {
+        if (!settledBefore_) {
+            MessageQueue.Clear();
+            GameLog.clear();
+            if (ThisPeerServes()) {
+                SettleNetworkYear();
+                if (!mGos[CurrentGos].Alive) {
+                    Stage = TStage::Ending;
+                    PassServerOnDefeat();
+                    Defeat(frontEnd_);
+                    return TStep::Over;
+                }
+            }
+        }
+        return result_ == TurnLeave ? TStep::Leave : TStep::AwaitState;
+    }
+
+    TStep LeaveGame() {
+        Stage = TStage::Ending;
+        Leave(windows_);
+        return TStep::Over;
+    }
+
+    TNetYearWindows& windows_;
+    TGameFrontEnd& frontEnd_;
+    int result_ = TurnNext;      // how the own turn of the year ended
+    bool settledBefore_ = false; // the vanished server had settled the year this peer played
+};
+
+} // namespace
+
 void PlayNetworkGame(TNetYearWindows& W) {
     GameClosed = 0;
     for (int c = 1; c <= GosCount; ++c)
@@ -426,102 +609,7 @@ void PlayNetworkGame(TNetYearWindows& W) {
     AcceptWaitInf = 0;
     TGameFrontEnd& frontEnd = GameFrontEnd();
     frontEnd.BeginGame();
-    int r = TurnNext;
-    for (;;) {
-        Stage = TStage::AwaitState;
-        SetNetMessageFilter(FilterAwaitState);
-        if (GameMode == 2) {
-            W.WaitForState();
-            // A game closed meanwhile has no turn left to play here, and a player the server
-            // counts without a country (its notice came, no state) none at all, unless he has
-            // taken the server's part over meanwhile.
-            if (GameClosed != 0) break;
-            if (W.ProgramEnding()) {
-                LeaveAtOnce();
-                break;
-            }
-            if (GameMode == 2 && AcceptFullInf == 0 && AcceptHalfInf == 0) break;
-        }
-        // A year this peer played, taken over as the server while awaiting the next, is
-        // finished first.
-        if (!ResumeYear) {
-            CurrentGos = OwnCountry();
-            // A player without a country has nothing to play.
-            if (CurrentGos == 0) break;
-            if (GameMode == 1) SendYearState();
-            AcceptFullInf = 0;
-            AcceptHalfInf = 0;
-            AcceptWaitInf = 0;
-            Stage = TStage::Ending;
-            if (!mGos[CurrentGos].Alive) {
-                GameUi().ShowDefeat(CurrentGos);
-                CheckGameOver();
-                frontEnd.ShowCharts();
-                break;
-            }
-            if (CheckGameOver()) break;
-            Stage = TStage::Turn;
-            MergeTroopTypes(CurrentGos);
-            // The squares-won fields carry this year's end-of-turn marks from here on: the
-            // counts of the last battles must not read as marks.
-            ClearSquaresWon();
-            SetNetMessageFilter(FilterOwnTurn);
-            r = frontEnd.PlayTurn();
-            frontEnd.EndTurn();
-            ++NetRoundsPlayed;
-            if (r == TurnNext) {
-                RedistributeHumanFronts(CurrentGos);
-                mGos[CurrentGos].Pass = 0;
-            } else if (r == TurnPass) {
-                mGos[CurrentGos].Pass = 1;
-            }
-            Stage = TStage::TurnEnded;
-            if (GameMode == 2) SendClientInf();
-            SendEndOfTurn();
-        }
-        ResumeYear = false;
-        Stage = TStage::TurnEnded;
-        SetNetMessageFilter(FilterOwnTurn);
-        // A take-over during the wait starts it afresh: the turns sent to the vanished server
-        // come again. A program told to end waits for nobody.
-        while (!W.ProgramEnding()) {
-            WaitStale = false;
-            W.WaitForTurns(TurnWaitList());
-            if (!WaitStale || YearSettledBefore || GameClosed != 0) break;
-        }
-        const bool settled = YearSettledBefore;
-        YearSettledBefore = false;
-        if (!settled) {
-            Squares->RememberOwners();
-            if (GameMode == 2) ClearSquaresWon();
-        }
-        if (GameClosed != 0) break;
-        // The others' turns have not all come: nothing is settled here.
-        if (W.ProgramEnding()) {
-            LeaveAtOnce();
-            break;
-        }
-        if (!settled) {
-            MessageQueue.Clear();
-            GameLog.clear();
-            if (GameMode == 1) {
-                SettleNetworkYear();
-                if (!mGos[CurrentGos].Alive) {
-                    Stage = TStage::Ending;
-                    PassServerOnDefeat();
-                    Defeat(frontEnd);
-                    break;
-                }
-            }
-        }
-        if (r == TurnLeave) {
-            Stage = TStage::Ending;
-            Leave(W);
-            break;
-        }
-        // Whether the game is over is seen with the next year's state, which the server sends
-        // first: every player sees the end as the server does.
-    }
+    TNetworkYear(W, frontEnd).Play();
     Stage = TStage::Off;
     Windows = nullptr;
 }

@@ -46,7 +46,10 @@ void ForgetNetworkGame();
 void BeginNetworkGame();
 
 // Plays the network game from its first year to its end on this peer (GameMode 1 or 2; any
-// other mode returns at once), through the installed front end.
+// other mode returns at once), through the installed front end: each year in its stages (the
+// state awaited, the turn begun and played, the others' turns awaited, the year settled, the
+// game left), one after the other as each names the next. Every stage sends with the queue
+// held (TNetQueueHold): what arrives while it sends waits until its messages are out.
 void PlayNetworkGame(TNetYearWindows& Windows);
 
 // Type 19 from the player this peer takes as the server (or as the server of a game it has
@@ -80,9 +83,14 @@ void ServerGone(uint32_t Server);
 // On the server: a player has left (Leaving, still listed in the session, or one whose
 // countries have passed to the computer): a new successor gets the year's copy.
 void SuccessorMayHaveChanged(uint32_t Leaving = 0);
-// The session reports that player Id has left: the computer plays his countries; the known
-// server is replaced (ServerGone); a server gives its copy to a new successor.
-void PlayerLeftSession(uint32_t Id);
+// How a player leaves the game: by his exit (type 14), or by leaving the session.
+enum class TDeparture { Exit, Session };
+// The one way a player leaves the game here: the computer plays his countries from now on (an
+// exit tells it in the chat for each of them, text 3130); a server that leaves without handing
+// its part on is replaced (ServerGone), and one gone from the session is no longer known
+// meanwhile; a server gives its copy to a new successor. The session's player is still listed
+// while his departure is told.
+void PlayerLeft(uint32_t Id, TDeparture How);
 
 // The state of the year has come (a full state or this player's view), the notice for players
 // without a country has come instead (this player has none: the loop ends), this peer has

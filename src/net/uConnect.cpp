@@ -227,7 +227,7 @@ void TConnect::NetPlay1Open() {
     LeaveAfterGame = 0;
     NetGameRunning = 0;
     // The session's host is the server: the player who created it.
-    GameMode = NetPlay1->IsHost() ? 1 : 2;
+    TakeLobbyPart();
     KitCheckListBox1->ClearItems();
     AddRichEditLine(*RichEdit1, LangText(3127, "--------------- Игровой чат ----------------"_cp),
                     0, false, ChatVisibleLines[int(TChatView::Lobby)]);
@@ -278,7 +278,7 @@ void TConnect::Refuse(int Notice, const std::string& NoticeText, int Chat,
 }
 
 void TConnect::FormShow() {
-    if (LeagueGame && GameMode == 1) SendLeagueGameUpdate(0);
+    if (LeagueGame && ThisPeerServes()) SendLeagueGameUpdate(0);
     if (MultiPlayer) MultiPlayer->Timer1->SetInterval(1);
     SetReadySwitch(false, clBtnFace);
     Image1->SetVisible(false);
@@ -286,8 +286,8 @@ void TConnect::FormShow() {
     KitSlider1->SetMaxValue(20);
     KitSlider1->SetValue(20);
     CntGosCaption->SetCaption("20");
-    Notebook1->SetPageIndex(GameMode == 2 ? ClientPage : ServerPage);
-    if (GameMode != 2) SpinEdit1Change();
+    Notebook1->SetPageIndex(ThisPeerServes() ? ServerPage : ClientPage);
+    if (ThisPeerServes()) SpinEdit1Change();
     ForgetNetworkGame();
     Timer1->SetEnabled(true);
     // The player types into the chat; the chat's view above it is read-only.
@@ -303,9 +303,9 @@ void TConnect::FormHide() {
 }
 
 void TConnect::FormClose() {
-    if (GameMode == 1 && NetPlay1->Players().Count() >= 2) {
+    if (ThisPeerServes() && NetPlay1->Players().Count() >= 2) {
         SendServerRight();
-        GameMode = 2;
+        StopServing();
     }
     NetPlay1->Close();
 }
@@ -313,7 +313,8 @@ void TConnect::FormClose() {
 void TConnect::NetPlay1AddPlayer(TNetPlayPlayer* Player) {
     if (!Player->RemotePlayer) return;
     KitCheckListBox1->Items().Add(Player->Name);
-    if (GameMode != 1 || NetGameRunning) return;
+    NetScreens().PlayersChanged();
+    if (!ThisPeerServes() || NetGameRunning) return;
     // The newcomer gets the map when there is one, and the turn length in any case: the
     // length went out when the lobby showed, before he came, and his lobby would show none.
     if (StartCheck->Enabled()) SendMap->Click();
@@ -338,22 +339,32 @@ void TConnect::NetPlay1DeletePlayer(TNetPlayPlayer* Player) {
     const int item = PlayerItem(Player->Name);
     if (item >= 0) KitCheckListBox1->Items().Delete(item);
     AddChatLine(Player->Name, LangText(3124, ""), ChatNavy);
-    PlayerLeftSession(Player->ID);
+    PlayerLeft(Player->ID, TDeparture::Session);
+    NetScreens().PlayersChanged(Player->ID);
     // The server's controls go with the host's part.
-    if (!NetGameRunning && GameMode != 1 && SessionHostAfter(Player->ID) == LocalPlayerId()) {
-        GameMode = 1;
+    if (!NetGameRunning && !ThisPeerServes() && SessionHostAfter(Player->ID) == LocalPlayerId()) {
+        ServeLobby();
         ServerRightReceived();
     }
 }
 
 void TConnect::NetPlay1Close() {
-    if (LeagueGame && GameMode == 1)
+    if (LeagueGame && ThisPeerServes())
         QueryHttpAsync(LeagueUrl, "gamedestroy;" + GUIDToStr(LeagueGameGuid));
 }
 
+// The session is over for this player (removed, cut off, its link lost): the message, and
+// the lobby closes, at once or as soon as the game running here has ended, so that the player
+// is back at the title menu.
 void TConnect::NetPlay1SessionLost() {
     GameClosed = 3;
-    ShowMessage(LangText(3136, ""));
+    ShowMessage(LangText(3136, "Связь с сетевой игрой потеряна"_cp));
+    if (!NetGameRunning && Visible()) Close();
+}
+
+void TConnect::DisconnectedByServer() {
+    NetPlay1SessionLost();
+    NetPlay1->Close();
 }
 
 void TConnect::SetReadySwitch(bool Enabled, TColor Color) {
@@ -380,7 +391,7 @@ void TConnect::StartCheckOff() {
 void TConnect::ReadyMark(const std::string& PlayerName, bool Ready) {
     const int item = PlayerItem(PlayerName);
     if (item >= 0) KitCheckListBox1->SetItemChecked(item, Ready);
-    if (GameMode != 1) return;
+    if (!ThisPeerServes()) return;
     for (int i = 0; i < KitCheckListBox1->Items().Count(); ++i)
         if (!KitCheckListBox1->GetItemChecked(i)) return;
     SendAllLoadGame();
@@ -391,7 +402,7 @@ void TConnect::TurnLength(uint8_t Minutes) {
 }
 
 void TConnect::MapReceived() {
-    if (GameMode == 2) ShowMap->Click();
+    if (!ThisPeerServes()) ShowMap->Click();
     SetReadySwitch(true, ReadyColor);
     StartCheck->SetStateOn(false);
 }
@@ -475,7 +486,7 @@ void TConnect::Timer1Timer() {
     for (int i = 0; i < count; ++i)
         if (!KitCheckListBox1->GetItemChecked(i)) return;
     Timer1->SetEnabled(false);
-    if (GameMode == 1) {
+    if (ThisPeerServes()) {
         SendAllMessage(Announcement(3145, "", CheckBox1->Checked() ? 1 : 0), 0);
         SendAllMessage(Announcement(3146, "", CheckBox2->Checked() ? 1 : 0), 0);
         const auto players = SessionPlayers(*NetPlay1);
@@ -503,8 +514,13 @@ bool TConnect::PlayGame() {
     SetNetMessageFilter(FilterAll);
     NetGameRunning = 0;
     SendLeagueGameEnd();
+    // A session lost meanwhile has no lobby to show: the player goes back to the title menu.
+    if (!NetPlay1->Opened()) {
+        Close();
+        return false;
+    }
     // Whoever served the game, the lobby's server is the session's host.
-    GameMode = LocalPlayerId() == SessionHostId() ? 1 : 2;
+    TakeLobbyPart();
     Show();
     if (!LeaveAfterGame) return true;
     CloseAfterGame();
@@ -543,7 +559,7 @@ void TConnect::LoadGameClick() {
 }
 
 void TConnect::SendLeagueGameEnd() {
-    if (!LeagueGame || GameClosed == 1 || GameMode == 2) return;
+    if (!LeagueGame || GameClosed == 1 || !ThisPeerServes()) return;
     const std::string command = LeagueGameEndCommand();
     while (QueryHttp(LeagueUrl, command) != "ok")
         if (MessageDlg(LangText(3175, "Ошибка соединения с Internet сервером. Повторить ?"_cp),
@@ -552,12 +568,14 @@ void TConnect::SendLeagueGameEnd() {
 }
 
 void TConnect::Image2MouseUp(TMouseButton Button, int X, int Y) {
-    if (GameMode == 1) OfferDisconnect(*Image2, KitCheckListBox1->BoundsRect(), Button, X, Y);
+    OfferDisconnect(*Image2, KitCheckListBox1->BoundsRect(), Button, X, Y);
 }
 
 void TConnect::OfferDisconnect(TControl& Under, const TRect& List, TMouseButton Button, int X,
                                int Y) {
-    if (Button != mbRight || !BreakPlayersAllowed() || !PtInRect(List, TPoint{X, Y})) return;
+    if (!ThisPeerServes() || Button != mbRight || !BreakPlayersAllowed() ||
+        !PtInRect(List, TPoint{X, Y}))
+        return;
     const TPoint at = Under.ClientToScreen(TPoint{X, Y});
     mnuOffUser->Popup(at.X, at.Y);
 }
@@ -582,5 +600,5 @@ void TConnect::MenuOnClick(TMenuItem* Item) {
     SendAllMessage(
         FormatSafe(LangText(7013, "Отключен игрок %s"_cp), "Отключен игрок %s"_cp, {p.Name}),
         ChatBlue);
-    NetPlay1->DestroyPlayer(p.Id);
+    DisconnectPlayer(p.Id);
 }

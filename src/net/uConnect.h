@@ -54,6 +54,7 @@ class TConnect : public TForm, public TNetLobbyEvents {
     void AllPlayersReady() override;
     void ServerRightReceived() override;
     void WaitingNotice(const std::string& Text) override;
+    void DisconnectedByServer() override;
 
     // The league's result of the game just ended, asked again after a failure (text 3175).
     void SendLeagueGameEnd();

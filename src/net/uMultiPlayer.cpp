@@ -205,7 +205,7 @@ void TMultiPlayer::TimerSecTimer() {
 
 void TMultiPlayer::BitBtn1Click() {
     if (MessageDlg(LangText(3123, ""), mtConfirmation, mbYes | mbNo, 0) != mrYes) return;
-    if (GameMode == 1)
+    if (ThisPeerServes())
         SendCloseGame();
     else
         SendExit();

@@ -67,6 +67,9 @@ class TMain : public TForm, public TGameFrontEnd {
     explicit TMain(TComponent* Owner);
     // Chat lines no longer light its signal.
     ~TMain() override;
+    // The chat page's player list, without the player Leaving (0: none), who is leaving the
+    // session; every ten seconds, and at once when the session's players change.
+    void ShowChatPlayers(uint32_t Leaving = 0);
 
     // The game loop's side.
     int PlayTurn() override;
@@ -328,8 +331,6 @@ class TMain : public TForm, public TGameFrontEnd {
     void StartChatTurn();
     void ChatEditKeyPress(char& Key);
     void Image7MouseUp(TMouseButton Button, int X, int Y);
-    // Rebuilds the list of the session's players.
-    void ShowChatPlayers();
 
     // Purchase page (UmainBuy.cpp).
     void BindBuyPage();

@@ -84,10 +84,11 @@ void TMain::Image7MouseUp(TMouseButton Button, int X, int Y) {
     if (Connect) Connect->OfferDisconnect(*Image7, ChatKitCheckListBox->BoundsRect(), Button, X, Y);
 }
 
-void TMain::ShowChatPlayers() {
+void TMain::ShowChatPlayers(uint32_t Leaving) {
     ChatKitCheckListBox->SetVisible(false);
     ChatKitCheckListBox->ClearItems();
-    const auto players = GameSession ? SessionPlayers(*GameSession) : std::vector<TLobbyPlayer>{};
+    auto players = GameSession ? SessionPlayers(*GameSession) : std::vector<TLobbyPlayer>{};
+    std::erase_if(players, [Leaving](const TLobbyPlayer& p) { return p.Id == Leaving; });
     for (const TChatPlayerLine& line : ChatPlayerLines(players)) {
         const int i = ChatKitCheckListBox->Items().Add(line.Text);
         ChatKitCheckListBox->SetItemChecked(i, line.Checked);

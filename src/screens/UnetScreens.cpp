@@ -27,6 +27,9 @@ class TGameNetScreens final : public TNetScreens {
         DopInfo->Update();
     }
     void StopAutoPass() override { AutoPass = false; }
+    void PlayersChanged(uint32_t Leaving) override {
+        if (Main) Main->ShowChatPlayers(Leaving);
+    }
 };
 
 TGameNetScreens Screens;

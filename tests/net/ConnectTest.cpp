@@ -35,7 +35,33 @@ std::vector<std::string> ChatTexts(const TNetProbe& p) {
     return texts;
 }
 
-using ConnectTest = NetWindowsTest;
+// A message from a probe to every other player.
+void Send(TNetProbe& from, const std::vector<uint8_t>& m) {
+    from.NetPlay->SendMessage(0, m.data(), int(m.size()));
+}
+
+class ConnectTest : public NetWindowsTest {
+  protected:
+    // Gamma's lobby, a client of the session the probe Server created, ready for the game
+    // Server serves: Server's mark and its first state (Server on country 1, Gamma on 2) arrive
+    // together, before the lobby's timer runs.
+    TNetProbe& ClientOfServersGame() {
+        StartNetGame(4, 60);
+        TNetProbe& server = Probe("Server", true);
+        OpenLobby("Gamma", false);
+        Connect->Show();
+        Send(server, EncodeMapMessage(dx_Connect_SendMap));
+        EXPECT_TRUE(Run([&] { return Connect->StartCheck->Enabled(); }));
+        driver->Click(Connect->StartCheck);
+        for (int c = 1; c <= GosCount; ++c)
+            mGos[c].Owner = 0;
+        mGos[1].Owner = server.Id();
+        mGos[2].Owner = Connect->NetPlay1->LocalPlayer()->ID;
+        Send(server, EncodeValueMessage(dx_Connect_Flag, 1));
+        Send(server, EncodeFullState(server.Id()));
+        return server;
+    }
+};
 
 // A map of four countries, made as the server makes it, but small and fast.
 void SmallMap(TConnect& c) {
@@ -226,23 +252,7 @@ TEST_F(ConnectTest, EveryoneReadyStartsTheGameAndTheLobbyComesBack) {
 }
 
 TEST_F(ConnectTest, AStateThatComesWithTheLastMarkIsPlayed) {
-    StartNetGame(4, 60);
-    TNetProbe& server = Probe("Server", true);
-    OpenLobby("Gamma", false);
-    Connect->Show();
-    const auto send = [&](const std::vector<uint8_t>& m) {
-        server.NetPlay->SendMessage(0, m.data(), int(m.size()));
-    };
-    send(EncodeMapMessage(dx_Connect_SendMap));
-    ASSERT_TRUE(Run([&] { return Connect->StartCheck->Enabled(); }));
-    driver->Click(Connect->StartCheck);
-    // The server's mark and its first state arrive together, before the lobby's timer runs.
-    for (int c = 1; c <= GosCount; ++c)
-        mGos[c].Owner = 0;
-    mGos[1].Owner = server.Id();
-    mGos[2].Owner = Connect->NetPlay1->LocalPlayer()->ID;
-    send(EncodeValueMessage(dx_Connect_Flag, 1));
-    send(EncodeFullState(server.Id()));
+    TNetProbe& server = ClientOfServersGame();
     ASSERT_TRUE(PumpUntil([] { return AcceptFullInf == 1; }));
     turnResult = TurnLeave;
     driver->WhenModal("MultiPlayer", [&](TForm* f) {
@@ -250,7 +260,7 @@ TEST_F(ConnectTest, AStateThatComesWithTheLastMarkIsPlayed) {
         driver->AdvanceClock(5);
         EXPECT_NE(f->ModalResult(), mrNone);
         driver->WhenModal("MultiPlayer", [&](TForm* g) {
-            send(EncodeValueMessage(dx_Game_EndOfTurn, 1));
+            Send(server, EncodeValueMessage(dx_Game_EndOfTurn, 1));
             Run([&] { return g->ModalResult() != mrNone; });
         });
     });
@@ -369,6 +379,131 @@ TEST_F(ConnectTest, TheServerDisconnectsAPlayerWhoIsNotInTheGame) {
     EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Alpha> Отключен игрок G&amma"_cp));
 }
 
+// The values of the disconnect requests (type 20) a probe has received.
+std::vector<uint32_t> DisconnectRequests(const TNetProbe& p) {
+    std::vector<uint32_t> named;
+    for (const auto& m : p.Messages) {
+        uint32_t value = 0;
+        if (NetMessageTypeOf(m.data(), m.size()) == dx_Game_DropPlayer &&
+            DecodeValueMessage(m.data(), m.size(), value))
+            named.push_back(value);
+    }
+    return named;
+}
+
+// The game's server took the server's part over from the session's host: its menu asks the
+// host to disconnect the player, and only the host; nobody else is asked, and the server itself
+// removes nobody.
+TEST_F(ConnectTest, AServerThatIsNotTheHostAsksTheHostToDisconnect) {
+    TNetProbe& host = Probe("Host", true);
+    OpenLobby("Alpha", false);
+    Connect->Show();
+    TNetProbe& gamma = Probe("Gamma", false);
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 3; }));
+    StartNetGame(4, 50);
+    for (int c = 1; c <= GosCount; ++c)
+        mGos[c].Owner = 0;
+    const uint32_t alpha = Connect->NetPlay1->LocalPlayer()->ID;
+    mGos[1].Owner = alpha, mGos[1].RulerName = "Alpha";
+    NetGameRunning = 1;
+    StateYear = YearIndex;
+    ServerIs(alpha);
+    std::vector<std::string> offered;
+    driver->WhenModal("PopupMenuWindow", [&](TForm*) {
+        for (int i = 0; i < Connect->mnuOffUser->Items()->Count(); ++i)
+            offered.push_back(Connect->mnuOffUser->Items()->Items(i)->Caption());
+        driver->PressKey(VK_DOWN);
+        driver->PressKey(VK_DOWN);
+        driver->PressKey(VK_RETURN);
+    });
+    Connect->mnuOffUser->Popup(0, 0);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Отключить Host"_cp, "Отключить Gamma"_cp}));
+    ASSERT_TRUE(Run([&] { return !DisconnectRequests(host).empty(); }));
+    EXPECT_EQ(DisconnectRequests(host), std::vector<uint32_t>{gamma.Id()});
+    Run([] { return false; }, 200);
+    EXPECT_TRUE(DisconnectRequests(gamma).empty());
+    EXPECT_EQ(gamma.Count("lost"), 0u);
+    EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Alpha> Отключен игрок Gamma"_cp));
+    // A client has no menu to open.
+    ServerIs(host.Id());
+    driver->WhenModal("PopupMenuWindow", [&](TForm*) { ADD_FAILURE() << "a client's menu"; });
+    Connect->OfferDisconnect(*Connect->Image2, Connect->KitCheckListBox1->BoundsRect(), mbRight,
+                             Connect->KitCheckListBox1->Left() + 2,
+                             Connect->KitCheckListBox1->Top() + 2);
+    NetGameRunning = 0;
+    StateYear = 0;
+}
+
+// The session's host, a client of the game, disconnects a player when the game's server asks
+// it to, and only then: another player's request changes nothing. Asked to disconnect
+// itself, the host leaves the session with the message of a lost one.
+TEST_F(ConnectTest, TheHostDisconnectsAPlayerOnTheServersWordAlone) {
+    OpenLobby("Alpha", true);
+    Connect->Show();
+    TNetProbe& server = Probe("Server", false);
+    TNetProbe& gamma = Probe("Gamma", false);
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 3; }));
+    StartNetGame(4, 50);
+    NetGameRunning = 1;
+    StateYear = YearIndex;
+    ServerIs(server.Id());
+    const auto ask = [](TNetProbe& from, uint32_t whom) {
+        Send(from, EncodeValueMessage(dx_Game_DropPlayer, whom));
+    };
+    ask(gamma, server.Id());
+    ask(gamma, Connect->NetPlay1->LocalPlayer()->ID);
+    Run([] { return false; }, 300);
+    EXPECT_EQ(server.Count("lost"), 0u);
+    EXPECT_TRUE(Connect->NetPlay1->Opened());
+    ask(server, gamma.Id());
+    ASSERT_TRUE(gamma.WaitFor("lost"));
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 2; }));
+    ask(server, Connect->NetPlay1->LocalPlayer()->ID);
+    ASSERT_TRUE(Run([&] { return !Connect->NetPlay1->Opened(); }));
+    EXPECT_EQ(GameClosed, 3);
+    ASSERT_FALSE(driver->MessageBoxes().empty());
+    EXPECT_EQ(driver->MessageBoxes().back(), "Связь с сетевой игрой потеряна"_cp);
+    ASSERT_TRUE(server.WaitFor("delete Alpha"));
+    EXPECT_EQ(server.Count("lost"), 0u);
+    NetGameRunning = 0;
+    StateYear = 0;
+}
+
+// A player removed from the session, in the lobby or in the middle of a year, is told so and
+// leaves the lobby: the title menu, not a lobby of a session that no longer exists, comes next.
+TEST_F(ConnectTest, APlayerRemovedFromTheSessionLeavesTheLobbyWithTheMessage) {
+    TNetProbe& host = Probe("Host", true);
+    OpenLobby("Gamma", false);
+    Connect->Show();
+    ASSERT_TRUE(Run([&] { return Connect->KitCheckListBox1->Items().Count() == 2; }));
+    ASSERT_TRUE(host.NetPlay->DestroyPlayer(Connect->NetPlay1->LocalPlayer()->ID));
+    ASSERT_TRUE(Run([&] { return !Connect->Visible(); }));
+    EXPECT_FALSE(Connect->NetPlay1->Opened());
+    ASSERT_FALSE(driver->MessageBoxes().empty());
+    EXPECT_EQ(driver->MessageBoxes().back(), "Связь с сетевой игрой потеряна"_cp);
+
+    // Again, in a game: the client waits for the others' turns when the host removes it.
+    host.NetPlay->Close();
+    TNetProbe& server = ClientOfServersGame();
+    const uint32_t gamma = Connect->NetPlay1->LocalPlayer()->ID;
+    bool removed = false;
+    driver->WhenModal("MultiPlayer", [&](TForm* f) {
+        Run([&] { return f->ModalResult() != mrNone; });
+        driver->WhenModal("MultiPlayer", [&](TForm* g) {
+            removed = server.NetPlay->DestroyPlayer(gamma);
+            Run([&] { return g->ModalResult() != mrNone; });
+        });
+    });
+    const size_t boxes = driver->MessageBoxes().size();
+    ASSERT_TRUE(Run([&] { return turns == 1 && !NetGameRunning; }));
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(GameClosed, 3);
+    EXPECT_FALSE(Connect->Visible());
+    EXPECT_FALSE(Connect->NetPlay1->Opened());
+    ASSERT_GT(driver->MessageBoxes().size(), boxes);
+    EXPECT_EQ(driver->MessageBoxes().back(), "Связь с сетевой игрой потеряна"_cp);
+}
+
 TEST_F(ConnectTest, TheTimerWaitsForAPlayerTheListDoesNotHoldYet) {
     LobbyWithBeta();
     Connect->KitCheckListBox1->Items().Delete(1);
@@ -387,6 +522,24 @@ TEST_F(ConnectTest, APlayerWhoLeavesLosesHisCountriesAndHisLine) {
     EXPECT_TRUE(HasLine(Connect->RichEdit1, "<Beta> покинул игру"_cp));
     EXPECT_EQ(mGos[1].Owner, 0u);
     EXPECT_EQ(mGos[1].RulerName, "");
+}
+
+// The main window's chat page lists the session's players as they come and go, not only
+// when its clock rebuilds the list.
+TEST_F(ConnectTest, TheChatPagesPlayerListFollowsTheSessionAtOnce) {
+    TNetProbe& beta = LobbyWithBeta();
+    const auto listed = [this] { return Items(*Main->ChatKitCheckListBox); };
+    Main->ShowChatPlayers();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"вне игры: Alpha"_cp, "вне игры: Beta"_cp}));
+    TNetProbe& gamma = Probe("Gamma", false);
+    ASSERT_TRUE(PumpUntil([&] { return listed().size() == 3; }));
+    EXPECT_EQ(listed().back(), "вне игры: Gamma"_cp);
+    beta.NetPlay->Close();
+    ASSERT_TRUE(PumpUntil([&] { return Connect->KitCheckListBox1->Items().Count() == 2; }));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"вне игры: Alpha"_cp, "вне игры: Gamma"_cp}));
+    gamma.NetPlay->Close();
+    ASSERT_TRUE(PumpUntil([&] { return Connect->KitCheckListBox1->Items().Count() == 1; }));
+    EXPECT_EQ(listed(), std::vector<std::string>{"вне игры: Alpha"_cp});
 }
 
 // The server's right goes to the player the session names as the next host, who will be the

@@ -21,7 +21,8 @@ struct TTypedMessage {
 // Every type of message for the running game changed a year on (one square of country Victim
 // given to country Viewer, Victim's money raised, the year one later): Victim's record after
 // a turn, Viewer's view of the year; a full state and the server's move name Sender as the
-// server. Then every one of them again with bytes after it. The running game stays as it was.
+// server; Victim's owner is named to be disconnected. Then every one of them again with bytes
+// after it. The running game stays as it was.
 inline std::vector<TTypedMessage> EveryMessage(uint32_t Sender, uint8_t Victim = 1,
                                                uint8_t Viewer = 2) {
     const TSavedState live;
@@ -49,6 +50,7 @@ inline std::vector<TTypedMessage> EveryMessage(uint32_t Sender, uint8_t Victim =
         {dx_Game_SendInfoForWaiting, EncodeWaitingNotice()},
         {dx_Game_SuccessorCopy, EncodeFullState(Sender, dx_Game_SuccessorCopy)},
         {dx_Game_ServerMoved, EncodeServerMoved(Sender, YearIndex - 1)},
+        {dx_Game_DropPlayer, EncodeValueMessage(dx_Game_DropPlayer, mGos[Victim].Owner)},
     };
     live.Restore();
     const size_t n = list.size();

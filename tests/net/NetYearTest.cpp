@@ -36,7 +36,9 @@ class NetYearTest : public NetSessionTest, public TGameFrontEnd, public TNetYear
         SetGameFrontEnd(this);
         SetGameUi(&ui);
         // As the lobby hears of a player who leaves.
-        a->NetPlay->OnDeletePlayer = [](TObject*, TNetPlayPlayer* p) { PlayerLeftSession(p->ID); };
+        a->NetPlay->OnDeletePlayer = [](TObject*, TNetPlayPlayer* p) {
+            PlayerLeft(p->ID, TDeparture::Session);
+        };
     }
     void TearDown() override {
         SetGameUi(nullptr);

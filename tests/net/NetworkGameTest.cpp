@@ -622,6 +622,40 @@ TEST_F(NetworkGame, ClientsForgingEveryMessageChangeNothing) {
     EXPECT_EQ(logs["FgVera"].GameOverYear, 5);
 }
 
+// The third player leaves the game in the first year and watches from the lobby. The server's
+// country is destroyed in the second, and the game passes to the other player, while the
+// first keeps the session's host part in the lobby. The new server disconnects the watcher
+// through its menu: the request reaches the host, who removes him; he is told the session is
+// lost and his lobby closes, back to where the title menu comes. The game goes on.
+TEST_F(NetworkGame, AServerThatIsNotTheHostDisconnectsAPlayerWhoLeavesWithTheMessage) {
+    Start("DpAnna", {"--lose-at", "2", "--stay", "yes"});
+    Start("DpBoris", {"--drop", "DpVera", "--leave-at", "5"});
+    Start("DpVera", {"--leave-at", "1", "--stay", "yes"});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    const TLog &anna = logs["DpAnna"], &boris = logs["DpBoris"], &vera = logs["DpVera"];
+    EXPECT_LT(anna.Id, boris.Id);
+    ExpectSameState({"DpAnna", "DpBoris"}, 1, 2);
+    ASSERT_NE(boris.Year(3), nullptr);
+    EXPECT_EQ(boris.Year(3)->Mode, 1);
+    ASSERT_NE(boris.Year(5), nullptr);
+    EXPECT_TRUE(boris.Has(" disconnects DpVera"));
+    EXPECT_EQ(vera.Year(2), nullptr);
+    // Vera is told, and her lobby closes: it lists nobody after the message.
+    const long told = vera.At(" message box: Связь с сетевой игрой потеряна");
+    ASSERT_GE(told, 0);
+    ASSERT_GE(vera.At(" lobby closed"), told);
+    EXPECT_GT(told, boris.At(" disconnects DpVera") - 5000);
+    for (const std::string& l : vera.Lines) {
+        if (l.find(" lobby players=") != std::string::npos) {
+            EXPECT_LT(std::stol(l), told) << l;
+        }
+    }
+    EXPECT_FALSE(anna.Has("message box: Связь"));
+    EXPECT_FALSE(boris.Has("message box: Связь"));
+}
+
 // The server's process is told to end (SIGTERM) in the lobby, before any map: it leaves the
 // session as its lobby's Exit button does, and the two others, one of whom the session makes
 // its host, play the game without it.

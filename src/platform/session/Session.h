@@ -4,8 +4,10 @@
 // links directly to every other; the oldest player is the host, who admits newcomers, and
 // the next oldest takes over when it leaves. Every player learns from the session who hosts:
 // at entry, then by notice. Every player answers searches at its own address with where the
-// host is. A player that some other player cannot link to is removed from the session by the
-// host, so that all players hold the same list.
+// host is. Only the host removes a player from the session, so that all players hold the same
+// list: on its own player's word (DestroyPlayer), or when two players cannot link, one of them
+// as the other players' links decide (SessionCore.h); nothing another player sends removes
+// anyone but itself.
 //
 // Received messages and notices go to the session's callback, called on the session's own
 // delivery thread one at a time, in order; a message sent to one's own id is delivered on the
@@ -88,7 +90,9 @@ struct TSessionEvent {
 
 using TSessionCallback = std::function<void(const TSessionEvent&)>;
 
+namespace session_core {
 class TSessionCore;
+}
 
 // One local player in one open session.
 class TSession {
@@ -121,7 +125,8 @@ class TSession {
     // message under 4 bytes or over kMaxMessageSize.
     bool Send(uint32_t to, const void* data, size_t size);
     // Removes another player from the session: every other player gets DeletePlayer, the
-    // removed one SessionLost. False when the player is unknown or is the local one.
+    // removed one SessionLost. Only the host removes players: false on any other player, and
+    // when the player is unknown or is the local one.
     bool DestroyPlayer(uint32_t id);
     // Says goodbye to everyone and ends the session, waiting at most two seconds for the
     // goodbyes to go out; undelivered notices are dropped. Safe to call at any time and from
@@ -133,11 +138,11 @@ class TSession {
 
   private:
     friend class TSessionConnection;
-    TSession(std::shared_ptr<TSessionCore> core, std::vector<TSessionPlayer> entry,
+    TSession(std::shared_ptr<session_core::TSessionCore> core, std::vector<TSessionPlayer> entry,
              uint32_t entryHost);
     void Stop(bool goodbye);
 
-    std::shared_ptr<TSessionCore> core_;
+    std::shared_ptr<session_core::TSessionCore> core_;
     std::vector<TSessionPlayer> entry_;
     uint32_t entryHost_ = 0;
 };

@@ -31,6 +31,7 @@ class TWriter {
         U32(p.Ip);
         U16(p.Port);
         Name(p.Name);
+        Guid(p.Key);
     }
 
   private:
@@ -82,7 +83,9 @@ class TReader {
         if (!U32(m)) return false;
         return m == kProtocolMagic || Fail("not a session peer");
     }
-    bool Player(TWirePlayer& p) { return Id(p.Id) && U32(p.Ip) && U16(p.Port) && Name(p.Name); }
+    bool Player(TWirePlayer& p) {
+        return Id(p.Id) && U32(p.Ip) && U16(p.Port) && Name(p.Name) && Guid(p.Key);
+    }
     bool Count(size_t& count) {
         uint16_t n = 0;
         if (!U16(n)) return false;
@@ -145,7 +148,7 @@ bool DecodeBody(TReader& r, TFrame& f) {
         return true;
     }
     case TFrameKind::Hello:
-        return r.Magic() && r.Guid(f.Instance) && r.Id(f.Id);
+        return r.Magic() && r.Guid(f.Instance) && r.Id(f.Id) && r.Guid(f.Key);
     case TFrameKind::PlayerAdded:
         f.Players.resize(1);
         return r.Player(f.Players[0]) && r.U32(f.NextId);
@@ -170,7 +173,16 @@ bool DecodeBody(TReader& r, TFrame& f) {
         return r.Magic() && r.Guid(f.Application) && r.Guid(f.Instance) && r.U32(f.Ip) &&
                r.U16(f.Port) && r.Name(f.Name);
     case TFrameKind::Unreachable:
+    case TFrameKind::LinkQuery:
         return r.Id(f.Id);
+    case TFrameKind::LinkReport: {
+        size_t count = 0;
+        if (!(r.Id(f.Id) && r.Count(count))) return false;
+        f.Players.resize(count);
+        for (auto& p : f.Players)
+            if (!r.Id(p.Id)) return false;
+        return true;
+    }
     }
     return false;
 }
@@ -247,7 +259,7 @@ void EncodeFrame(const TFrame& f, std::vector<uint8_t>& out) {
             w.Name(p.Name);
         break;
     case TFrameKind::Hello:
-        w.U32(kProtocolMagic), w.Guid(f.Instance), w.U32(f.Id);
+        w.U32(kProtocolMagic), w.Guid(f.Instance), w.U32(f.Id), w.Guid(f.Key);
         break;
     case TFrameKind::PlayerAdded:
         w.Player(f.Players.at(0)), w.U32(f.NextId);
@@ -263,7 +275,13 @@ void EncodeFrame(const TFrame& f, std::vector<uint8_t>& out) {
         w.U16(f.Port), w.Name(f.Name);
         break;
     case TFrameKind::Unreachable:
+    case TFrameKind::LinkQuery:
         w.U32(f.Id);
+        break;
+    case TFrameKind::LinkReport:
+        w.U32(f.Id), w.U16(uint16_t(f.Players.size()));
+        for (const auto& p : f.Players)
+            w.U32(p.Id);
         break;
     case TFrameKind::Message:
     case TFrameKind::Heartbeat:

@@ -27,8 +27,10 @@ enum class TFrameKind : uint8_t {
     Search,      // who hosts a session of this application?
     SearchReply, // a session open to newcomers, and where its host is
     Unreachable, // to the host: the sender cannot link to the named player
+    LinkQuery,   // from the host: which players does the receiver hear on links of its own?
+    LinkReport,  // to the host: the answer, the players the sender hears
 };
-constexpr uint8_t kFrameKindLast = static_cast<uint8_t>(TFrameKind::Unreachable);
+constexpr uint8_t kFrameKindLast = static_cast<uint8_t>(TFrameKind::LinkReport);
 
 enum class TRefuseReason : uint8_t { NoSuchSession = 1, Full, NotHost };
 constexpr uint8_t kRefuseReasonLast = static_cast<uint8_t>(TRefuseReason::NotHost);
@@ -40,7 +42,7 @@ enum class TKickReason : uint8_t {
 };
 constexpr uint8_t kKickReasonLast = static_cast<uint8_t>(TKickReason::Unreachable);
 
-constexpr uint32_t kProtocolMagic = 0x324E5353; // "SSN2": the first frame of every link
+constexpr uint32_t kProtocolMagic = 0x334E5353; // "SSN3": the first frame of every link
 constexpr size_t kMaxMessageSize = 16u << 20;
 constexpr size_t kMaxFrameBody = kMaxMessageSize + 1;
 constexpr size_t kMaxNameLength = 1023;
@@ -50,14 +52,18 @@ constexpr size_t kMaxSessionPlayers = 256;
 // newcomer or a peek with (an admission listing the most players, each with the longest
 // name).
 constexpr size_t kMaxGreetingBody = 1 + 4 + 16 + 16 + 2 + 2 + kMaxNameLength;
-constexpr size_t kMaxHostReplyBody =
-    1 + 16 + 2 + kMaxNameLength + 4 * 4 + 2 + kMaxSessionPlayers * (4 + 4 + 2 + 2 + kMaxNameLength);
+constexpr size_t kMaxHostReplyBody = 1 + 16 + 2 + kMaxNameLength + 4 * 4 + 2 +
+                                     kMaxSessionPlayers * (4 + 4 + 2 + 2 + kMaxNameLength + 16);
 
 struct TWirePlayer {
     uint32_t Id = 0;
     uint32_t Ip = 0; // IPv4 in host order; 0 where the transport needs no address
     uint16_t Port = 0;
     std::string Name;
+    // Accept: the key this player shows in its Hello to the newcomer; PlayerAdded: the key
+    // the receiver shows the newcomer. The host deals one to every pair, so that nobody but
+    // the player it was dealt to can open a link in that player's name.
+    TGUID Key{};
 };
 
 // A decoded frame: the fields its kind carries are set, the others stay zero.
@@ -66,7 +72,8 @@ struct TFrame {
     TGUID Application{};
     TGUID Instance{};
     uint32_t Id = 0; // Join/Accept: the newcomer's id; Hello: the sender; Kick: the victim;
-                     // Unreachable: the player out of reach
+                     // Unreachable: the player out of reach; LinkQuery/LinkReport: the number
+                     // of the question
     uint32_t Ip = 0; // SearchReply: the host's address; 0 is the sender's own
     uint32_t HostId = 0;
     uint32_t NextId = 0;
@@ -74,8 +81,10 @@ struct TFrame {
     uint16_t Port = 0;
     TRefuseReason Reason = TRefuseReason::NoSuchSession;
     TKickReason Kicked = TKickReason::Removed;
+    TGUID Key{};                      // Hello: the key the host dealt for this link
     std::string Name;                 // Join: player; Accept, SearchReply: session
-    std::vector<TWirePlayer> Players; // Accept, PlayerAdded (one), PeekReply (names only)
+    std::vector<TWirePlayer> Players; // Accept, PlayerAdded (one), PeekReply (names only),
+                                      // LinkReport (ids only)
     std::vector<uint8_t> Data;        // Message
 };
 

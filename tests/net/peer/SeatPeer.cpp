@@ -23,6 +23,10 @@
 //     --end-at Y|lobby  at the turn of year Y, or in the lobby once the creator sees all its
 //                       players (before any map), the process sends itself SIGTERM
 //     --games N         the player stays in the lobby for N games in all (default 1)
+//     --stay yes        after its last game the player stays in the lobby while another
+//                       player is in the session, and leaves it once alone
+//     --drop NAME       in its first turn as the game's server while another player hosts the
+//                       session, the player disconnects NAME through the lobby's menu
 //     --clock-speed N   the windows' clock runs N times faster than real time (default 10)
 //     --deadline S      the process ends itself after S seconds (default 90)
 //     --league URL      a league game: the league at URL becomes the one chosen in the INI
@@ -61,6 +65,8 @@
 //   settles year=Y records=H,...    (the server, as it settles the year: each country's H)
 //   told to end                     (a signal came)
 //   lobby players=N                 (the lobby lists N players now)
+//   disconnects NAME                (the server chose NAME in its disconnect menu)
+//   message box: TEXT               (a message box the program showed)
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
@@ -150,6 +156,8 @@ struct TScript {
     int EndAt = 0;
     bool EndInLobby = false;
     int Games = 1;
+    bool Stay = false;
+    std::string Drop;
     int ClockSpeed = 10;
     int Deadline = 90;
     std::string League;
@@ -200,6 +208,8 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("end-at", s.EndAt);
     s.EndInLobby = values["end-at"] == "lobby";
     number("games", s.Games);
+    s.Stay = values["stay"] == "yes";
+    s.Drop = values["drop"];
     number("clock-speed", s.ClockSpeed);
     number("deadline", s.Deadline);
     if (!s.WriteGame.empty()) return !s.Rulers.empty();
@@ -414,7 +424,8 @@ class TSeat {
                 return;
             }
             // A little while in the lobby, so that what went out last reaches everyone.
-            if (!leaving_ && Clock::now() - overAt_ > std::chrono::seconds(2)) {
+            const bool stays = s_.Stay && Connect->NetPlay1->Players().Count() > 1;
+            if (!leaving_ && !stays && Clock::now() - overAt_ > std::chrono::seconds(2)) {
                 leaving_ = true;
                 Log("leaves the lobby");
                 Post([this] { driver_.Click(Connect->SpeedButton1); });
@@ -452,6 +463,7 @@ class TSeat {
         Log(line);
         if (year == s_.DieAsServerAt && GameMode == 1 && CountLiveHumans() > 1) Die();
         if (year == s_.ForgeAt) Forge();
+        if (!s_.Drop.empty() && GameMode == 1 && LocalPlayerId() != SessionHostId()) DropPlayer();
         if (year == s_.DieAt) {
             if (s_.DieAfterEnds < 0) Die();
             dyingSince_ = Clock::now();
@@ -495,6 +507,12 @@ class TSeat {
                 driver_.AnswerMessageBox(mrYes);
                 driver_.Click(MultiPlayer->SpeedButton1);
             });
+    }
+
+    void LogMessageBoxes() {
+        const std::vector<std::string>& boxes = driver_.MessageBoxes();
+        for (; boxesLogged_ < boxes.size(); ++boxesLogged_)
+            Log("message box: " + Cp1251ToUtf8(boxes[boxesLogged_]));
     }
 
     // The lobby has been shown.
@@ -542,18 +560,31 @@ class TSeat {
             std::to_string(victim));
     }
 
+    // The lobby's disconnect menu, opened as the server opens it, and the player of the script
+    // chosen in it.
+    void DropPlayer() {
+        const std::string item = "Отключить "_cp + s_.Drop;
+        driver_.WhenModal("PopupMenuWindow", [this, item](TForm*) {
+            TMenuItem* menu = Connect->mnuOffUser->Items();
+            for (int i = 0; i < menu->Count(); ++i) {
+                driver_.PressKey(VK_DOWN);
+                if (menu->Items(i)->Caption() != item) continue;
+                Log("disconnects " + s_.Drop);
+                driver_.PressKey(VK_RETURN);
+                return;
+            }
+            driver_.PressKey(VK_ESCAPE);
+        });
+        Connect->mnuOffUser->Popup(0, 0);
+        s_.Drop.clear();
+    }
+
     // Other countries whose turn has ended this year.
     int OthersEnded() const {
         int n = 0;
         for (int c = 1; c <= GosCount; ++c)
             n += c != CurrentGos && mGos[c].Owner != 0 && mGos[c].SquaresWon == TurnEndedMarker;
         return n;
-    }
-
-    void LogMessageBoxes() {
-        const std::vector<std::string>& boxes = driver_.MessageBoxes();
-        for (; boxesLogged_ < boxes.size(); ++boxesLogged_)
-            Log("message box: " + Cp1251ToUtf8(boxes[boxesLogged_]));
     }
 
     // The league's hall, once its list is in: the address, name and password, registering
@@ -895,6 +926,7 @@ int main(int argc, char** argv) {
         } else {
             PlayLeagueGame(script, seat, driver);
         }
+        seat.LogMessageBoxes();
         Log("lobby closed");
     } catch (const std::exception& e) {
         Log(std::string("failed: ") + e.what());

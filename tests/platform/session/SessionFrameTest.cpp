@@ -201,7 +201,7 @@ TEST(SessionFrame, DecodeRefusesMalformedBodies) {
     } cases[] = {
         {"empty", {}, "an empty frame"},
         {"kind 0", {0}, "an unknown frame kind 0"},
-        {"kind 15", {15, 1, 2}, "an unknown frame kind 15"},
+        {"kind 17", {17, 1, 2}, "an unknown frame kind 17"},
         {"too many players", tooManyPlayers, "a count of 257 players"},
         {"long name", longName, "a name of 1024 bytes"},
         {"stranger", badMagic, "not a session peer"},
