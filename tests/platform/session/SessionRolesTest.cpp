@@ -258,6 +258,9 @@ TEST_F(SessionRoles, ControlFramesFromAJoinedPlayerWhoIsNotTheHostChangeNothing)
     const uint32_t h = host.Session->LocalId(), g = guest.Session->LocalId();
     // The guest, the older one, opens its link to the stranger.
     ASSERT_TRUE(stranger.PumpUntil([&] { return stranger.Linked(g); }, 5000));
+    // Every notice of the joins is in before the frames go out.
+    ASSERT_TRUE(host.WaitEvent(Kind::AddPlayer, g));
+    ASSERT_TRUE(host.WaitEvent(Kind::AddPlayer, s));
     ASSERT_TRUE(guest.WaitEvent(Kind::AddPlayer, s));
     const auto hostBefore = Notices(host), guestBefore = Notices(guest);
 
@@ -374,7 +377,8 @@ TEST_F(SessionRoles, AnEarlyPlayerWhoLinksToNoLaterOneIsTheOneWhoGoes) {
     early.Answer = [&] { return std::vector<uint32_t>{host.Session->LocalId()}; };
     Join(later, "Later", host);
     Join(last, "Last", host);
-    // The later players hear each other.
+    // The later players hear each other: the older sends to all once it knows of the newer.
+    ASSERT_TRUE(later.WaitEvent(Kind::AddPlayer, last.Session->LocalId()));
     const uint8_t hello[] = {1, 0, 0, 0};
     ASSERT_TRUE(later.Session->Send(0, hello, sizeof hello));
     ASSERT_TRUE(last.Session->Send(0, hello, sizeof hello));
