@@ -408,10 +408,11 @@ void TCustomEdit::AddWrappedLines(int Start, int End, std::vector<Line>& Out) {
     while (End - line > 0 && rangeWidth(line, End) > width) {
         int next = line;
         for (int p = line; p < End;) {
+            // A word is read only as far as the line holds it: one that does not fit ends it.
             int wordEnd = p;
-            while (wordEnd < End && !blank(wordEnd))
+            while (wordEnd < End && !blank(wordEnd) && rangeWidth(line, wordEnd + 1) <= width)
                 ++wordEnd;
-            if (wordEnd > line && rangeWidth(line, wordEnd) > width) break;
+            if (wordEnd < End && !blank(wordEnd)) break;
             while (wordEnd < End && blank(wordEnd))
                 ++wordEnd;
             next = p = wordEnd;
