@@ -65,6 +65,10 @@ void SendAllMessage(const std::string& Text, uint32_t Colour) {
     SendToAllAndSelf(EncodeChatMessage(Text, Colour));
 }
 
+void ChatInput(TEdit& Input) {
+    Input.SetMaxLength(int(MaxChatText));
+}
+
 void ChatInputKeyPress(TEdit& Input, char& Key) {
     if (Key != '\r') return;
     const std::string text = Trim(Input.Text());
@@ -77,7 +81,7 @@ void ChatInputKeyPress(TEdit& Input, char& Key) {
 void AddChatLine(const std::string& Name, const std::string& Text, uint32_t Colour) {
     const TNetPlayPlayer* self = GameSession ? GameSession->LocalPlayer() : nullptr;
     const bool bold = !self || AnsiLowerCase(Name) != AnsiLowerCase(self->Name);
-    const std::string line = Format("<%s> %s", {Name, Text});
+    const std::string line = Format("<%s> %s", {Name, Text.substr(0, MaxChatText)});
     for (int i = 0; i < ChatViewCount; ++i)
         if (TRichEdit* view = Views().Views[i])
             AddRichEditLine(*view, line, Colour, bold, ChatVisibleLines[i]);

@@ -43,11 +43,15 @@ extern TChatLogSettings ChatLog;
 // without an open session. A text longer than 65535 characters is cut.
 void SendAllMessage(const std::string& Text, uint32_t Colour);
 
+// Makes the edit a chat input (the lobby's, the waiting window's, the main window's chat
+// page's): the player types at most what one chat message carries.
+void ChatInput(TEdit& Input);
 // A chat input's key press: Enter with a text that is not blank sends the trimmed text to
 // every player (colour 0), empties the input and swallows the key.
 void ChatInputKeyPress(TEdit& Input, char& Key);
 
-// Shows the line in every registered view, logs it and signals it.
+// Shows the line in every registered view, the text cut at what a chat input takes, logs it
+// and signals it.
 void AddChatLine(const std::string& Name, const std::string& Text, uint32_t Colour);
 
 // A chat view takes the focus when the mouse moves over it, so that the wheel scrolls it.

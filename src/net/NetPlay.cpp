@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "support/aLanguage.h"
 
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -41,6 +42,12 @@ struct TNetPlayInbox {
             }
             if (self->Owner) self->Owner->ReceivePass();
         });
+    }
+
+    // Window thread: another pass for the events still waiting.
+    void PostAgain(const std::shared_ptr<TNetPlayInbox>& self) {
+        std::lock_guard g(Lock);
+        if (!Events.empty()) Post(self);
     }
 
     bool Take(uint32_t number, TSessionEvent& e) {
@@ -346,18 +353,25 @@ bool TCustomNetPlay::DestroyPlayer(uint32_t ID) {
 }
 
 // Takes the events in order until none is left, the session is closed or the component is
-// freed. A failing handler is reported for its event and the pass goes on.
+// freed, for one slice of time: what is left waits for a pass posted again, so that a flood
+// of messages leaves the windows their input and painting in between. A failing handler is
+// reported for its event and the pass goes on.
 void TCustomNetPlay::ReceivePass() {
     if (!opened_ || inPass_) return;
     const uint32_t number = inbox_->Number;
     const std::shared_ptr<TNetPlayInbox> inbox = inbox_;
     inPass_ = true;
+    const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(CallSliceMs);
     TSessionEvent e;
     while (inbox->Owner == this && SessionNumber() == number && inbox->Take(number, e)) {
         try {
             HandleEvent(e);
         } catch (...) {
             Application->HandleException(inbox->Owner == this ? this : nullptr);
+        }
+        if (std::chrono::steady_clock::now() >= sliceEnd) {
+            if (inbox->Owner == this) inbox->PostAgain(inbox);
+            break;
         }
     }
     if (inbox->Owner == this) inPass_ = false;

@@ -109,7 +109,7 @@ const TFormLayout Layout = {"Connect", 640, 480, {7000, ""}, 20, {
     {"MapCaption",       Field<&TConnect::MapCaption>,       "",        Bounds(324, 10, 302, 302), {7006, "Карта"_cp},    Style<MapNotice>},
     {"Image1",           Field<&TConnect::Image1>,           "",        Bounds(324, 10, 302, 302)}, // over the caption
     {"RichEdit1",        Field<&TConnect::RichEdit1>,        "",        Bounds(16, 188, 298, 226), {},                    Style<ReadOnly>},
-    {"Edit1",            Field<&TConnect::Edit1>,            "",        Bounds(16, 420, 298, 21), {7005, ""}},
+    {"Edit1",            Field<&TConnect::Edit1>,            "",        Bounds(16, 420, 298, 21), {7005, ""},             Style<ChatInput>},
     {"SpeedButton1",     Field<&TConnect::SpeedButton1>,     "",        Bounds(16, 448, 120, 26), {7001, "Выход"_cp},     Style<GlyphButton>},
     {"Notebook1",        Field<&TConnect::Notebook1>,        "",        Bounds(324, 318, 302, 156)},
     {"Server",           Kind<TPage>,                        "Notebook1"},

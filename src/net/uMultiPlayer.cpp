@@ -66,7 +66,7 @@ const TFormLayout Layout = {"MultiPlayer", 640, 480, {1400, ""}, 0, {
     {"KitCheckListBox1",    Field<&TMultiPlayer::KitCheckListBox1>,  "ServerWait", Bounds(8, 218, 202, 206), {},          Style<WaitList>},
     {"SpeedButton1",        Field<&TMultiPlayer::SpeedButton1>,      "ServerWait", Bounds(8, 432, 202, 40),  {1401, ""},  Style<GlyphButton>},
     {"RichEditInWaitEOT",   Field<&TMultiPlayer::RichEditInWaitEOT>, "ServerWait", Bounds(218, 8, 414, 398), {},          Style<ReadOnly>},
-    {"Edit1",               Field<&TMultiPlayer::Edit1>,             "ServerWait", Bounds(218, 412, 414, 21)},
+    {"Edit1",               Field<&TMultiPlayer::Edit1>,             "ServerWait", Bounds(218, 412, 414, 21), {},          Style<ChatInput>},
     {"Label3",              Field<&TMultiPlayer::Label3>,            "ServerWait", Bounds(218, 442, 330, 30), {1402, ""},  Style<Prompt>},
     {"Label4",              Field<&TMultiPlayer::Label4>,            "ServerWait", Bounds(556, 442, 76, 30),  {},          Style<Seconds>},
     {"Label5",              Field<&TMultiPlayer::Label5>,            "ServerClose",Bounds(80, 190, 480, 48),  {},          Style<Notice>},

@@ -5,7 +5,6 @@
 #include "forms/FormLayout.h"
 #include "net/NetChat.h"
 #include "net/NetLobby.h"
-#include "net/NetMessages.h"
 #include "net/NetPlay.h"
 #include "net/uConnect.h"
 #include "platform/rtl/Text1251.h"
@@ -22,9 +21,6 @@ constexpr TColor ChatColor = 0xBBE3F7;
 void ChatView(TRichEdit& r) {
     r.SetReadOnly(true);
     r.SetColor(ChatColor);
-}
-void ChatInput(TEdit& e) {
-    e.SetMaxLength(int(MaxChatText));
 }
 void PlayerList(TKitCheckListBox& l) {
     // It only shows who is there and who has ended the turn.

@@ -9,6 +9,7 @@
 #include "net/InternetUtil.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Text1251.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ListBox.h"
@@ -134,6 +135,15 @@ TEST_F(ConnectTest, TheLoadDialogListsTheSavedGamesFileTypes) {
     });
     driver->Click(Connect->LoadGame);
     EXPECT_TRUE(shown);
+}
+
+TEST_F(ConnectTest, EveryChatInputTakesWhatOneChatMessageCarries) {
+    Clipboard().SetAsText(std::string(MaxChatText + 100, 'x'));
+    for (TEdit* input : {Connect->Edit1, MultiPlayer->Edit1, Main->ChatEdit}) {
+        input->SetText("");
+        input->PasteFromClipboard();
+        EXPECT_EQ(input->Text().size(), MaxChatText) << input->Name();
+    }
 }
 
 TEST_F(ConnectTest, ANewMapGoesToEveryPlayerAndAsksForTheirMarks) {

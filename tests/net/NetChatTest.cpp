@@ -141,9 +141,13 @@ TEST_F(NetChatTest, ALongTextIsCutAndNothingIsSentWithoutASession) {
     SendAllMessage(std::string(70000, 'x'), 0);
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_EQ(Lines()[0].size(), std::string("<Alpha> ").size() + 65535);
+    // A line shown is cut where the chat input stops the player.
+    AddChatLine("Beta", std::string(70000, 'y'), 0);
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[1], "<Beta> " + std::string(65535, 'y'));
     a->NetPlay->Close();
     SendAllMessage("nobody hears", 0);
-    EXPECT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines().size(), 2u);
 }
 
 } // namespace

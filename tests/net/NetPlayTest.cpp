@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 using namespace net_test;
 using session_test::FreePort;
@@ -257,6 +261,38 @@ TEST_P(NetPlayTest, AFailingHandlerIsReportedAndTheOthersStillCome) {
     EXPECT_EQ(reports, Lines{"handler failed"});
     EXPECT_EQ(a->Log,
               (Lines{"open", "add Alpha", "add Beta", "message 1", "message 2", "message 3"}));
+}
+
+TEST_P(NetPlayTest, AFloodOfMessagesIsTakenInSlicesAndInOrder) {
+    // Two hundred messages waiting, each a millisecond's work: one pump takes a slice of them,
+    // and the rest come in later pumps, in their order, with the window thread free between.
+    auto a = Probe(), b = Probe();
+    TwoPlayers(*a, *b);
+    constexpr int kMessages = 200;
+    std::vector<int> order;
+    a->NetPlay->OnMessage = [&](TObject*, TNetPlayPlayer*, const void* data, int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int n = 0;
+        std::memcpy(&n, static_cast<const uint8_t*>(data) + 4, sizeof n);
+        order.push_back(n);
+    };
+    for (int i = 0; i < kMessages; ++i) {
+        auto m = Block(1);
+        std::memcpy(m.data() + 4, &i, sizeof i);
+        b->NetPlay->SendMessage(0, m.data(), int(m.size()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    size_t most = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (order.size() < size_t(kMessages) && std::chrono::steady_clock::now() < deadline) {
+        const size_t before = order.size();
+        CheckSynchronize(5);
+        most = std::max(most, order.size() - before);
+    }
+    ASSERT_EQ(order.size(), size_t(kMessages));
+    EXPECT_LE(most, size_t(CallSliceMs) + 1);
+    for (int i = 0; i < kMessages; ++i)
+        EXPECT_EQ(order[size_t(i)], i);
 }
 
 TEST_P(NetPlayTest, NothingOfAClosedSessionArrivesEvenWhenAlreadyHandedOver) {

@@ -656,6 +656,31 @@ TEST_F(NetworkGame, AServerThatIsNotTheHostDisconnectsAPlayerWhoLeavesWithTheMes
     EXPECT_FALSE(boris.Has("message box: Связь"));
 }
 
+// A client floods the others' chat in the second year, a hundred thousand short lines and the
+// longest a message carries mixed: the two others see every line while their windows keep
+// turning their message loops (a gap of a tenth of a second is the aim; the bound here is
+// generous), and the year ends with one state.
+TEST_F(NetworkGame, AChatFloodLeavesTheOthersWindowsAnsweringAndTheYearEnds) {
+    Start("CfAnna", {"--leave-at", "3"});
+    Start("CfBoris", {});
+    Start("CfVera", {"--flood-at", "2"});
+    Finish();
+    for (const std::string& p : names)
+        EXPECT_EQ(Status(p), 0) << p << "\n" << Output(p);
+    ExpectSameState(names, 1, 3);
+    ASSERT_TRUE(logs["CfVera"].Has(" floods the chat with 100302 lines"));
+    for (const char* p : {"CfAnna", "CfBoris"}) {
+        const TLog& log = logs[p];
+        const auto seen = std::find_if(log.Lines.begin(), log.Lines.end(), [](const auto& l) {
+            return l.find(" chat-flood ") != std::string::npos;
+        });
+        ASSERT_NE(seen, log.Lines.end()) << p << " saw no end of the flood";
+        const auto f = Fields(*seen);
+        EXPECT_EQ(f.at("lines"), "100302") << p;
+        EXPECT_LT(std::stoi(f.at("gap-ms")), 500) << p;
+    }
+}
+
 // The server's process is told to end (SIGTERM) in the lobby, before any map: it leaves the
 // session as its lobby's Exit button does, and the two others, one of whom the session makes
 // its host, play the game without it.

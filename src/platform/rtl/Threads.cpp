@@ -94,13 +94,16 @@ bool CheckSynchronize(int TimeoutMs) {
     if (TimeoutMs > 0)
         gChanged.wait_for(lock, std::chrono::milliseconds(TimeoutMs),
                           [] { return !gQueue.empty(); });
-    // Only what is queued now: a call that queues another cannot keep this pump going.
+    // Only what is queued now (a call that queues another cannot keep this pump going), and
+    // for one slice of time (a burst of calls runs over several pumps).
     std::size_t count = gQueue.size();
     const bool ran = count > 0;
+    const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(CallSliceMs);
     while (count-- > 0 && !gQueue.empty()) {
         QueuedCall call = std::move(gQueue.front());
         gQueue.pop_front();
         RunCall(lock, std::move(call));
+        if (std::chrono::steady_clock::now() >= sliceEnd) break;
     }
     return ran;
 }

@@ -40,9 +40,12 @@ void QueueCall(TThreadMethod Method);
 
 // Runs the calls that are queued, waiting up to TimeoutMs for the first one when none is;
 // returns true when it ran any. Inside a running call it returns false at once. Calls queued
-// meanwhile wait for the next pump. An exception a posted call raises leaves through here (the
-// calls behind it stay queued). Main thread only: anywhere else it raises EThread.
+// meanwhile wait for the next pump, and so do those still queued once the calls run have
+// taken CallSliceMs: a flood of calls leaves the message loop free to take input and paint
+// between pumps. An exception a posted call raises leaves through here (the calls behind it
+// stay queued). Main thread only: anywhere else it raises EThread.
 bool CheckSynchronize(int TimeoutMs = 0);
+constexpr int CallSliceMs = 20;
 
 // Called, on the queuing thread, whenever a call is queued, so that a message loop asleep
 // in its own wait can wake up and pump. Empty to remove.

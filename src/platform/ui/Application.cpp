@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace {
 // Both objects live here so that the screen outlives the application, whose forms tell the
@@ -87,10 +88,12 @@ void TApplication::Guarded(TObject* Sender, F&& Action) {
 
 bool TApplication::ProcessMessage() {
     if (terminateRequested_.exchange(false)) Terminate();
+    const bool callsFirst = !std::exchange(callsRanLast_, false);
     try {
-        if (IsMainThread() && CheckSynchronize(0)) return true;
+        if (callsFirst && RunQueuedCalls()) return true;
         if (Backend().DispatchEvent()) return true;
         if (RunDueTimer()) return true;
+        if (!callsFirst && RunQueuedCalls()) return true;
     } catch (...) {
         HandleException(this);
         return true;
@@ -98,14 +101,46 @@ bool TApplication::ProcessMessage() {
     return false;
 }
 
+bool TApplication::RunQueuedCalls() {
+    if (!IsMainThread()) return false;
+    // Set first: a call that raises ran too.
+    callsRanLast_ = true;
+    if (CheckSynchronize(0)) return true;
+    callsRanLast_ = false;
+    return false;
+}
+
 void TApplication::Idle() {
     UpdateForms();
     if (terminated_) return;
+    longestGapMs_ = LongestLoopGapMs();
     Backend().WaitForEvents(NextTimerDelay());
+    lastTurn_ = std::chrono::steady_clock::now();
+}
+
+void TApplication::TurnBegins() {
+    longestGapMs_ = LongestLoopGapMs();
+    lastTurn_ = std::chrono::steady_clock::now();
+}
+
+double TApplication::LongestLoopGapMs() const {
+    const auto running = std::chrono::steady_clock::now() - lastTurn_;
+    return std::max(longestGapMs_, std::chrono::duration<double, std::milli>(running).count());
+}
+
+void TApplication::ResetLoopGap() {
+    longestGapMs_ = 0;
+    lastTurn_ = std::chrono::steady_clock::now();
 }
 
 void TApplication::HandleMessage() {
-    if (!ProcessMessage()) Idle();
+    TurnBegins();
+    if (!ProcessMessage()) {
+        Idle();
+        return;
+    }
+    if (std::chrono::steady_clock::now() - lastPaint_ >= std::chrono::milliseconds(PaintIntervalMs))
+        UpdateForms();
 }
 
 void TApplication::ProcessMessages() {
@@ -113,6 +148,7 @@ void TApplication::ProcessMessages() {
     std::vector<TTimer*> ran;
     if (terminateRequested_.exchange(false)) Terminate();
     while (true) {
+        TurnBegins();
         try {
             if (IsMainThread() && CheckSynchronize(0)) continue;
             if (Backend().DispatchEvent()) continue;
@@ -135,6 +171,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::UpdateForms() {
+    lastPaint_ = std::chrono::steady_clock::now();
     for (int i = 0; i < Screen->FormCount(); ++i) {
         TForm* form = Screen->Forms(i);
         if (!form->Visible()) continue;
@@ -486,4 +523,6 @@ void TApplication::Reset() {
     HelpViewer = nullptr;
     OnModalBegin = nullptr;
     ClearKeyboardState();
+    callsRanLast_ = false;
+    ResetLoopGap();
 }

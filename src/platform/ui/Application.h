@@ -2,11 +2,14 @@
 // TApplication: the forms of the program and the message loop that drives them.
 //
 // CreateForm makes a form (the first becomes the main form); Run shows the main form and
-// loops until it closes. One turn of the loop does one piece of work: the calls other
-// threads queued (Synchronize, QueueCall), one input event from the back-end, or one due
-// timer; with nothing to do it paints what was invalidated, shows the changed images and
-// waits. Modal loops and ProcessMessages turn the same loop, so queued calls and timers run
-// there too (queued calls never inside one another).
+// loops until it closes. One turn of the loop does one piece of work: a slice of the calls
+// other threads queued (Synchronize, QueueCall; see CheckSynchronize), one input event from
+// the back-end, or one due timer; with nothing to do it paints what was invalidated, shows the
+// changed images and waits. Queued calls go first, but never in two turns running while
+// input or a timer waits, and a loop that stays busy paints every PaintIntervalMs: a flood of
+// calls (a peer's chat) leaves the windows painting and answering the mouse and the keys.
+// Modal loops and ProcessMessages turn the same loop, so queued calls and timers run there
+// too (queued calls never inside one another).
 //
 // Tool tips: while ShowHint is on, resting the mouse HintPause milliseconds over a control
 // shows its Hint (or, when it has none, the nearest parent's) in a hint window below the
@@ -22,6 +25,7 @@
 #include "platform/ui/Control.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -87,6 +91,12 @@ class TApplication : public TComponent {
     void ProcessMessages();
     // One turn of the loop, waiting when there is nothing to do.
     void HandleMessage();
+    static constexpr int PaintIntervalMs = 40;
+    // The longest time in real milliseconds between two turns of the loop (the time it slept
+    // waiting for work aside, the turn running now counted so far) since ResetLoopGap: how
+    // long the windows went without taking input or painting.
+    double LongestLoopGapMs() const;
+    void ResetLoopGap();
 
     // Reports the exception being handled (call from a catch block).
     void HandleException(TObject* Sender);
@@ -174,7 +184,11 @@ class TApplication : public TComponent {
 
   private:
     bool ProcessMessage();
+    // A slice of the queued calls; true when one ran.
+    bool RunQueuedCalls();
     void Idle();
+    // A turn of the loop begins (or its wait ended).
+    void TurnBegins();
     template <class F>
     void Guarded(TObject* Sender, F&& Action);
     TControl* TargetAt(TForm* Form, TPoint& Pos, bool AllowDisabled) const;
@@ -200,6 +214,11 @@ class TApplication : public TComponent {
     THintWindow* hintWindow_ = nullptr;
     TWinControl* keyGrab_ = nullptr;
     bool inShowException_ = false;
+    // The last turn ran queued calls.
+    bool callsRanLast_ = false;
+    std::chrono::steady_clock::time_point lastPaint_{};
+    std::chrono::steady_clock::time_point lastTurn_ = std::chrono::steady_clock::now();
+    double longestGapMs_ = 0;
 };
 
 extern TApplication* Application;

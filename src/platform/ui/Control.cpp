@@ -207,6 +207,12 @@ void TControl::SetText(const std::string& Value) {
     TextChanged();
 }
 
+void TControl::ReplaceText(size_t Start, size_t Count, std::string_view Value) {
+    if (text_.compare(Start, Count, Value) == 0) return;
+    text_.replace(Start, Count, Value);
+    TextChanged();
+}
+
 void TControl::SetShowHint(bool Value) {
     parentShowHint_ = false;
     if (showHint_ == Value) return;

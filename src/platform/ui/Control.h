@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class TWinControl;
 class TForm;
@@ -245,6 +246,9 @@ class TControl : public TComponent {
     }
 
   protected:
+    // Replaces Count characters of the text at Start by Value, as SetText with the whole text
+    // would, without copying what stays.
+    void ReplaceText(size_t Start, size_t Count, std::string_view Value);
     virtual void EnabledChanged();
     virtual void VisibleChanged();
     virtual void FontChanged();

@@ -1,13 +1,22 @@
 #include "platform/ui/Edit.h"
 
+#include "platform/gfx/FontFace.h"
 #include "platform/ui/Clipbrd.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
 bool IsWordChar(char C) {
     return C != ' ' && C != '\t' && C != '\r' && C != '\n';
+}
+
+// Where the line of T that starts at Start and has its break at Break (a line feed, or the end
+// of the text) ends: a CR before the line feed belongs to the break.
+int LineEnd(const std::string& T, int Start, int Break) {
+    return Break < int(T.size()) && Break > Start && T[size_t(Break) - 1] == '\r' ? Break - 1
+                                                                                  : Break;
 }
 
 // The text cut at its first line break (what a single line can hold).
@@ -215,16 +224,19 @@ void TCustomEdit::ScrollCaretIntoView() {
 }
 
 void TCustomEdit::ReplaceRange(int Start, int Count, const std::string& S) {
-    std::string text = Text();
+    const std::string& text = Text();
     Start = std::clamp(Start, 0, int(text.size()));
     Count = std::clamp(Count, 0, int(text.size()) - Start);
-    text.replace(size_t(Start), size_t(Count), S);
     caret_ = anchor_ = Start + int(S.size());
     desiredX_ = -1;
     TextReplaced(Start, Count, int(S.size()));
+    const auto removed = text.begin() + Start;
+    lineBreaks_ +=
+        int(std::count(S.begin(), S.end(), '\n')) - int(std::count(removed, removed + Count, '\n'));
+    edit_ = {Start, Count, int(S.size())};
     inEdit_ = true;
     try {
-        SetText(text);
+        ReplaceText(size_t(Start), size_t(Count), S);
     } catch (...) {
         inEdit_ = false;
         throw;
@@ -247,9 +259,13 @@ void TCustomEdit::TextReplaced(int, int, int) {}
 
 void TCustomEdit::TextChanged() {
     textLength_ = int(Text().size());
-    // Text set whole takes its attributes first: the lines are measured with them.
-    if (!inEdit_) TextSet();
-    BuildLines();
+    if (inEdit_) {
+        RebuildLines(edit_);
+    } else {
+        // Text set whole takes its attributes first: the lines are measured with them.
+        TextSet();
+        BuildLines();
+    }
     if (!inEdit_) {
         caret_ = anchor_ = 0;
         topLine_ = 0;
@@ -288,23 +304,93 @@ bool TCustomEdit::HorizontalBar() const {
 }
 
 void TCustomEdit::BuildLines() {
-    lines_.clear();
     const std::string& t = Text();
-    int start = 0;
-    const int n = int(t.size());
-    for (int i = 0; i < n; ++i) {
-        if (t[i] != '\n' || !multiLine_) continue;
-        const int end = i > start && t[i - 1] == '\r' ? i - 1 : i;
-        AddWrappedLines(start, end);
-        start = i + 1;
-    }
-    AddWrappedLines(start, n);
+    lineBreaks_ = int(std::count(t.begin(), t.end(), '\n'));
+    lines_.clear();
+    if (multiLine_)
+        LayOutLines(0, int(t.size()), lines_);
+    else
+        AddWrappedLines(0, int(t.size()), lines_);
     topLine_ = std::min(topLine_, LineCount() - 1);
 }
 
-void TCustomEdit::AddWrappedLines(int Start, int End) {
-    if (!multiLine_ || !wordWrap_) {
-        lines_.push_back({Start, End - Start});
+void TCustomEdit::RebuildLines(const Replacement& Change) {
+    if (!multiLine_) {
+        BuildLines();
+        return;
+    }
+    // Positions are in the new text; the laid-out lines, until they are replaced, in the old
+    // one, which is the new one but for [start, start + removed) in place of
+    // [start, start + inserted).
+    const std::string& t = Text();
+    const int n = int(t.size());
+    const int delta = Change.inserted - Change.removed;
+    const int changedEnd = Change.start + Change.inserted;
+    // The lines between breaks that hold the change: from the one holding its start to the
+    // break (or the end) after it. Their starts and ends lie outside the change, so the old
+    // text had lines between breaks starting at `from` and ending at `to - delta`.
+    int from = Change.start > 0 ? int(t.rfind('\n', size_t(Change.start - 1)) + 1) : 0;
+    const size_t after = t.find('\n', size_t(changedEnd));
+    int to = after == std::string::npos ? n : int(after);
+    const auto starts = [](const Line& L, int Pos) { return L.start < Pos; };
+    const auto startsAfter = [](int Pos, const Line& L) { return Pos < L.start; };
+    int first = int(std::lower_bound(lines_.begin(), lines_.end(), from, starts) - lines_.begin());
+    const int last = int(std::upper_bound(lines_.begin(), lines_.end(), to - delta, startsAfter) -
+                         lines_.begin());
+    // Its first line keeps its layout when its text ends before the change, as it did (a line
+    // added after it).
+    const size_t breakAt = t.find('\n', size_t(from));
+    const int firstBreak = breakAt == std::string::npos ? n : int(breakAt);
+    const int firstEnd = LineEnd(t, from, firstBreak);
+    if (firstEnd <= Change.start && first < last) {
+        int k = first;
+        while (k + 1 < last && lines_[k + 1].start == lines_[k].start + lines_[k].length)
+            ++k;
+        if (lines_[k].start + lines_[k].length == firstEnd) {
+            first = k + 1;
+            from = firstBreak + 1;
+        }
+    }
+    // Its last line keeps its layout when it lies after the change and a laid-out line of the
+    // old text began where it begins (the oldest line dropped before it): a line's layout
+    // depends only on the characters from its start on.
+    int kept = last;
+    if (from <= to) {
+        const int lastStart = to > from ? int(t.rfind('\n', size_t(to - 1)) + 1) : from;
+        if (lastStart >= changedEnd) {
+            const int old = lastStart - delta;
+            const auto it =
+                std::lower_bound(lines_.begin() + first, lines_.begin() + last, old, starts);
+            if (it != lines_.begin() + last && it->start == old) {
+                kept = int(it - lines_.begin());
+                to = lastStart - 1;
+            }
+        }
+    }
+    std::vector<Line> fresh;
+    if (from <= to) LayOutLines(from, to, fresh);
+    lines_.erase(lines_.begin() + first, lines_.begin() + kept);
+    lines_.insert(lines_.begin() + first, fresh.begin(), fresh.end());
+    for (size_t i = size_t(first) + fresh.size(); i < lines_.size(); ++i)
+        lines_[i].start += delta;
+    topLine_ = std::min(topLine_, LineCount() - 1);
+}
+
+void TCustomEdit::LayOutLines(int From, int To, std::vector<Line>& Out) {
+    const std::string& t = Text();
+    const int n = int(t.size());
+    for (int start = From;;) {
+        const size_t found = t.find('\n', size_t(start));
+        const int brk = found == std::string::npos ? n : int(found);
+        AddWrappedLines(start, LineEnd(t, start, brk), Out);
+        if (brk >= To) return;
+        start = brk + 1;
+    }
+}
+
+void TCustomEdit::AddWrappedLines(int Start, int End, std::vector<Line>& Out) {
+    if (!multiLine_ || !wordWrap_ || End <= Start) {
+        Out.push_back({Start, End - Start});
         return;
     }
     // Greedy: each laid-out line takes the words that fit, with the blanks after the last one
@@ -312,29 +398,35 @@ void TCustomEdit::AddWrappedLines(int Start, int End) {
     // line is cut where it fills the line. No characters lie between two such lines.
     const std::string& t = Text();
     const int width = std::max(1, EditRect().Width());
+    // Running sums of the advances, so that each width costs one subtraction.
+    CharWidths(Start, End - Start, widths_);
+    std::partial_sum(widths_.begin(), widths_.end(), widths_.begin());
+    const auto at = [&](int i) { return i == Start ? 0 : widths_[size_t(i - Start - 1)]; };
+    const auto rangeWidth = [&](int From, int To) { return at(To) - at(From); };
     auto blank = [&](int i) { return t[size_t(i)] == ' ' || t[size_t(i)] == '\t'; };
     int line = Start;
-    while (End - line > 0 && TextRangeWidth(line, End - line) > width) {
+    while (End - line > 0 && rangeWidth(line, End) > width) {
         int next = line;
         for (int p = line; p < End;) {
+            // A word is read only as far as the line holds it: one that does not fit ends it.
             int wordEnd = p;
-            while (wordEnd < End && !blank(wordEnd))
+            while (wordEnd < End && !blank(wordEnd) && rangeWidth(line, wordEnd + 1) <= width)
                 ++wordEnd;
-            if (wordEnd > line && TextRangeWidth(line, wordEnd - line) > width) break;
+            if (wordEnd < End && !blank(wordEnd)) break;
             while (wordEnd < End && blank(wordEnd))
                 ++wordEnd;
             next = p = wordEnd;
         }
         if (next == line) {
             next = line + 1;
-            while (next < End && TextRangeWidth(line, next + 1 - line) <= width)
+            while (next < End && rangeWidth(line, next + 1) <= width)
                 ++next;
         }
         if (next >= End) break;
-        lines_.push_back({line, next - line});
+        Out.push_back({line, next - line});
         line = next;
     }
-    lines_.push_back({line, End - line});
+    Out.push_back({line, End - line});
 }
 
 int TCustomEdit::NormalizePos(int Pos) const {
@@ -390,10 +482,6 @@ void TCustomEdit::MoveCaret(int Pos, bool Extend) {
     Invalidate();
 }
 
-std::string TCustomEdit::DisplayText() const {
-    return passwordChar_ ? std::string(Text().size(), passwordChar_) : Text();
-}
-
 TCanvas& TCustomEdit::MeasureCanvas() {
     TCanvas& c = *Canvas();
     c.Font.Assign(Font());
@@ -404,10 +492,18 @@ int TCustomEdit::LineHeight() {
     return MeasureCanvas().TextHeight("Wy");
 }
 
+void TCustomEdit::CharWidths(int Start, int Count, std::vector<int>& Widths) {
+    Widths.resize(size_t(std::max(Count, 0)));
+    TFontFace& face = MeasureCanvas().Font.Face();
+    const std::string& t = Text();
+    for (int i = 0; i < Count; ++i)
+        Widths[size_t(i)] = face.Advance(passwordChar_ ? passwordChar_ : t[size_t(Start + i)]);
+}
+
 int TCustomEdit::TextRangeWidth(int Start, int Count) {
     if (Count <= 0) return 0;
-    if (passwordChar_) return MeasureCanvas().TextWidth(std::string(size_t(Count), passwordChar_));
-    return MeasureCanvas().TextWidth(std::string_view(Text()).substr(size_t(Start), size_t(Count)));
+    CharWidths(Start, Count, widths_);
+    return std::accumulate(widths_.begin(), widths_.end(), 0);
 }
 
 void TCustomEdit::DrawTextRun(TCanvas& C, int X, int Y, int Start, int Count, bool Selected) {
@@ -417,8 +513,10 @@ void TCustomEdit::DrawTextRun(TCanvas& C, int X, int Y, int Start, int Count, bo
     else if (!EnabledChain())
         C.Font.SetColor(clGrayText);
     C.Brush.SetStyle(bsClear);
-    const std::string shown = DisplayText();
-    C.TextOut(X, Y, std::string_view(shown).substr(size_t(Start), size_t(Count)));
+    if (passwordChar_)
+        C.TextOut(X, Y, std::string(size_t(Count), passwordChar_));
+    else
+        C.TextOut(X, Y, std::string_view(Text()).substr(size_t(Start), size_t(Count)));
 }
 
 int TCustomEdit::AlignOffset(int Line) {
@@ -436,9 +534,10 @@ int TCustomEdit::LineX(int Line, int Pos) {
 int TCustomEdit::PosAtX(int Line, int X) {
     const int start = LineStart(Line);
     const int base = EditRect().Left - scrollX_ + AlignOffset(Line);
+    CharWidths(start, LineLength(Line), widths_);
     int prev = 0;
     for (int k = 1; k <= LineLength(Line); ++k) {
-        const int w = TextRangeWidth(start, k);
+        const int w = prev + widths_[size_t(k - 1)];
         if (X < base + (prev + w) / 2) return start + k - 1;
         prev = w;
     }

@@ -12,7 +12,9 @@
 // less a margin). The mouse wheel scrolls a box of several lines three lines a notch (a
 // single line hands it on). A box of several lines with WordWrap breaks a line that is wider
 // than the edit rectangle after its last word that fits (inside a word wider than the
-// whole line); Lines still holds the lines between the line breaks of the text.
+// whole line); Lines still holds the lines between the line breaks of the text. A change of
+// the text lays out again only the lines between line breaks that it touches, so that adding
+// or dropping a line costs that line, whatever the box holds.
 
 #include "platform/ui/ControlPaint.h"
 #include "platform/ui/Form.h"
@@ -79,6 +81,8 @@ class TCustomEdit : public TWinControl {
     // The text is measured anew (its look changed where the edit cannot see it).
     void Relayout();
 
+    // Line feeds in the text.
+    int LineBreakCount() const { return lineBreaks_; }
     // Lines as laid out: index of the first character and length without the break.
     int LineCount() const { return int(lines_.size()); }
     int LineStart(int Line) const { return lines_[Line].start; }
@@ -105,11 +109,12 @@ class TCustomEdit : public TWinControl {
     // Draws the characters [Start, Start + Count) of one line at (X, Y) (Y is the line's
     // top), in the selection's colours when Selected.
     virtual void DrawTextRun(TCanvas& C, int X, int Y, int Start, int Count, bool Selected);
-    // Width of the characters [Start, Start + Count) of one line.
-    virtual int TextRangeWidth(int Start, int Count);
+    // The advance of each character of [Start, Start + Count) of one line, into Widths
+    // (resized to Count).
+    virtual void CharWidths(int Start, int Count, std::vector<int>& Widths);
+    // Width of the characters [Start, Start + Count) of one line: their advances added up.
+    int TextRangeWidth(int Start, int Count);
     virtual int LineHeight();
-    // What the text shows (the password character in place of each character).
-    std::string DisplayText() const;
 
     void Paint() override;
     void TextChanged() override;
@@ -138,9 +143,20 @@ class TCustomEdit : public TWinControl {
         int start;
         int length;
     };
+    struct Replacement {
+        int start;
+        int removed;
+        int inserted;
+    };
+    // Lays out the whole text.
     void BuildLines();
+    // Lays out again, after Change, the lines between line breaks that it touched.
+    void RebuildLines(const Replacement& Change);
+    // Lays out the lines between line breaks from the one starting at From to the one that
+    // ends at To (a line feed, or the end of the text), into Out.
+    void LayOutLines(int From, int To, std::vector<Line>& Out);
     // Lays out the characters [Start, End) of one line of the text, wrapped when asked.
-    void AddWrappedLines(int Start, int End);
+    void AddWrappedLines(int Start, int End, std::vector<Line>& Out);
     bool VerticalBar() const;
     bool HorizontalBar() const;
     void MoveCaret(int Pos, bool Extend);
@@ -166,6 +182,11 @@ class TCustomEdit : public TWinControl {
     TBorderStyle borderStyle_ = bsSingle;
     TAlignment alignment_ = taLeftJustify;
     std::vector<Line> lines_{{0, 0}};
+    int lineBreaks_ = 0;
+    // The change ReplaceRange is making.
+    Replacement edit_{};
+    // Scratch room for the characters' advances (and their running sums).
+    std::vector<int> widths_;
     int caret_ = 0;
     int anchor_ = 0;
     int topLine_ = 0;

@@ -10,9 +10,7 @@ class TMemoStrings : public TStrings {
     int Count() const override {
         const std::string& t = memo_.Text();
         if (t.empty()) return 0;
-        int n = 1;
-        for (char c : t)
-            n += c == '\n';
+        const int n = memo_.LineBreakCount() + 1;
         // A text ending in a line break has no empty line after it.
         return t.back() == '\n' ? n - 1 : n;
     }

@@ -17,6 +17,7 @@ class TCustomMemo : public TCustomEdit {
     TStrings& Lines() { return *lines_; }
     void SetLines(const TStrings& Value) { lines_->Assign(Value); }
 
+    using TCustomEdit::LineBreakCount;
     using TCustomEdit::ScrollBars;
     using TCustomEdit::ScrollCaretIntoView;
     using TCustomEdit::ScrollToBottom;

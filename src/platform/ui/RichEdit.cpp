@@ -1,5 +1,7 @@
 #include "platform/ui/RichEdit.h"
 
+#include "platform/gfx/FontFace.h"
+
 #include <algorithm>
 
 TColor TTextAttributes::Color() const {
@@ -29,8 +31,30 @@ TCharAttributes TRichEdit::DefaultAttributes() const {
 }
 
 TCharAttributes TRichEdit::CharAttributes(int Pos) const {
-    if (Pos < 0 || Pos >= int(attrs_.size())) return DefaultAttributes();
-    return attrs_[size_t(Pos)];
+    if (Pos < 0 || Pos >= int(Text().size()) || runs_.empty()) return DefaultAttributes();
+    return runs_[RunAt(Pos)].attributes;
+}
+
+size_t TRichEdit::RunAt(int Pos) const {
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), Pos,
+                                        [](int P, const Run& R) { return P < R.start; });
+    return size_t(after - runs_.begin()) - 1;
+}
+
+size_t TRichEdit::SplitAt(int Pos, int Length) {
+    if (runs_.empty() || Pos >= Length) return runs_.size();
+    if (Pos <= 0) return 0;
+    const size_t i = RunAt(Pos);
+    if (runs_[i].start == Pos) return i;
+    runs_.insert(runs_.begin() + std::ptrdiff_t(i) + 1, Run{Pos, runs_[i].attributes});
+    return i + 1;
+}
+
+void TRichEdit::JoinRuns() {
+    size_t kept = 0;
+    for (const Run& r : runs_)
+        if (kept == 0 || !(runs_[kept - 1].attributes == r.attributes)) runs_[kept++] = r;
+    runs_.resize(kept);
 }
 
 TCharAttributes TRichEdit::SelectionAttributes() const {
@@ -44,23 +68,38 @@ void TRichEdit::ApplyAttributes(const TCharAttributes& Value) {
         insertSet_ = true;
         return;
     }
-    const auto first = attrs_.begin() + SelStart();
-    const auto last = first + SelLength();
-    if (std::all_of(first, last, [&](const TCharAttributes& a) { return a == Value; })) return;
-    std::fill(first, last, Value);
+    bool same = true;
+    ForEachRun(SelStart(), SelLength(),
+               [&](int, int, const TCharAttributes& A) { same = same && A == Value; });
+    if (same) return;
+    const int length = int(Text().size());
+    const size_t first = SplitAt(SelStart(), length);
+    const size_t last = SplitAt(SelStart() + SelLength(), length);
+    runs_[first].attributes = Value;
+    runs_.erase(runs_.begin() + std::ptrdiff_t(first) + 1, runs_.begin() + std::ptrdiff_t(last));
+    JoinRuns();
     // Another style changes the widths the lines were wrapped with.
     Relayout();
 }
 
 void TRichEdit::TextReplaced(int Start, int Removed, int Inserted) {
-    Start = std::clamp(Start, 0, int(attrs_.size()));
-    Removed = std::clamp(Removed, 0, int(attrs_.size()) - Start);
-    attrs_.erase(attrs_.begin() + Start, attrs_.begin() + Start + Removed);
-    attrs_.insert(attrs_.begin() + Start, size_t(Inserted), SelectionAttributes());
+    // The text is still the one before the change.
+    const int length = int(Text().size());
+    Start = std::clamp(Start, 0, length);
+    Removed = std::clamp(Removed, 0, length - Start);
+    const TCharAttributes added = SelectionAttributes();
+    const size_t first = SplitAt(Start, length);
+    const size_t last = SplitAt(Start + Removed, length);
+    runs_.erase(runs_.begin() + std::ptrdiff_t(first), runs_.begin() + std::ptrdiff_t(last));
+    for (size_t i = first; i < runs_.size(); ++i)
+        runs_[i].start += Inserted - Removed;
+    if (Inserted > 0) runs_.insert(runs_.begin() + std::ptrdiff_t(first), Run{Start, added});
+    JoinRuns();
 }
 
 void TRichEdit::TextSet() {
-    attrs_.assign(Text().size(), DefaultAttributes());
+    runs_.clear();
+    if (!Text().empty()) runs_.push_back({0, DefaultAttributes()});
     insertSet_ = false;
 }
 
@@ -76,28 +115,32 @@ void TRichEdit::SelectionChanged() {
 
 template <class F>
 void TRichEdit::ForEachRun(int Start, int Count, F&& Action) const {
-    int i = Start;
+    const int length = int(Text().size());
     const int end = Start + Count;
-    while (i < end) {
-        const TCharAttributes a = CharAttributes(i);
-        int j = i + 1;
-        while (j < end && CharAttributes(j) == a)
-            ++j;
-        Action(i, j - i, a);
+    for (int i = Start; i < end;) {
+        if (i >= length || runs_.empty()) {
+            // Past the text: the font's own.
+            Action(i, end - i, DefaultAttributes());
+            return;
+        }
+        const size_t r = RunAt(i);
+        const int j = std::min(end, r + 1 < runs_.size() ? runs_[r + 1].start : length);
+        Action(i, j - i, runs_[r].attributes);
         i = j;
     }
 }
 
-int TRichEdit::TextRangeWidth(int Start, int Count) {
+void TRichEdit::CharWidths(int Start, int Count, std::vector<int>& Widths) {
+    Widths.resize(size_t(std::max(Count, 0)));
     TCanvas& c = *Canvas();
     c.Font.Assign(Font());
-    int width = 0;
     const std::string& t = Text();
-    ForEachRun(Start, Count, [&](int s, int n, const TCharAttributes& a) {
-        c.Font.SetStyle(a.Style);
-        width += c.TextWidth(std::string_view(t).substr(size_t(s), size_t(n)));
+    ForEachRun(Start, Count, [&](int S, int N, const TCharAttributes& A) {
+        c.Font.SetStyle(A.Style);
+        TFontFace& face = c.Font.Face();
+        for (int i = S; i < S + N; ++i)
+            Widths[size_t(i - Start)] = face.Advance(t[size_t(i)]);
     });
-    return width;
 }
 
 void TRichEdit::DrawTextRun(TCanvas& C, int X, int Y, int Start, int Count, bool Selected) {

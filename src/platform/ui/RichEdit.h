@@ -42,7 +42,7 @@ class TRichEdit : public TCustomMemo {
     void TextSet() override;
     void SelectionChanged() override;
     void DrawTextRun(TCanvas& C, int X, int Y, int Start, int Count, bool Selected) override;
-    int TextRangeWidth(int Start, int Count) override;
+    void CharWidths(int Start, int Count, std::vector<int>& Widths) override;
 
   private:
     friend class TTextAttributes;
@@ -54,8 +54,22 @@ class TRichEdit : public TCustomMemo {
     // Calls Action(start, count, attributes) for each run of equal attributes.
     template <class F>
     void ForEachRun(int Start, int Count, F&& Action) const;
+    // The run holding character Pos of the text (which has one).
+    size_t RunAt(int Pos) const;
+    // Makes a run start at Pos of a text Length long; returns the index of the first run that
+    // starts at Pos or later.
+    size_t SplitAt(int Pos, int Length);
+    // Joins neighbouring runs of equal attributes.
+    void JoinRuns();
 
-    std::vector<TCharAttributes> attrs_;
+    // The characters' attributes by runs: each reaches to the next one's start, the last to
+    // the end of the text; none while the text is empty. A change costs the runs, not the
+    // characters.
+    struct Run {
+        int start;
+        TCharAttributes attributes;
+    };
+    std::vector<Run> runs_;
     TCharAttributes insert_;
     bool insertSet_ = false;
     TTextAttributes selAttributes_;

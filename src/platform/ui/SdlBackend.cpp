@@ -10,9 +10,15 @@
 
 #include <SDL.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -127,8 +133,9 @@ bool RenderNodeExists() {
 // How long a window shown before its frame's size was known waits for that size.
 constexpr uint32_t PlacementWaitMs = 1000;
 
-// How long the idle message loop sleeps between looks at the queue and the wake-up flag.
-constexpr uint64_t IdleSliceMs = 4;
+// On a window system whose connection the back-end does not watch (not X11), how long the
+// idle message loop sleeps between looks at SDL's queue.
+constexpr int IdleSliceMs = 4;
 
 TShiftState MouseShift() {
     TShiftState s = ShiftOf(uint16_t(SDL_GetModState()));
@@ -230,6 +237,13 @@ TSdlBackend::TSdlBackend() {
     Clipboard().SystemWrite = [](const std::string& Text) {
         SDL_SetClipboardText(Cp1251ToUtf8(Text).c_str());
     };
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) {
+        Clipboard().SystemRead = nullptr;
+        Clipboard().SystemWrite = nullptr;
+        SDL_Quit();
+        throw Exception(std::string("Cannot wait for the windows' events: ") + strerror(errno));
+    }
 }
 
 TSdlBackend::~TSdlBackend() {
@@ -247,6 +261,7 @@ TSdlBackend::~TSdlBackend() {
     if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
     // SDL_Quit, not only the video part: it also lets go of the session bus SDL opened.
     SDL_Quit();
+    close(wakeFd_);
 }
 
 uint64_t TSdlBackend::TickCount() const {
@@ -313,6 +328,7 @@ void TSdlBackend::ShowForm(TForm* Form) {
             throw Exception(std::string("Cannot draw in a window: ") + SDL_GetError());
         }
         w = &windows_.emplace(Form, created).first->second;
+        if (!x11_) x11_ = X11DisplayOf(created.window);
     }
     Place(Form, *w);
     if (Form->Modal()) {
@@ -592,27 +608,39 @@ void TSdlBackend::WaitForEvents(int TimeoutMs) {
     // makes no event.
     for (const auto& [form, w] : windows_)
         if (w.awaitingPlacementSince) TimeoutMs = TimeoutMs < 0 ? 50 : std::min(TimeoutMs, 50);
-    // Short sleeps between looks at the queue, not SDL's own wait: that one has each event
-    // added meanwhile, a wake-up from another thread above all, post a message to the newest
-    // window over a second connection to the X server, and when the window thread closes
-    // that window at the same time (a dialog going as a peer's message arrives), the server
-    // refuses the message and Xlib ends the program.
+    // Not SDL's own wait: that one has each event added meanwhile, a wake-up from another
+    // thread above all, post a message to the newest window over a second connection to the X
+    // server, and when the window thread closes that window at the same time (a dialog going
+    // as a peer's message arrives), the server refuses the message and Xlib ends the program.
+    // Other threads wake this wait through a descriptor of the back-end's own instead, and the
+    // window thread sleeps on it and on the X connection until either has something, or the
+    // next timer is due.
     const uint64_t start = SDL_GetTicks64();
-    while (!woken_.exchange(false)) {
+    for (;;) {
         SDL_PumpEvents();
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-        uint64_t sleep = IdleSliceMs;
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) break;
+        if (x11_) {
+            X11WaitForInput(x11_, wakeFd_, TimeoutMs);
+            break;
+        }
+        // Elsewhere SDL's queue is looked at again after short sleeps.
+        int sleep = IdleSliceMs;
         if (TimeoutMs >= 0) {
             const uint64_t waited = SDL_GetTicks64() - start;
-            if (waited >= uint64_t(TimeoutMs)) return;
-            sleep = std::min(sleep, uint64_t(TimeoutMs) - waited);
+            if (waited >= uint64_t(TimeoutMs)) break;
+            sleep = std::min(sleep, int(uint64_t(TimeoutMs) - waited));
         }
-        SDL_Delay(uint32_t(sleep));
+        pollfd wake{wakeFd_, POLLIN, 0};
+        if (poll(&wake, 1, sleep) > 0) break;
     }
+    uint64_t wakes = 0;
+    [[maybe_unused]] const ssize_t taken = read(wakeFd_, &wakes, sizeof wakes);
 }
 
 void TSdlBackend::Wake() {
-    woken_ = true;
+    // A write is safe in a signal handler; a counter at its top is readable all the same.
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
 }
 
 void TSdlBackend::Handle(const SDL_Event& E) {

@@ -8,7 +8,10 @@
 // Windows-1251 and UTF-8). Cursor pictures the screen holds (TScreen::Cursors) are shown at
 // the windows' scale; a beep is a short tone on the sound device, when the system lists one.
 // A broken connection to the X server ends the process at once, with one line on standard
-// error and exit code 1 (SdlX11.h).
+// error and exit code 1 (SdlX11.h). With nothing to do the window thread sleeps until the X
+// server sends something, another thread (or a signal handler) calls Wake, or the time the
+// message loop gives is up; on another window system it looks at SDL's queue every few
+// milliseconds.
 //
 // A modal form's window is kept above the windows it disables: it is made modal for the
 // window it was opened over (where the window manager knows of that), and when a disabled
@@ -20,7 +23,6 @@
 
 #include "platform/ui/Backend.h"
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,6 +33,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
 union SDL_Event;
+struct _XDisplay;
 struct TCursorImage;
 
 class TSdlBackend : public TBackend {
@@ -108,8 +111,10 @@ class TSdlBackend : public TBackend {
     TSize screen_{};
     bool accelerationKnown_ = false;
     bool accelerated_ = false;
-    // Set by Wake from any thread; the idle loop's next look returns.
-    std::atomic<bool> woken_ = false;
+    // Written by Wake from any thread: the idle wait ends.
+    int wakeFd_ = -1;
+    // The X server's connection behind the windows, once one exists; null on another system.
+    _XDisplay* x11_ = nullptr;
     bool textSuppressed_ = false;
     // The window the last mouse press went to, and the button whose release is dropped with
     // its press (0: none).

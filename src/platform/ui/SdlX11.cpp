@@ -4,10 +4,12 @@
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
-#include <unistd.h>
 
 namespace {
 
@@ -58,4 +60,16 @@ void X11SetWindowName(SDL_Window* Window, const char* Title) {
 
 void EndProcessOnX11ConnectionLoss() {
     XSetIOErrorHandler(OnConnectionLost);
+}
+
+Display* X11DisplayOf(SDL_Window* Window) {
+    SDL_SysWMinfo info;
+    return X11Info(Window, info) ? info.info.x11.display : nullptr;
+}
+
+void X11WaitForInput(Display* Connection, int WakeFd, int TimeoutMs) {
+    XFlush(Connection);
+    if (XEventsQueued(Connection, QueuedAlready) > 0) return;
+    pollfd fds[] = {{ConnectionNumber(Connection), POLLIN, 0}, {WakeFd, POLLIN, 0}};
+    poll(fds, 2, TimeoutMs);
 }

@@ -17,6 +17,9 @@
 //     --forge-at Y      at the turn of year Y, before he plays it, the player sends every other
 //                       player every type of message, forged (tests/net/ForgedMessages.h):
 //                       another player's country robbed for his own, he named the server
+//     --flood-at Y      at the turn of year Y, before he plays it, the player floods the others'
+//                       chat: 100,000 short lines and 301 of the longest a chat message
+//                       carries, mixed, then a last line "flood over"
 //     --ponder-at Y     at the turn of year Y the player thinks three seconds before he plays
 //     --idle-at Y       at the turn of year Y the player does nothing (the turn limit ends it)
 //     --abort-at Y      after the turn of year Y the player aborts the wait for the others
@@ -67,6 +70,9 @@
 //   lobby players=N                 (the lobby lists N players now)
 //   disconnects NAME                (the server chose NAME in its disconnect menu)
 //   message box: TEXT               (a message box the program showed)
+//   chat-flood lines=N gap-ms=G     (the flood's last line has come: N lines of it came, and
+//                                    the longest the window thread went between two turns of
+//                                    its message loop from its first line on was G ms)
 // "shared" sums what every peer of a game holds alike at the start of a turn (the map, the
 // year, every country's people and last year's statistics); "full" is the saved game's
 // checksum of the whole state without its save count, which a network state does not carry.
@@ -84,6 +90,7 @@
 #include "net/FormInternetCreateGame.h"
 #include "net/FormInternetGames.h"
 #include "net/InternetUtil.h"
+#include "net/NetChat.h"
 #include "net/NetLobby.h"
 #include "net/NetMessageQueue.h"
 #include "net/NetScreens.h"
@@ -150,6 +157,7 @@ struct TScript {
     int DieAfterEnds = -1;
     int DieAsServerAt = 0;
     int ForgeAt = 0;
+    int FloodAt = 0;
     int PonderAt = 0;
     int IdleAt = 0;
     int AbortAt = 0;
@@ -165,6 +173,10 @@ struct TScript {
     std::string Rulers;
     int Year = 1;
 };
+
+// The chat flood's lines, and its last one.
+const std::string FloodPrefix = "flood ";
+const std::string FloodOver = FloodPrefix + "over";
 
 // The league game's name and every player's league password.
 constexpr char LeagueGameTitle[] = "Harness";
@@ -202,6 +214,7 @@ bool ReadArgs(int argc, char** argv, TScript& s) {
     number("die-after-ends", s.DieAfterEnds);
     number("die-as-server-at", s.DieAsServerAt);
     number("forge-at", s.ForgeAt);
+    number("flood-at", s.FloodAt);
     number("ponder-at", s.PonderAt);
     number("idle-at", s.IdleAt);
     number("abort-at", s.AbortAt);
@@ -464,6 +477,7 @@ class TSeat {
         if (year == s_.DieAsServerAt && GameMode == 1 && CountLiveHumans() > 1) Die();
         if (year == s_.ForgeAt) Forge();
         if (!s_.Drop.empty() && GameMode == 1 && LocalPlayerId() != SessionHostId()) DropPlayer();
+        if (year == s_.FloodAt) Flood();
         if (year == s_.DieAt) {
             if (s_.DieAfterEnds < 0) Die();
             dyingSince_ = Clock::now();
@@ -523,6 +537,16 @@ class TSeat {
         hallDone_ = false;
     }
 
+    // A chat line that came: the flood's first starts the watch of the message loop, its last
+    // tells what the watch saw.
+    void ChatCame(const std::string& Text) {
+        if (Text.rfind(FloodPrefix, 0) != 0) return;
+        if (floodLines_++ == 0) Application->ResetLoopGap();
+        if (Text == FloodOver)
+            Log("chat-flood lines=" + std::to_string(floodLines_) +
+                " gap-ms=" + std::to_string(int(Application->LongestLoopGapMs())));
+    }
+
   private:
     void Post(std::function<void()> action) { driver_.Backend().Post(std::move(action)); }
 
@@ -577,6 +601,25 @@ class TSeat {
         });
         Connect->mnuOffUser->Popup(0, 0);
         s_.Drop.clear();
+    }
+
+    // Chat lines to the others as fast as the session takes them, none shown here: short
+    // ones, and now and then one of the longest a chat message carries.
+    void Flood() {
+        constexpr int kShort = 100000, kLongEvery = 333;
+        const auto chat = [](const std::string& Text, uint32_t Colour) {
+            SendToSession(0, EncodeChatMessage(Text, Colour));
+        };
+        int sent = 0;
+        for (int i = 0; i < kShort; ++i, ++sent) {
+            chat(FloodPrefix + std::to_string(i) + " a short line of the chat", 0);
+            if (i % kLongEvery == 0) {
+                chat(FloodPrefix + std::string(MaxChatText - FloodPrefix.size(), 'w'), 0xFF);
+                ++sent;
+            }
+        }
+        chat(FloodOver, 0);
+        Log("floods the chat with " + std::to_string(sent + 1) + " lines");
     }
 
     // Other countries whose turn has ended this year.
@@ -716,6 +759,7 @@ class TSeat {
     bool hallBusy_ = false;
     bool inLobby_ = false;
     Clock::time_point refreshedAt_;
+    int floodLines_ = 0;
     Clock::time_point dyingSince_;
     Clock::time_point ponderUntil_;
 };
@@ -885,6 +929,15 @@ int main(int argc, char** argv) {
     DiffLevel = 1;
 
     TSeat seat(script, driver);
+    // Each chat message, once the game has taken it.
+    TNetPlayMessageEvent received = Connect->NetPlay1->OnMessage;
+    Connect->NetPlay1->OnMessage = [&seat, received](TObject* Sender, TNetPlayPlayer* From,
+                                                     const void* Data, int Size) {
+        received(Sender, From, Data, Size);
+        TChatMessage chat;
+        if (DecodeChatMessage(static_cast<const uint8_t*>(Data), size_t(Size), chat))
+            seat.ChatCame(chat.Text);
+    };
     driver.WhenModal("Main", [&](TForm*) { seat.Turn(); });
     // The charts at the end of this peer's game: looked at, then closed.
     std::function<void(TForm*)> charts = [&](TForm* f) {

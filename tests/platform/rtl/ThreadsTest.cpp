@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -98,6 +99,28 @@ TEST(QueueCall, AnExceptionLeavesThePumpAndTheRestStaysQueued) {
     EXPECT_TRUE(order.empty());
     EXPECT_TRUE(CheckSynchronize());
     EXPECT_EQ(order, (std::vector<int>{2}));
+}
+
+TEST(CheckSynchronize, ABurstOfCallsRunsInOrderOverSeveralPumps) {
+    // Each call takes a millisecond: one pump stops once its slice of time is used, and the
+    // rest wait for the next ones, in their order.
+    constexpr int kCalls = 100;
+    std::vector<int> order;
+    for (int i = 0; i < kCalls; ++i)
+        QueueCall([&order, i] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            order.push_back(i);
+        });
+    EXPECT_TRUE(CheckSynchronize());
+    EXPECT_GT(order.size(), 0u);
+    EXPECT_LE(order.size(), size_t(CallSliceMs) + 1);
+    int pumps = 1;
+    while (CheckSynchronize())
+        ++pumps;
+    EXPECT_GE(pumps, kCalls / (CallSliceMs + 1));
+    ASSERT_EQ(order.size(), size_t(kCalls));
+    for (int i = 0; i < kCalls; ++i)
+        EXPECT_EQ(order[size_t(i)], i);
 }
 
 TEST(CheckSynchronize, RaisesOffTheMainThread) {

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -315,6 +317,137 @@ TEST(MemoTest, TheKeysWalkAndEditTheWrappedLines) {
     EXPECT_EQ(memo->Text().size(), 47u);
     EXPECT_EQ(memo->CaretPos(), second - 1);
     EXPECT_EQ(memo->Lines().Count(), 1);
+}
+
+// A memo or rich edit that shows its laid-out lines and counts the characters it measures.
+template <class Base>
+class TLayoutProbe : public Base {
+  public:
+    using Base::Base;
+    using Layout = std::vector<std::pair<int, int>>;
+    Layout Laid() const {
+        Layout lines;
+        for (int i = 0; i < this->LineCount(); ++i)
+            lines.emplace_back(this->LineStart(i), this->LineLength(i));
+        return lines;
+    }
+    // The lines as the whole text laid out afresh makes them.
+    Layout Whole() {
+        this->Relayout();
+        return Laid();
+    }
+    size_t measured = 0;
+
+  protected:
+    void CharWidths(int Start, int Count, std::vector<int>& Widths) override {
+        measured += size_t(std::max(Count, 0));
+        Base::CharWidths(Start, Count, Widths);
+    }
+};
+
+TEST(MemoTest, AChangeLeavesTheLinesAWholeLayoutMakes) {
+    // Random replacements anywhere (across line breaks, inside a CR LF, words wider than the
+    // box, at both ends), in a memo and in a rich edit whose bold text is wider.
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* memo = AddControl<TLayoutProbe<TMemo>>(form, "Memo", 10, 10, 90, 100);
+    auto* rich = AddControl<TLayoutProbe<TRichEdit>>(form, "Rich", 110, 10, 90, 100);
+    form->Show();
+    std::mt19937 random(7);
+    const auto pick = [&](int Below) { return int(random() % uint32_t(std::max(Below, 1))); };
+    const std::string letters = "ab  WWWW\r\n\n";
+    for (int step = 0; step < 3000; ++step) {
+        for (TCustomMemo* edit :
+             {static_cast<TCustomMemo*>(memo), static_cast<TCustomMemo*>(rich)}) {
+            const int size = int(edit->Text().size());
+            std::string insert(size_t(pick(size < 200 ? 30 : 8)), ' ');
+            for (char& c : insert)
+                c = letters[size_t(pick(int(letters.size())))];
+            edit->SetSelStart(pick(size + 1));
+            edit->SetSelLength(pick(size < 200 ? 10 : 40));
+            if (edit == rich) rich->SelAttributes().SetStyle(pick(2) ? fsBold : 0);
+            edit->SetSelText(insert);
+            const std::string& t = edit->Text();
+            int lines = 0;
+            for (size_t i = 0; i < t.size(); ++i)
+                lines += t[i] == '\n';
+            lines += !t.empty() && t.back() != '\n';
+            ASSERT_EQ(edit->Lines().Count(), lines) << "step " << step;
+        }
+        const auto memoLines = memo->Laid();
+        ASSERT_EQ(memoLines, memo->Whole()) << "step " << step << " text " << memo->Text();
+        const auto richLines = rich->Laid();
+        ASSERT_EQ(richLines, rich->Whole()) << "step " << step << " text " << rich->Text();
+    }
+}
+
+TEST(MemoTest, AddingALineAndDroppingTheOldestMeasureThatLineAlone) {
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* rich = AddControl<TLayoutProbe<TRichEdit>>(form, "Rich", 10, 10, 200, 100);
+    form->Show();
+    std::string line;
+    for (int i = 0; line.size() < 5000; ++i)
+        line += "word" + std::to_string(i) + " ";
+    for (int i = 0; i < 20; ++i)
+        rich->Lines().Add(line);
+    rich->measured = 0;
+    rich->Lines().Add("short line");
+    rich->Lines().Delete(0);
+    EXPECT_LE(rich->measured, std::string("short line").size());
+    EXPECT_EQ(rich->Lines().Count(), 20);
+}
+
+TEST(RichEditTest, AttributesFollowTheirCharactersThroughEveryChange) {
+    // Lines added in their colours, the oldest dropped, ranges recoloured: every character
+    // keeps what a plain list of the characters' attributes says.
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    auto* rich = AddControl<TRichEdit>(form, "Rich", 10, 10, 250, 150);
+    form->Show();
+    std::vector<TCharAttributes> model;
+    std::mt19937 random(11);
+    const TColor colours[] = {clRed, clGreen, clBlue};
+    for (int step = 0; step < 400; ++step) {
+        const TCharAttributes a{colours[random() % 3], TFontStyles(random() % 2 ? fsBold : 0)};
+        switch (random() % 3) {
+        case 0: {
+            rich->SetSelStart(int(rich->Text().size()));
+            rich->SelAttributes().SetColor(a.Color);
+            rich->SelAttributes().SetStyle(a.Style);
+            const size_t before = rich->Text().size();
+            rich->Lines().Add(std::string(random() % 12, 'x'));
+            model.insert(model.end(), rich->Text().size() - before, a);
+            break;
+        }
+        case 1:
+            if (rich->Lines().Count() > 0) {
+                const size_t before = rich->Text().size();
+                rich->Lines().Delete(0);
+                model.erase(model.begin(),
+                            model.begin() + std::ptrdiff_t(before - rich->Text().size()));
+            }
+            break;
+        default: {
+            const int size = int(rich->Text().size());
+            if (size == 0) break;
+            const int start = int(random() % uint32_t(size));
+            const int length = 1 + int(random() % uint32_t(size - start));
+            rich->SetSelStart(start);
+            rich->SetSelLength(length);
+            rich->SelAttributes().SetColor(a.Color);
+            // The selection never ends between a CR and its LF; all of it takes the colour
+            // with the style of its first character.
+            const TCharAttributes set{a.Color, model[size_t(rich->SelStart())].Style};
+            for (int i = rich->SelStart(); i < rich->SelStart() + rich->SelLength(); ++i)
+                model[size_t(i)] = set;
+            break;
+        }
+        }
+        ASSERT_EQ(model.size(), rich->Text().size());
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(rich->CharAttributes(int(i)), model[i]) << "step " << step << " at " << i;
+    }
 }
 
 TEST(RichEditTest, LinesKeepTheColourAndStyleSetAtTheCaret) {

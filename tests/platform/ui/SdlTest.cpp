@@ -5,6 +5,7 @@
 #include "ControlTestKit.h"
 #include "X11Probe.h"
 #include "common/TempDir.h"
+#include "common/XWindows.h"
 #include "common/Xvfb.h"
 #include "platform/rtl/Text1251.h"
 #include "platform/rtl/Threads.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -561,6 +563,42 @@ TEST_F(SdlTest, AWakeFromAnotherThreadEndsTheWaitWhileWindowsComeAndGo) {
     stop = true;
     waker.join();
     EXPECT_EQ(shown, 100);
+}
+
+TEST_F(SdlTest, TheIdleWaitLastsUntilItsTimeOrWhatAnotherClientSends) {
+    // The window thread sleeps on the X connection: with nothing coming it sleeps its time
+    // out, and a click another client makes on the window ends the wait long before that.
+    TForm* form = MakeForm("Form");
+    form->Show();
+    Application->ProcessMessages();
+    const testing_support::TXWindow window = XWindowOf(WindowOf(form));
+    ASSERT_NE(window, 0u);
+    using Clock = std::chrono::steady_clock;
+    const auto waited = [&](int TimeoutMs) {
+        const auto start = Clock::now();
+        sdl->WaitForEvents(TimeoutMs);
+        return Clock::now() - start;
+    };
+    // What showing the window brings may come late, and a window shown without a window
+    // manager's frame is looked at for a second: the wait is tried until that is over.
+    bool slept = false;
+    for (int i = 0; i < 60 && !slept; ++i) {
+        while (sdl->DispatchEvent()) {
+        }
+        slept = waited(200) >= std::chrono::milliseconds(190);
+    }
+    EXPECT_TRUE(slept);
+
+    while (sdl->DispatchEvent()) {
+    }
+    std::thread clicker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        testing_support::TXWindows other(xvfb->Display());
+        other.Click(window, 5, 5);
+    });
+    EXPECT_LT(waited(8000), std::chrono::seconds(4));
+    clicker.join();
+    EXPECT_TRUE(sdl->DispatchEvent());
 }
 
 TEST_F(SdlTest, CursorPicturesQueuedPressesToolTipsAndAnUpdateAtOnce) {

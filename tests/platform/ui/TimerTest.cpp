@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -82,6 +83,45 @@ TEST(TimerTest, SynchronizeFromAWorkerRunsInsideTheModalLoop) {
     std::thread poster([&] { QueueCall([&] { dialog->SetModalResult(9); }); });
     poster.join();
     EXPECT_EQ(dialog->ShowModal(), 9);
+}
+
+TEST(TimerTest, ABurstOfQueuedCallsLeavesInputTimersAndPaintingTheirTurns) {
+    // A fifth of a second of queued work (a peer's flood of chat): the click waiting behind
+    // it, the timer that came due and the window's repaint each get a turn before it is done.
+    TTestDriver driver;
+    TForm* form = MakeForm("Form");
+    form->Show();
+    driver.ProcessMessages();
+    THeadlessBackend& backend = driver.Backend();
+    constexpr int kCalls = 1000;
+    int calls = 0;
+    for (int i = 0; i < kCalls; ++i)
+        QueueCall([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            ++calls;
+        });
+    int clickedAfter = -1, tickedAfter = -1, paintedAfter = -1;
+    backend.Post([&] { clickedAfter = calls; });
+    auto* timer = new TTimer(form);
+    timer->SetInterval(100);
+    timer->OnTimer = [&](TObject*) {
+        timer->SetEnabled(false);
+        tickedAfter = calls;
+    };
+    backend.SetTickCount(backend.TickCount() + 100);
+    form->Invalidate();
+    const int presents = backend.Presents();
+    while (calls < kCalls) {
+        Application->HandleMessage();
+        if (paintedAfter < 0 && backend.Presents() > presents) paintedAfter = calls;
+    }
+    for (const int after : {clickedAfter, tickedAfter, paintedAfter}) {
+        EXPECT_GE(after, 0);
+        EXPECT_LT(after, kCalls);
+    }
+    EXPECT_GT(Application->LongestLoopGapMs(), 0);
 }
 
 } // namespace

@@ -68,6 +68,11 @@ bool XHasInputFocus(SDL_Window* Window) {
     return focus == info.info.x11.window;
 }
 
+unsigned long XWindowOf(SDL_Window* Window) {
+    SDL_SysWMinfo info;
+    return X11Info(Window, info) ? info.info.x11.window : 0;
+}
+
 void XDropInputFocus(SDL_Window* AnyWindow) {
     SDL_SysWMinfo info;
     if (!X11Info(AnyWindow, info)) return;

@@ -6,6 +6,8 @@
 
 struct SDL_Window;
 
+// The X window behind SDL's window (0: none).
+unsigned long XWindowOf(SDL_Window* Window);
 // Where the window stands among the screen's top-level windows, bottom first (-1: not there).
 int XStackingIndex(SDL_Window* Window);
 // The window the X server holds Window to be transient for (modal for), or nullptr.
