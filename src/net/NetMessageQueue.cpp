@@ -129,6 +129,17 @@ void HoldForSuccessor(const TNetQueueItem& item) {
     HeldForSuccessor.push_back(std::make_unique<TNetQueueItem>(item));
 }
 
+// A player's messages that may wait in the queue at once; what he sends beyond them is dropped.
+// A player of the game has a few waiting at the most (a turn ended early, a chat line or two
+// typed meanwhile); the bound keeps a flood behind a waiting message from making every run of
+// the queue, and the run that lets them through, cost more than a moment.
+constexpr size_t MaxWaitingPerSender = 256;
+
+size_t WaitingFrom(uint32_t sender) {
+    return size_t(std::count_if(Queue.begin(), Queue.end(),
+                                [&](const auto& item) { return item->Sender == sender; }));
+}
+
 // A whole game or a player's view (of the given type) of a year this peer holds already.
 bool StaleState(const TNetQueueItem& item, uint32_t type) {
     if (StateYear == 0 || type == dx_Game_SuccessorCopy) return false;
@@ -227,6 +238,7 @@ std::unique_ptr<TNetQueueItem> TakeQueued(uint32_t Sender, uint32_t Type) {
 }
 
 void ReceiveNetMessage(uint32_t Sender, const void* Data, size_t Size) {
+    if (WaitingFrom(Sender) >= MaxWaitingPerSender) return;
     if (NetMessageTypeOf(static_cast<const uint8_t*>(Data), Size) !=
         uint32_t(CompressedMessageMarker)) {
         PushNetMessage(Data, Size, Sender);

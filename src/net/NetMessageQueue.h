@@ -76,7 +76,8 @@ struct TNetQueueItem {
 };
 
 // The session component's OnMessage: a message of type 1000 is unpacked first (a packet
-// that does not unpack has been reported and is dropped).
+// that does not unpack has been reported and is dropped). A sender with 256 messages waiting
+// in the queue has what he sends dropped until they have gone.
 void ReceiveNetMessage(uint32_t Sender, const void* Data, size_t Size);
 
 // Appends a copy of the bytes; a block under 4 bytes is dropped.

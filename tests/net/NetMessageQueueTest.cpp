@@ -88,6 +88,37 @@ TEST_F(NetSessionTest, AWaitingMessageHoldsBackOnlyItsOwnSender) {
     EXPECT_EQ(Lines(), Strings{"<Gamma> done"});
 }
 
+// Gamma's end of turn waits for the next stage and he floods the chat behind it: the queue
+// keeps 256 of his messages, the first ones, and drops the rest; the others are not held up,
+// and once his messages have gone through, his next line is taken again.
+TEST_F(NetSessionTest, AFloodBehindAWaitingMessageKeepsItsFirstMessagesOnly) {
+    const auto third = Join("Gamma");
+    const uint32_t gamma = third->Id();
+    SeatPlayers();
+    PlayWithBetaServing();
+    mGos[3].Owner = gamma;
+    SetNetMessageFilter(FilterAwaitState);
+    const auto end = EncodeValueMessage(dx_Game_EndOfTurn, 1);
+    ReceiveNetMessage(gamma, end.data(), end.size());
+    for (int i = 0; i < 5000; ++i) {
+        const auto chat = EncodeChatMessage(std::to_string(i), 0);
+        ReceiveNetMessage(gamma, chat.data(), chat.size());
+    }
+    EXPECT_EQ(NetMessageCount(), 256u);
+    FromBeta(EncodeChatMessage("beta", 0));
+    EXPECT_EQ(Lines(), Strings{"<Beta> beta"});
+
+    SetNetMessageFilter(FilterOwnTurn);
+    EXPECT_EQ(NetMessageCount(), 0u);
+    EXPECT_EQ(mGos[3].SquaresWon, TurnEndedMarker);
+    const auto after = EncodeChatMessage("after", 0);
+    ReceiveNetMessage(gamma, after.data(), after.size());
+    const Strings lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "<Gamma> 254");
+    EXPECT_EQ(lines.back(), "<Gamma> after");
+}
+
 TEST_F(NetSessionTest, WhatNobodyHandlesIsDroppedWithoutStallingTheQueue) {
     int boxes = 0;
     CompressMessageBox = [&](const std::string&) { ++boxes; };
