@@ -345,7 +345,7 @@ class TBucketSizes {
 // make it read them from memory again. Hence member predicates rather than lambdas that
 // capture this, plain arrays rather than std::array (whose operator[] takes the address), and
 // each entry of the histogram indexed by constant directions.
-template <bool Wrap, bool OneByOne>
+template <bool Wraps, bool OneByOne>
 class TCustomSquares::TTransfer {
     // The tables come first: there the compiler addresses an entry from the stack pointer and
     // the owner alone.
@@ -594,7 +594,7 @@ class TCustomSquares::TTransfer {
         d[1] = -ptrdiff_t(RowStride);
         d[2] = 1;
         d[3] = ptrdiff_t(RowStride);
-        if constexpr (Wrap) {
+        if constexpr (Wraps) {
             const size_t column = cell % RowStride;
             if (column == 0) d[0] = ptrdiff_t(Width) - 1;
             if (column + 1 == Width) d[2] = 1 - ptrdiff_t(Width);
@@ -690,9 +690,9 @@ uint8_t TCustomSquares::NextWorkStamp() {
     return ++FWorkStamp;
 }
 
-template <bool Wrap, bool OneByOne>
+template <bool Wraps, bool OneByOne>
 void TCustomSquares::MoveSquares(uint8_t from, uint8_t to, int32_t count) {
-    TTransfer<Wrap, OneByOne> transfer(*this, from, to, count);
+    TTransfer<Wraps, OneByOne> transfer(*this, from, to, count);
     if (!transfer.FindFrontier()) return;
     transfer.QueueAroundFrontier();
     while (transfer.NextWave()) {

@@ -185,10 +185,10 @@ class TCustomSquares {
     void RecountNeighbours(uint8_t r);
     // TransferSquares' work after its checks, for a map that wraps or one that does not,
     // moving each square with SetOwner's work or not: the phases of a TTransfer, in order.
-    template <bool Wrap, bool OneByOne>
+    template <bool Wraps, bool OneByOne>
     void MoveSquares(uint8_t from, uint8_t to, int32_t count);
     // The working state of one transfer and its phases (in the source file).
-    template <bool Wrap, bool OneByOne>
+    template <bool Wraps, bool OneByOne>
     class TTransfer;
     // The owner that TransferSquares gives a square of the giver while it is queued.
     static constexpr uint8_t Queued = NoSquare - 1;
