@@ -26,35 +26,36 @@ void TAdaptiveCode::Start() {
     parent[Root] = 0;
 }
 
-// Rebuilds the tree from its leaves with halved frequencies.
+// Rebuilds the tree from its leaves, with halved frequencies: the leaves first, in their order,
+// then each new inner node over the next two nodes, placed where it keeps the order.
 void TAdaptiveCode::Rebuild() {
-    int j = 0;
+    int leaves = 0;
     for (int i = 0; i < NodeCount; ++i) {
         if (child[i] >= NodeCount) {
-            frequency[j] = static_cast<uint16_t>((frequency[i] + 1) / 2);
-            child[j] = child[i];
-            ++j;
+            frequency[leaves] = static_cast<uint16_t>((frequency[i] + 1) / 2);
+            child[leaves] = child[i];
+            ++leaves;
         }
     }
-    for (int i = 0, j = SymbolCount; j < NodeCount; i += 2, ++j) {
-        const uint16_t f = frequency[i] + frequency[i + 1];
-        int k = j - 1;
-        while (f < frequency[k])
-            --k;
-        ++k;
-        for (int m = j; m > k; --m) {
+    for (int i = 0, inner = SymbolCount; inner < NodeCount; i += 2, ++inner) {
+        const uint16_t sum = frequency[i] + frequency[i + 1];
+        int place = inner - 1;
+        while (sum < frequency[place])
+            --place;
+        ++place;
+        for (int m = inner; m > place; --m) {
             frequency[m] = frequency[m - 1];
             child[m] = child[m - 1];
         }
-        frequency[k] = f;
-        child[k] = static_cast<uint16_t>(i);
+        frequency[place] = sum;
+        child[place] = static_cast<uint16_t>(i);
     }
     for (int i = 0; i < NodeCount; ++i) {
-        const int k = child[i];
-        if (k >= NodeCount) {
-            parent[k] = static_cast<uint16_t>(i);
+        const int first = child[i];
+        if (first >= NodeCount) {
+            parent[first] = static_cast<uint16_t>(i);
         } else {
-            parent[k] = parent[k + 1] = static_cast<uint16_t>(i);
+            parent[first] = parent[first + 1] = static_cast<uint16_t>(i);
         }
     }
 }
@@ -89,27 +90,28 @@ using namespace thorough_codec;
 
 namespace {
 
-// The prefix code of a position's upper 6 bits u: lengths 3..8 bits, assigned canonically in
-// increasing order of u, kept left-aligned in a byte.
+// The prefix code of the upper 6 bits of a match position: lengths 3..8 bits, assigned
+// canonically in increasing order of those bits, kept left-aligned in a byte.
 struct TPositionCodes {
     std::array<uint8_t, 64> Code{}, Length{};
-    // For any byte whose leading bits are the code of u: that u and the code's length.
-    std::array<uint8_t, 256> DecodeU{}, DecodeLength{};
+    // For any byte whose leading bits are the code of some upper bits: those bits and the
+    // code's length.
+    std::array<uint8_t, 256> DecodeUpper{}, DecodeLength{};
 
     constexpr TPositionCodes() {
         unsigned next = 0;
-        for (unsigned u = 0; u < 64; ++u) {
-            const unsigned length = u < 1    ? 3
-                                    : u < 4  ? 4
-                                    : u < 12 ? 5
-                                    : u < 24 ? 6
-                                    : u < 48 ? 7
-                                             : 8;
-            Code[u] = static_cast<uint8_t>(next);
-            Length[u] = static_cast<uint8_t>(length);
+        for (unsigned upper = 0; upper < 64; ++upper) {
+            const unsigned length = upper < 1    ? 3
+                                    : upper < 4  ? 4
+                                    : upper < 12 ? 5
+                                    : upper < 24 ? 6
+                                    : upper < 48 ? 7
+                                                 : 8;
+            Code[upper] = static_cast<uint8_t>(next);
+            Length[upper] = static_cast<uint8_t>(length);
             const unsigned span = 1u << (8 - length);
             for (unsigned v = next; v < next + span; ++v) {
-                DecodeU[v] = static_cast<uint8_t>(u);
+                DecodeUpper[v] = static_cast<uint8_t>(upper);
                 DecodeLength[v] = static_cast<uint8_t>(length);
             }
             next += span;
@@ -290,9 +292,9 @@ void EncodeSymbol(TAdaptiveCode& code, TBitWriter& out, int symbol) {
 }
 
 void EncodePosition(TBitWriter& out, int position) {
-    const int u = position >> 6;
-    const int length = PositionCodes.Length[u];
-    out.PutBits(PositionCodes.Code[u] >> (8 - length), length);
+    const int upper = position >> 6;
+    const int length = PositionCodes.Length[upper];
+    out.PutBits(PositionCodes.Code[upper] >> (8 - length), length);
     out.PutBits(position & 0x3F, 6);
 }
 
@@ -310,7 +312,7 @@ int DecodePosition(TBitReader& in) {
     const int length = PositionCodes.DecodeLength[first];
     const unsigned rest = in.GetBits(length - 2);
     const unsigned low = (first << (length - 2) | rest) & 0x3F;
-    return PositionCodes.DecodeU[first] << 6 | low;
+    return PositionCodes.DecodeUpper[first] << 6 | low;
 }
 
 // Created zeroed, as the match finder's tables must be, and dropped at the end of one pack or
@@ -357,11 +359,11 @@ int64_t Pack(const TThoroughPut& Put, const TThoroughGet& Get, TMatchWatch* watc
     while (ahead < LongestMatch && input.Next(c))
         ring[current + ahead++] = c;
     int64_t textSize = ahead;
-    const auto insert = [&]<bool Prefixes>(int r, bool wantMatch) {
-        if (!watch) return finder.Insert<Prefixes>(r, wantMatch);
-        watch->Searching(finder.trees, r);
-        finder.Insert<Prefixes>(r, true);
-        watch->Found(r, finder.matchLength, finder.matchPosition);
+    const auto insert = [&]<bool Prefixes>(int at, bool wantMatch) {
+        if (!watch) return finder.Insert<Prefixes>(at, wantMatch);
+        watch->Searching(finder.trees, at);
+        finder.Insert<Prefixes>(at, true);
+        watch->Found(at, finder.matchLength, finder.matchPosition);
     };
     for (int i = 1; i <= LongestMatch; ++i)
         insert.operator()<false>(current - i, false);

@@ -143,11 +143,11 @@ struct TNextPlace {
     int node[2], length[2];
     int equal, equalLength;
 
-    // Leaves on `side` the node one position on from y, which shares `shares` bytes with the
-    // string inserted. Nil is one past the ring's last position: the string there lies across
-    // the end of the ring.
-    void Leave(int side, int y, int shares) {
-        node[side] = shares >= 2 ? y + 1 : Nil;
+    // Leaves on `side` the node one position on from `neighbour`, which shares `shares` bytes
+    // with the string inserted. Nil is one past the ring's last position: the string there
+    // lies across the end of the ring.
+    void Leave(int side, int neighbour, int shares) {
+        node[side] = shares >= 2 ? neighbour + 1 : Nil;
         length[side] = shares - 1;
     }
 };
@@ -199,42 +199,44 @@ struct TMatchFinder {
     int matchLength, matchPosition;
 
     void Start();
-    // Links ring position r into the tree of its first byte. With wantMatch, records the
-    // longest earlier string it shares more than MaxLiteralMatch bytes with: of the nodes on
-    // the path from the root to r's place, the one sharing most, the nearest among equals.
-    // Both kinds, with and without keeping the prefixes, exist so that neither asks on every
-    // string whether they are kept.
+    // Links the string at ring position `at` into the tree of its first byte. With wantMatch,
+    // records the longest earlier string it shares more than MaxLiteralMatch bytes with: of
+    // the nodes on the path from the root to its place, the one sharing most, the nearest
+    // among equals. Both kinds, with and without keeping the prefixes, exist so that neither
+    // asks on every string whether they are kept.
     template <bool Prefixes>
-    void Insert(int r, bool wantMatch);
-    // Takes p out of its tree, where it is in one. In the coder's loop itself: a call and the
-    // registers it saves cost about as much as the unlinking.
+    void Insert(int at, bool wantMatch);
+    // Takes the string at `at` out of its tree, where it is in one. In the coder's loop itself:
+    // a call and the registers it saves cost about as much as the unlinking.
     template <bool Prefixes>
-    [[gnu::always_inline]] void Delete(int p) {
-        if (trees.parent[p] != Nil) Unlink<Prefixes>(p);
+    [[gnu::always_inline]] void Delete(int at) {
+        if (trees.parent[at] != Nil) Unlink<Prefixes>(at);
     }
     // Takes up or drops the prefixes for the next round of the ring, from the one that ended.
     void ChoosePrefixes();
 
   private:
+    // Each `at` below is the ring position of the string being inserted or deleted.
     template <bool Prefixes>
-    [[gnu::always_inline]] void Unlink(int p);
+    [[gnu::always_inline]] void Unlink(int at);
     void KeepPrefixes();
-    bool PlaceByPrefix(int r, TPlace& place) const;
-    bool SearchWide(int r, TPlace& place, int& best);
-    void PrefixLinked(int r, const TPlace& place);
-    [[gnu::always_inline]] bool FindNear(int r, TPlace& place, int& y, int& length,
+    bool PlaceByPrefix(int at, TPlace& place) const;
+    bool SearchWide(int at, TPlace& place, int& best);
+    void PrefixLinked(int at, const TPlace& place);
+    [[gnu::always_inline]] bool FindNear(int at, TPlace& place, int& node, int& length,
                                          int& right) const;
-    [[gnu::always_inline]] bool StepToPlace(int r, int y, int length, int right,
+    [[gnu::always_inline]] bool StepToPlace(int at, int node, int length, int right,
                                             TPlace& place) const;
-    [[gnu::always_inline]] void ClimbToPlace(int r, int side, TPlace& place) const;
-    void WalkDown(int r, int p, int side, TPlace& place, int& best) const;
-    [[gnu::always_inline]] int NearestLongest(int r, int y, int longest, const TPlace& place) const;
-    [[gnu::always_inline]] int LinkAt(int r, const TPlace& place);
-    [[gnu::always_inline]] void Replace(int p, int r);
-    // Makes x the son of p on the given side.
-    void Link(int p, int side, int x) {
-        trees.son[p][side] = static_cast<uint16_t>(x);
-        trees.parent[x] = static_cast<uint16_t>(p);
+    [[gnu::always_inline]] void ClimbToPlace(int at, int side, TPlace& place) const;
+    void WalkDown(int at, int top, int side, TPlace& place, int& best) const;
+    [[gnu::always_inline]] int NearestLongest(int at, int node, int longest,
+                                              const TPlace& place) const;
+    [[gnu::always_inline]] int LinkAt(int at, const TPlace& place);
+    [[gnu::always_inline]] void Replace(int old, int at);
+    // Makes `node` the son of `parent` on the given side.
+    void Link(int parent, int side, int node) {
+        trees.son[parent][side] = static_cast<uint16_t>(node);
+        trees.parent[node] = static_cast<uint16_t>(parent);
     }
 };
 
@@ -244,55 +246,55 @@ struct TMatchFinder {
 class TMatchWatch {
   public:
     virtual ~TMatchWatch() = default;
-    // Before the string at ring position r goes into its tree.
-    virtual void Searching(const TMatchTrees& trees, int r) = 0;
-    // The match the finder chose for it.
-    virtual void Found(int r, int length, int position) = 0;
+    // Before the string at ring position `at` goes into its tree.
+    virtual void Searching(const TMatchTrees& trees, int at) = 0;
+    // The match the finder chose for it, as TMatchFinder::matchLength and matchPosition.
+    virtual void Found(int at, int length, int position) = 0;
 };
 
 int64_t PackWatched(const TThoroughPut& Put, const TThoroughGet& Get, TMatchWatch& watch);
 
 template <bool Prefixes>
-inline void TMatchFinder::Unlink(int p) {
+inline void TMatchFinder::Unlink(int at) {
     auto& son = trees.son;
     auto& parent = trees.parent;
-    const int prev = order.before[p];
+    const int prev = order.before[at];
     if (Prefixes) {
-        // Where p was the last string with its prefix, the one before it is the last now if it
-        // begins the same, else none is left.
-        if (order.shared[p] < 2) {
-            const int prefix = TPrefixIndex::PrefixAt(trees.ring, p);
+        // Where the string deleted was the last with its prefix, the one before it is the last
+        // now if it begins the same, else none is left.
+        if (order.shared[at] < 2) {
+            const int prefix = TPrefixIndex::PrefixAt(trees.ring, at);
             if (order.shared[prev] >= 2) {
                 prefixes.last[prefix] = static_cast<uint16_t>(prev);
             } else {
                 prefixes.Mark(prefix, false);
             }
         }
-        if (prev == Nil) prefixes.first[trees.ring[p]] = order.after[p];
+        if (prev == Nil) prefixes.first[trees.ring[at]] = order.after[at];
     }
-    order.after[prev] = order.after[p];
-    order.before[order.after[p]] = static_cast<uint16_t>(prev);
-    order.shared[prev] = std::min(order.shared[prev], order.shared[p]);
-    int q;
-    if (son[p][1] == Nil) {
-        q = son[p][0];
-    } else if (son[p][0] == Nil) {
-        q = son[p][1];
+    order.after[prev] = order.after[at];
+    order.before[order.after[at]] = static_cast<uint16_t>(prev);
+    order.shared[prev] = std::min(order.shared[prev], order.shared[at]);
+    int heir;
+    if (son[at][1] == Nil) {
+        heir = son[at][0];
+    } else if (son[at][0] == Nil) {
+        heir = son[at][1];
     } else {
-        // The node before p in order, the rightmost of its left subtree, takes its place.
-        q = prev;
-        if (q != son[p][0]) {
-            son[parent[q]][1] = son[q][0];
-            parent[son[q][0]] = parent[q];
-            son[q][0] = son[p][0];
-            parent[son[p][0]] = static_cast<uint16_t>(q);
+        // The node before in order, the rightmost of the left subtree, takes the place.
+        heir = prev;
+        if (heir != son[at][0]) {
+            son[parent[heir]][1] = son[heir][0];
+            parent[son[heir][0]] = parent[heir];
+            son[heir][0] = son[at][0];
+            parent[son[at][0]] = static_cast<uint16_t>(heir);
         }
-        son[q][1] = son[p][1];
-        parent[son[p][1]] = static_cast<uint16_t>(q);
+        son[heir][1] = son[at][1];
+        parent[son[at][1]] = static_cast<uint16_t>(heir);
     }
-    parent[q] = parent[p];
-    son[parent[p]][son[parent[p]][1] == p] = static_cast<uint16_t>(q);
-    parent[p] = Nil;
+    parent[heir] = parent[at];
+    son[parent[at]][son[parent[at]][1] == at] = static_cast<uint16_t>(heir);
+    parent[at] = Nil;
 }
 
 } // namespace thorough_codec

@@ -59,7 +59,7 @@ TChoice PlainMatch(const TMatchTrees& trees, int r) {
 // the first few that differ.
 class TMatchComparison : public TMatchWatch {
   public:
-    void Searching(const TMatchTrees& trees, int r) override { Plain = PlainMatch(trees, r); }
+    void Searching(const TMatchTrees& trees, int at) override { Plain = PlainMatch(trees, at); }
 
     void Found(int r, int length, int position) override {
         const TChoice fast{length, position + 1};
