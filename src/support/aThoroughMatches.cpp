@@ -104,7 +104,7 @@ void TMatchFinder::ChoosePrefixes() {
 // neighbours are the last string with the nearest prefix below its own and the string after
 // that, and it shares just its first byte with each: found from the prefixes kept
 // (TPrefixIndex), without a walk. False where some string begins as it does.
-bool TMatchFinder::PlaceByPrefix(int at, TPlace& place) const {
+inline bool TMatchFinder::PlaceByPrefix(int at, TPlace& place) const {
     const int firstByte = trees.ring[at], secondByte = trees.ring[at + 1];
     const uint64_t* const present = prefixes.present[firstByte];
     int word = secondByte >> 6;
@@ -137,7 +137,7 @@ bool TMatchFinder::SearchWide(int at, TPlace& place, int& best) {
 }
 
 // Keeps the prefixes for the string just linked into its tree at place.
-void TMatchFinder::PrefixLinked(int at, const TPlace& place) {
+inline void TMatchFinder::PrefixLinked(int at, const TPlace& place) {
     const int prefix = TPrefixIndex::PrefixAt(trees.ring, at);
     prefixes.Mark(prefix, true);
     // The string above shares fewer than two bytes with it: it is the last with its prefix.

@@ -220,9 +220,9 @@ struct TMatchFinder {
     template <bool Prefixes>
     [[gnu::always_inline]] void Unlink(int at);
     void KeepPrefixes();
-    bool PlaceByPrefix(int at, TPlace& place) const;
+    [[gnu::always_inline]] bool PlaceByPrefix(int at, TPlace& place) const;
     bool SearchWide(int at, TPlace& place, int& best);
-    void PrefixLinked(int at, const TPlace& place);
+    [[gnu::always_inline]] void PrefixLinked(int at, const TPlace& place);
     [[gnu::always_inline]] bool FindNear(int at, TPlace& place, int& node, int& length,
                                          int& right) const;
     [[gnu::always_inline]] bool StepToPlace(int at, int node, int length, int right,
