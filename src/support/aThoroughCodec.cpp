@@ -339,8 +339,8 @@ struct TDecoderTables {
 // The coder, with a watch for the tests (TMatchWatch) or without.
 int64_t Pack(const TThoroughPut& Put, const TThoroughGet& Get, TMatchWatch* watch) {
     TByteSource input(Get);
-    uint8_t c;
-    if (!input.Next(c)) return 0;
+    uint8_t byte;
+    if (!input.Next(byte)) return 0;
 
     auto tables = AllocTables<TCoderTables>();
     TMatchFinder& finder = tables->finder;
@@ -355,9 +355,9 @@ int64_t Pack(const TThoroughPut& Put, const TThoroughGet& Get, TMatchWatch* watc
     std::fill(ring, ring + current, Blank);
     // Bytes of input from `current` on, up to LongestMatch.
     int ahead = 0;
-    ring[current + ahead++] = c;
-    while (ahead < LongestMatch && input.Next(c))
-        ring[current + ahead++] = c;
+    ring[current + ahead++] = byte;
+    while (ahead < LongestMatch && input.Next(byte))
+        ring[current + ahead++] = byte;
     int64_t textSize = ahead;
     const auto insert = [&]<bool Prefixes>(int at, bool wantMatch) {
         if (!watch) return finder.Insert<Prefixes>(at, wantMatch);
@@ -384,10 +384,10 @@ int64_t Pack(const TThoroughPut& Put, const TThoroughGet& Get, TMatchWatch* watc
                 insert.template operator()<Prefixes>(current, i + 1 == matchLength);
             };
             int i = 0;
-            for (; i < matchLength && input.Next(c); ++i) {
+            for (; i < matchLength && input.Next(byte); ++i) {
                 finder.Delete<Prefixes>(oldest);
-                ring[oldest] = c;
-                if (oldest < LongestMatch - 1) ring[oldest + RingSize] = c;
+                ring[oldest] = byte;
+                if (oldest < LongestMatch - 1) ring[oldest + RingSize] = byte;
                 oldest = (oldest + 1) & (RingSize - 1);
                 current = (current + 1) & (RingSize - 1);
                 next(i);
