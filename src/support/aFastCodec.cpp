@@ -12,13 +12,18 @@
 
 namespace {
 
-constexpr unsigned HashSize = 4096;
+// Fixed by the layout of the items: a copy's 12-bit distance and 4-bit length less 3, a run's
+// count less 16, one bit of a 16-bit command word per item.
 constexpr unsigned MaxDistance = 4095;
 constexpr unsigned MinCopy = 3;
 constexpr unsigned MaxCopy = 18;
 constexpr unsigned MinRun = 16;
-constexpr unsigned MaxRun = 4095;
 constexpr unsigned ItemsPerWord = 16;
+// Choices of the coder that the decoder does not depend on, but the coded bytes do: the
+// longest run coded as one item and the size of the hash table.
+constexpr unsigned MaxRun = 4095;
+constexpr unsigned HashSize = 4096;
+// A hash table entry that holds no position yet.
 constexpr uint16_t NoPosition = 0xFFFF;
 
 void PutBigEndian16(uint8_t* p, unsigned value) {
