@@ -1,6 +1,7 @@
 #include "support/aFastCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -11,13 +12,18 @@
 
 namespace {
 
-constexpr unsigned HashSize = 4096;
+// Fixed by the layout of the items: a copy's 12-bit distance and 4-bit length less 3, a run's
+// count less 16, one bit of a 16-bit command word per item.
 constexpr unsigned MaxDistance = 4095;
 constexpr unsigned MinCopy = 3;
 constexpr unsigned MaxCopy = 18;
 constexpr unsigned MinRun = 16;
-constexpr unsigned MaxRun = 4095;
 constexpr unsigned ItemsPerWord = 16;
+// Choices of the coder that the decoder does not depend on, but the coded bytes do: the
+// longest run coded as one item and the size of the hash table.
+constexpr unsigned MaxRun = 4095;
+constexpr unsigned HashSize = 4096;
+// A hash table entry that holds no position yet.
 constexpr uint16_t NoPosition = 0xFFFF;
 
 void PutBigEndian16(uint8_t* p, unsigned value) {
@@ -54,15 +60,23 @@ inline unsigned RunLength(const uint8_t* s, unsigned limit) {
     return MinRun + CommonLength(s + MinRun, s + MinRun - 1, limit - MinRun);
 }
 
-// The hash of the three bytes at s.
+// The hash of three bytes. Its constants are part of the format: which earlier position a
+// probe finds decides the coded bytes, so a block codes to the same bytes everywhere only with
+// these. The key is the first byte shifted by 8, the second by 4 and the third as it is.
+constexpr unsigned HashKeyShift = 4;
+constexpr uint32_t HashMultiplier = 40543;
+constexpr unsigned HashShift = 4;
+// The vector hashing below keeps the low 16 bits of each product, all the hash reads.
+static_assert(HashShift + std::bit_width(HashSize - 1) == 16);
+
 inline unsigned HashAt(const uint8_t* s) {
-    const uint32_t key = ((uint32_t(s[0]) << 4 ^ s[1]) << 4) ^ s[2];
-    return ((key * 40543u) >> 4) & (HashSize - 1);
+    const uint32_t key = ((uint32_t(s[0]) << HashKeyShift ^ s[1]) << HashKeyShift) ^ s[2];
+    return ((key * HashMultiplier) >> HashShift) & (HashSize - 1);
 }
 
-// The hashes of the positions of a block, worked out a window at a time, eight at once where
-// the processor has SSE2: the coder then only looks them up, off the path from one item to
-// the next.
+// The hashes of the positions of a block, worked out 256 positions at a time, eight at once
+// where the processor has SSE2: the coder then only looks them up, which keeps the hashing off
+// the critical path (the chain of dependent steps from one item to the next).
 class THashWindow {
   public:
     THashWindow(const uint8_t* source, unsigned sourceSize)
@@ -82,19 +96,18 @@ class THashWindow {
         const unsigned to = std::min(from + Size, Hashed);
         unsigned x = from;
 #if defined(__SSE2__)
-        // The key of x is its byte shifted by 8, the next by 4 and the one after as it is;
-        // only the low 16 bits of the product reach the hash.
         const __m128i zero = _mm_setzero_si128();
-        const __m128i factor = _mm_set1_epi16(short(40543));
+        const __m128i factor = _mm_set1_epi16(static_cast<short>(HashMultiplier));
         for (; x + 8 <= to && x + 16 <= SourceSize; x += 8) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + x));
             const __m128i first = _mm_unpacklo_epi8(bytes, zero);
             const __m128i second = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 1), zero);
             const __m128i third = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 2), zero);
-            const __m128i key = _mm_xor_si128(
-                _mm_xor_si128(_mm_slli_epi16(first, 8), _mm_slli_epi16(second, 4)), third);
+            const __m128i key = _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(first, 2 * HashKeyShift),
+                                                            _mm_slli_epi16(second, HashKeyShift)),
+                                              third);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(Values + (x - from)),
-                             _mm_srli_epi16(_mm_mullo_epi16(key, factor), 4));
+                             _mm_srli_epi16(_mm_mullo_epi16(key, factor), HashShift));
         }
 #endif
         for (; x < to; ++x)
@@ -131,25 +144,33 @@ inline bool Probe(uint16_t* hash, unsigned h, const uint8_t* source, unsigned x,
 constexpr unsigned CopyWidth = 24;
 static_assert(MaxCopy <= CopyWidth);
 
+// For a copy from fewer than 8 bytes back: the bytes of a word that repeat the last distance
+// bytes, Repeat[distance] having a 1 in every distance-th byte, so that multiplying the pattern
+// by it lays the pattern side by side.
+constexpr std::array<uint64_t, 8> RepeatFactors() {
+    std::array<uint64_t, 8> factors{};
+    for (unsigned distance = 1; distance < 8; ++distance)
+        for (unsigned byte = 0; byte < 8; byte += distance)
+            factors[distance] |= uint64_t(1) << (8 * byte);
+    return factors;
+}
+
+// Where in the pattern of distance bytes the output stands at the given byte: offset % distance.
+constexpr std::array<uint8_t, 8> Phases(unsigned offset) {
+    std::array<uint8_t, 8> phases{};
+    for (unsigned distance = 1; distance < 8; ++distance)
+        phases[distance] = static_cast<uint8_t>(offset % distance);
+    return phases;
+}
+
 // Copies length bytes to out from distance bytes back, a word at a time; overlapping copies
 // repeat the pattern. It writes up to CopyWidth bytes: those past the copy's end are scratch,
 // which later items replace.
 inline void WideCopy(uint8_t* out, unsigned distance, unsigned length) {
     const uint8_t* const from = out - distance;
     if (distance < 8) {
-        // The pattern of the last distance bytes, repeated over a word, and the words that
-        // continue it at the eighth and the sixteenth byte.
-        static constexpr uint8_t Phase8[8] = {0, 0, 0, 2, 0, 3, 2, 1};
-        static constexpr uint8_t Phase16[8] = {0, 0, 0, 1, 0, 1, 4, 2};
-        // Multiplying the pattern by these repeats it every distance bytes.
-        static constexpr uint64_t Repeat[8] = {0,
-                                               0x0101010101010101u,
-                                               0x0001000100010001u,
-                                               0x0001000001000001u,
-                                               0x0000000100000001u,
-                                               0x0000010000000001u,
-                                               0x0001000000000001u,
-                                               0x0100000000000001u};
+        static constexpr auto Repeat = RepeatFactors();
+        static constexpr auto Phase8 = Phases(8), Phase16 = Phases(16);
         const unsigned bits = 8 * distance;
         uint64_t word;
         std::memcpy(&word, from, 8);
@@ -176,47 +197,88 @@ inline void WideCopy(uint8_t* out, unsigned distance, unsigned length) {
     }
 }
 
-// Room that DecodeWord needs: input for the items of one command word, with a word's worth of
-// literals read at once, and output for 16 of the longest copies and the scratch after them.
+// A coded block being decoded and where decoding stands in it: the command bits still to use,
+// from the top bit down, how many of them are left, and the positions in the output and in
+// the block.
+struct TDecoding {
+    const uint8_t* source;
+    uint8_t* dest;
+    unsigned sourceSize, destSize;
+    uint32_t command;
+    unsigned bitsLeft;
+    unsigned x, y;
+};
+
+// Decodes the next copy or run, or all the literals before the next one. Checked, it refuses
+// an item that the block cuts short or that does not fit the output, and the block may end
+// among the literals. Unchecked, the caller has made sure that the block holds the item and
+// the output has room for it and for the scratch after it; a run is then left undecoded and
+// the answer is false.
+template <bool Checked>
+[[gnu::always_inline]] inline bool DecodeItem(TDecoding& d) {
+    if (d.command & 0x80000000u) {
+        if (Checked && d.y + 2 > d.sourceSize) CorruptBlock();
+        const unsigned item = unsigned(d.source[d.y]) << 8 | d.source[d.y + 1];
+        const unsigned distance = item >> 4;
+        if (distance != 0) {
+            const unsigned length = (item & 15) + MinCopy;
+            if (distance > d.x) CorruptBlock();
+            if (Checked && length > d.destSize - d.x) CorruptBlock();
+            if (Checked && d.destSize - d.x < CopyWidth) {
+                for (unsigned i = 0; i < length; ++i)
+                    d.dest[d.x + i] = d.dest[d.x + i - distance];
+            } else {
+                WideCopy(d.dest + d.x, distance, length);
+            }
+            d.x += length;
+            d.y += 2;
+        } else {
+            if (!Checked) return false;
+            if (d.y + 4 > d.sourceSize) CorruptBlock();
+            const unsigned count = (unsigned(d.source[d.y + 1]) << 8 | d.source[d.y + 2]) + MinRun;
+            if (count > d.destSize - d.x) CorruptBlock();
+            std::memset(d.dest + d.x, d.source[d.y + 3], count);
+            d.x += count;
+            d.y += 4;
+        }
+        d.command <<= 1;
+        --d.bitsLeft;
+        return true;
+    }
+    const unsigned zeros = unsigned(std::countl_zero(d.command | 0x80000000u >> d.bitsLeft));
+    unsigned literals = zeros;
+    if (Checked) {
+        literals = std::min(zeros, d.sourceSize - d.y);
+        if (literals > d.destSize - d.x) CorruptBlock();
+    }
+    // Sixteen literals, the most one command word has, where both sides have room; what
+    // follows them replaces the bytes copied past them.
+    if (!Checked || (d.y + ItemsPerWord <= d.sourceSize && d.x + ItemsPerWord <= d.destSize))
+        std::memcpy(d.dest + d.x, d.source + d.y, ItemsPerWord);
+    else
+        std::memcpy(d.dest + d.x, d.source + d.y, literals);
+    d.x += literals;
+    d.y += literals;
+    d.command <<= literals;
+    d.bitsLeft -= literals;
+    return true;
+}
+
+// Room that DecodeWord needs: input for the items of one command word, with sixteen literals
+// read at once, and output for 16 of the longest copies and the scratch after them.
 constexpr unsigned WordInput = 2 * ItemsPerWord + ItemsPerWord;
 constexpr unsigned WordOutput = (ItemsPerWord - 1) * MaxCopy + CopyWidth;
 
-// Decodes the literals and copies of one command word where the block holds all its items and
-// the output has room for any of them, without checking either for each item. Stops before a
-// run, leaving it and the items after it to the caller; command, bitsLeft, x and y say where
-// decoding stands.
-inline void DecodeWord(const uint8_t* source, uint8_t* dest, uint32_t& command, unsigned& bitsLeft,
-                       unsigned& x, unsigned& y) {
-    // Kept in registers: the bytes written could alias the references, as far as the compiler
-    // knows.
-    uint32_t bits = command;
-    unsigned left = bitsLeft, out = x, in = y;
-    do {
-        if (bits & 0x80000000u) {
-            const unsigned item = unsigned(source[in]) << 8 | source[in + 1];
-            const unsigned distance = item >> 4;
-            if (distance == 0) break;
-            if (distance > out) CorruptBlock();
-            const unsigned length = (item & 15) + MinCopy;
-            WideCopy(dest + out, distance, length);
-            out += length;
-            in += 2;
-            bits <<= 1;
-            --left;
-        } else {
-            // The literals before the next copy, a word's worth of bytes at once.
-            const unsigned literals = unsigned(std::countl_zero(bits | 0x80000000u >> left));
-            std::memcpy(dest + out, source + in, ItemsPerWord);
-            out += literals;
-            in += literals;
-            bits <<= literals;
-            left -= literals;
-        }
-    } while (left > 0);
-    command = bits;
-    bitsLeft = left;
-    x = out;
-    y = in;
+// Decodes the literals and copies of a whole command word without checks, where the block
+// has WordInput bytes left and the output WordOutput. Stops before a run, leaving it and the
+// items after it to the caller.
+inline void DecodeWord(TDecoding& d) {
+    // A copy in a local: the bytes written could alias d's fields, as far as the compiler
+    // knows, which would keep them in memory.
+    TDecoding at = d;
+    while (DecodeItem<false>(at) && at.bitsLeft > 0) {
+    }
+    d = at;
 }
 
 } // namespace
@@ -227,16 +289,6 @@ TFastCodec::TFastCodec() {
     } catch (const std::bad_alloc&) {
         throw EFastCodecError("FastCodec : no memory for HASH table");
     }
-}
-
-bool TFastCodec::FindMatch(const uint8_t* Source, uint16_t X, uint16_t SourceSize,
-                           uint16_t& Position, uint16_t& Length) {
-    unsigned position, length;
-    if (!Probe(Hash.data(), HashAt(Source + X), Source, X, SourceSize, position, length))
-        return false;
-    Position = static_cast<uint16_t>(position);
-    Length = static_cast<uint16_t>(length);
-    return true;
 }
 
 uint16_t TFastCodec::CompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_t SourceSize) {
@@ -303,66 +355,24 @@ uint16_t TFastCodec::DecompressBlock(const uint8_t* Source, uint8_t* Dest, uint1
     }
     if (SourceSize <= 3) return 0;
 
-    // The command bits still to use, from the top bit down.
-    uint32_t command = uint32_t(Source[1] << 8 | Source[2]) << 16;
-    unsigned bitsLeft = ItemsPerWord;
-    unsigned y = 3;
-    unsigned x = 0;
+    TDecoding d{
+        Source,       Dest, SourceSize, DestSize, uint32_t(Source[1] << 8 | Source[2]) << 16,
+        ItemsPerWord, 0,    3};
     for (;;) {
-        if (bitsLeft == 0) {
+        if (d.bitsLeft == 0) {
             // A command word is always followed by at least one item.
-            if (y + 2 >= SourceSize) CorruptBlock();
-            command = uint32_t(Source[y] << 8 | Source[y + 1]) << 16;
-            y += 2;
-            bitsLeft = ItemsPerWord;
+            if (d.y + 2 >= SourceSize) CorruptBlock();
+            d.command = uint32_t(Source[d.y] << 8 | Source[d.y + 1]) << 16;
+            d.y += 2;
+            d.bitsLeft = ItemsPerWord;
         }
         // Most words have room for all their items: those are decoded without checks.
-        if (bitsLeft == ItemsPerWord && y + WordInput <= SourceSize && x + WordOutput <= DestSize) {
-            DecodeWord(Source, Dest, command, bitsLeft, x, y);
-            if (bitsLeft == 0) continue;
+        if (d.bitsLeft == ItemsPerWord && d.y + WordInput <= SourceSize &&
+            d.x + WordOutput <= DestSize) {
+            DecodeWord(d);
+            if (d.bitsLeft == 0) continue;
         }
-        if (command & 0x80000000u) {
-            if (y + 2 > SourceSize) CorruptBlock();
-            const unsigned distance = unsigned(Source[y]) << 4 | Source[y + 1] >> 4;
-            if (distance != 0) {
-                const unsigned length = (Source[y + 1] & 15) + MinCopy;
-                if (distance > x || length > unsigned(DestSize - x)) CorruptBlock();
-                if (DestSize - x < CopyWidth) {
-                    for (unsigned i = 0; i < length; ++i)
-                        Dest[x + i] = Dest[x + i - distance];
-                } else {
-                    WideCopy(Dest + x, distance, length);
-                }
-                x += length;
-                y += 2;
-            } else {
-                if (y + 4 > SourceSize) CorruptBlock();
-                const unsigned count = (unsigned(Source[y + 1]) << 8 | Source[y + 2]) + MinRun;
-                if (count > unsigned(DestSize - x)) CorruptBlock();
-                std::memset(Dest + x, Source[y + 3], count);
-                x += count;
-                y += 4;
-            }
-            command <<= 1;
-            --bitsLeft;
-        } else {
-            // The literals before the next copy or run, all at once; the block may end
-            // among them.
-            const unsigned zeros = unsigned(std::countl_zero(command | 0x80000000u >> bitsLeft));
-            const unsigned literals = std::min(zeros, unsigned(SourceSize - y));
-            if (literals > unsigned(DestSize - x)) CorruptBlock();
-            // A word's worth of literals where both sides have room; what follows them
-            // replaces the bytes copied past them.
-            if (y + ItemsPerWord <= SourceSize && x + ItemsPerWord <= DestSize) {
-                std::memcpy(Dest + x, Source + y, ItemsPerWord);
-            } else {
-                std::memcpy(Dest + x, Source + y, literals);
-            }
-            x += literals;
-            y += literals;
-            command <<= literals;
-            bitsLeft -= literals;
-        }
-        if (y >= SourceSize) return static_cast<uint16_t>(x);
+        DecodeItem<true>(d);
+        if (d.y >= SourceSize) return static_cast<uint16_t>(d.x);
     }
 }

@@ -38,11 +38,6 @@ class TFastCodec {
     uint16_t DecompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_t SourceSize,
                              uint16_t DestSize);
 
-    // The hash probe of CompressBlock at position X (X + 2 < SourceSize): on a match of 3 or
-    // more bytes within reach gives its Position and Length. Always records X in the table.
-    bool FindMatch(const uint8_t* Source, uint16_t X, uint16_t SourceSize, uint16_t& Position,
-                   uint16_t& Length);
-
   private:
     // Last input position seen for each of 4096 hash values of three bytes; 0xFFFF for none.
     std::vector<uint16_t> Hash;

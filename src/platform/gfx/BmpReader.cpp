@@ -179,8 +179,9 @@ class Decoder {
         if (x < h_.width && row < h_.height) Row(row)[x] = Indexed(index);
     }
 
-    // Runs of equal pixels and absolute stretches; a stream that ends between two commands
-    // keeps what was decoded.
+    // Run-length coded pixels: encoded runs of one value, end-of-line, end-of-bitmap and delta
+    // escapes, and absolute-mode runs of values as they are; a stream that ends between two
+    // commands keeps what was decoded.
     void Rle(bool nibbles) {
         int64_t x = 0, row = 0;
         while (pos_ < src_.size() && row < h_.height) {

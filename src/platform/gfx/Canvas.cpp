@@ -1,15 +1,12 @@
 #include "platform/gfx/Canvas.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/GlyphBlend.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 struct TCanvas::State {
     TPen pen;
@@ -183,54 +180,6 @@ inline std::string_view StylePattern(TPenStyle style) {
     }
 }
 
-inline uint32_t Blend(uint32_t s, uint32_t d, unsigned a) {
-    a += a >> 7; // 0..256
-    const uint32_t rb = (((s & 0xFF00FF) * a + (d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF;
-    const uint32_t g = (((s & 0x00FF00) * a + (d & 0x00FF00) * (256 - a)) >> 8) & 0x00FF00;
-    return rb | g;
-}
-
-// Four pixels of a glyph row: Blend where the coverage is partial, the colour where it is
-// full, the pixel untouched where it is none.
-inline void BlendFour(uint32_t* p, const uint8_t* coverage, uint32_t color) {
-    uint32_t four;
-    std::memcpy(&four, coverage, sizeof four);
-    if (four == 0) return;
-#if defined(__SSE2__)
-    // Every channel's s * a + d * (256 - a) stays below 65536, so 16-bit lanes give Blend's
-    // results exactly; a = 0 and a = 256 give the pixel and the colour. Blend clears the
-    // fourth byte, which an untouched pixel keeps.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i a8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
-    __m128i a = _mm_unpacklo_epi16(a8, a8);
-    a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
-    const __m128i aLow = _mm_unpacklo_epi32(a, a), aHigh = _mm_unpackhi_epi32(a, a);
-    const __m128i full = _mm_set1_epi16(256);
-    const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(color)), zero);
-    const __m128i sWide = _mm_unpacklo_epi64(s, s);
-    auto mix = [&](__m128i dHalf, __m128i aHalf) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sWide, aHalf),
-                                            _mm_mullo_epi16(dHalf, _mm_sub_epi16(full, aHalf))),
-                              8);
-    };
-    const __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero), aLow),
-                                           mix(_mm_unpackhi_epi8(d, zero), aHigh));
-    const __m128i untouched = _mm_cmpeq_epi32(_mm_unpacklo_epi16(a8, zero), zero);
-    const __m128i rgb = _mm_set1_epi32(int(kWhite));
-    const __m128i result =
-        _mm_or_si128(_mm_and_si128(mixed, rgb), _mm_and_si128(_mm_andnot_si128(rgb, d), untouched));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), result);
-#else
-    for (int k = 0; k < 4; ++k) {
-        if (coverage[k] == 255)
-            p[k] = color;
-        else if (coverage[k] != 0)
-            p[k] = Blend(color, p[k], coverage[k]);
-    }
-#endif
-}
-
 // Tab expansion of one text line.
 struct TabRule {
     std::span<const int> stops;
@@ -274,6 +223,56 @@ std::string StripPrefix(std::string_view text, int& underline) {
         out.push_back(text[i]);
     }
     return out;
+}
+
+// Calls line(text) for each paragraph of text, split at line breaks; a final break adds no
+// line.
+template <typename F>
+void ForEachParagraph(std::string_view text, F&& line) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        line(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) line(text.substr(start));
+}
+
+// Greedy word wrap of a paragraph, calling line(from, to) for each line's part of it: a line
+// breaks before a word that would pass maxWidth; the blanks at the break are dropped; a word
+// wider than maxWidth keeps a line. An empty paragraph gives one empty line.
+template <typename F>
+void WrapWords(TFontFace& face, std::string_view text, const TabRule* tabs, int maxWidth,
+               F&& line) {
+    size_t lineStart = 0;
+    size_t pos = 0;
+    bool any = false;
+    while (pos < text.size() || !any) {
+        size_t wordEnd = pos;
+        while (wordEnd < text.size() && text[wordEnd] == ' ')
+            ++wordEnd;
+        while (wordEnd < text.size() && text[wordEnd] != ' ')
+            ++wordEnd;
+        if (pos > lineStart &&
+            MeasureLine(face, text.substr(lineStart, wordEnd - lineStart), tabs) > maxWidth) {
+            size_t end = pos;
+            while (end > lineStart && text[end - 1] == ' ')
+                --end;
+            line(lineStart, end);
+            while (pos < text.size() && text[pos] == ' ')
+                ++pos;
+            lineStart = pos;
+            if (pos >= text.size()) break;
+            continue;
+        }
+        pos = wordEnd;
+        any = true;
+        if (pos >= text.size()) {
+            line(lineStart, text.size());
+            break;
+        }
+    }
 }
 
 // Calls span(y, x0, x1) for the clipped parts of the one-pixel ring just inside d, each
@@ -437,7 +436,8 @@ void TCanvas::FillRect(const TRect& rect) {
         uint32_t* row = bitmap_->Row(r.Top) + r.Left;
         const int rows = r.Bottom - r.Top;
         if (width - 4 <= 4) {
-            // The map's cells: the width's case is chosen once for all the rows.
+            // 4 to 8 pixels wide, as the map's cells are: two overlapping stores a row, the
+            // width tested once for the whole rectangle rather than on every row.
             const uint32_t four[4] = {color, color, color, color};
             for (int n = rows;; row += stride) {
                 std::memcpy(row, four, sizeof four);
@@ -964,14 +964,9 @@ int TCanvas::DrawTextLine(TPoint at, std::string_view text, int underlineIndex, 
             }
             int64_t px = cx0;
             for (; px + 4 <= cx1; px += 4)
-                BlendFour(row + px, cov + px, color);
-            for (; px < cx1; ++px) {
-                const unsigned a = cov[px];
-                if (a == 255)
-                    row[px] = color;
-                else if (a != 0)
-                    row[px] = Blend(color, row[px], a);
-            }
+                glyph_blend::BlendFour(row + px, cov + px, color);
+            for (; px < cx1; ++px)
+                glyph_blend::BlendPixel(row + px, cov[px], color);
         }
     }
     const TFontStyles style = Font.Style();
@@ -1041,69 +1036,27 @@ int TCanvas::DrawText(std::string_view text, TRect& rect, uint32_t flags) {
     const TabRule* tabs = defaultTab > 0 ? &rule : nullptr;
     const int maxWidth = rect.Right - rect.Left;
 
-    // Paragraphs at line breaks (none on a single line); a final break adds no line.
-    std::vector<std::string_view> paragraphs;
-    if (single) {
-        paragraphs.push_back(text);
-    } else {
-        size_t start = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '\r' && text[i] != '\n') continue;
-            paragraphs.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
-        if (start < text.size()) paragraphs.push_back(text.substr(start));
-    }
-
     std::vector<TextLine> lines;
-    for (std::string_view para : paragraphs) {
+    auto addParagraph = [&](std::string_view para) {
         int underline = -1;
-        std::string clean =
+        const std::string clean =
             (flags & DT_NOPREFIX) ? std::string(para) : StripPrefix(para, underline);
-        auto emit = [&](size_t from, size_t to) {
+        auto addLine = [&](size_t from, size_t to) {
             TextLine line{clean.substr(from, to - from), -1, 0};
             if (underline >= int(from) && underline < int(to))
                 line.underline = underline - int(from);
             line.width = MeasureLine(face, line.text, tabs);
             lines.push_back(std::move(line));
         };
-        if (single || !(flags & DT_WORDBREAK)) {
-            emit(0, clean.size());
-            continue;
-        }
-        // Greedy word wrap: a line breaks before a word that would pass the right edge; the
-        // blanks at the break are dropped; a word wider than the rectangle keeps a line.
-        size_t lineStart = 0;
-        size_t pos = 0;
-        bool any = false;
-        while (pos < clean.size() || !any) {
-            size_t wordEnd = pos;
-            while (wordEnd < clean.size() && clean[wordEnd] == ' ')
-                ++wordEnd;
-            while (wordEnd < clean.size() && clean[wordEnd] != ' ')
-                ++wordEnd;
-            if (pos > lineStart &&
-                MeasureLine(face, std::string_view(clean).substr(lineStart, wordEnd - lineStart),
-                            tabs) > maxWidth) {
-                size_t end = pos;
-                while (end > lineStart && clean[end - 1] == ' ')
-                    --end;
-                emit(lineStart, end);
-                while (pos < clean.size() && clean[pos] == ' ')
-                    ++pos;
-                lineStart = pos;
-                if (pos >= clean.size()) break;
-                continue;
-            }
-            pos = wordEnd;
-            any = true;
-            if (pos >= clean.size()) {
-                emit(lineStart, clean.size());
-                break;
-            }
-        }
-    }
+        if (single || !(flags & DT_WORDBREAK))
+            addLine(0, clean.size());
+        else
+            WrapWords(face, clean, tabs, maxWidth, addLine);
+    };
+    if (single)
+        addParagraph(text);
+    else
+        ForEachParagraph(text, addParagraph);
 
     const int total = int(lines.size()) * lineHeight;
     if (flags & DT_CALCRECT) {
