@@ -178,7 +178,10 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 // A frame's bitmap: the colour table first in a palette of 2^depth entries, the rest grey;
 // pixel values wider than the depth are masked; pixels left undecoded show entry 0. The
 // pixels are filled with entry 0 in one pass, and the rows the codes reached are written over.
-std::unique_ptr<TBitmap> DecodeFrame(const TGIFItem& item, bool interlaced, bool& corrupted) {
+// It starts on a cache line: where its inner loop falls relative to the line moved its speed
+// by 15% with code elsewhere in the program.
+[[gnu::aligned(64)]] std::unique_ptr<TBitmap> DecodeFrame(const TGIFItem& item, bool interlaced,
+                                                          bool& corrupted) {
     const int depth = BitmapDepth(item.BitsPerPixel);
     std::array<uint32_t, 256> colors;
     colors.fill(RGB(128, 128, 128));
