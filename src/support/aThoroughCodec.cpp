@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace thorough_codec {
 
@@ -319,11 +318,7 @@ int DecodePosition(TBitReader& in) {
 // unpack.
 template <class TTables>
 std::unique_ptr<TTables> AllocTables() {
-    try {
-        return std::make_unique<TTables>();
-    } catch (const std::bad_alloc&) {
-        throw EThoroughCodecError("ThoroughCodec : Cannot get memory for dictionary tables");
-    }
+    return MakeTables([] { return std::make_unique<TTables>(); });
 }
 
 struct TCoderTables {

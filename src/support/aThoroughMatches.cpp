@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace thorough_codec {
 
@@ -67,12 +66,9 @@ void TMatchFinder::Start() {
 // Starts keeping the prefixes, taking them from the order of every tree.
 void TMatchFinder::KeepPrefixes() {
     if (!prefixes.last) {
-        try {
-            // Left unfilled: an entry is read only where its prefix is present.
-            prefixes.last = std::make_unique_for_overwrite<uint16_t[]>(256 * 256);
-        } catch (const std::bad_alloc&) {
-            throw EThoroughCodecError("ThoroughCodec : Cannot get memory for dictionary tables");
-        }
+        // Left unfilled: an entry is read only where its prefix is present.
+        prefixes.last =
+            MakeTables([] { return std::make_unique_for_overwrite<uint16_t[]>(256 * 256); });
     }
     prefixes.kept = true;
     std::memset(prefixes.present, 0, sizeof prefixes.present);

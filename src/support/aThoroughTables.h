@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,6 +66,17 @@ inline int LastBelow(const uint16_t* frequency, int from, unsigned count) {
 #else
     return LastBelowPlain(frequency, from, count);
 #endif
+}
+
+// The result of make, which allocates tables for one pack or unpack; raises EThoroughCodecError
+// where there is no memory for them.
+template <class F>
+auto MakeTables(F&& make) {
+    try {
+        return make();
+    } catch (const std::bad_alloc&) {
+        throw EThoroughCodecError("ThoroughCodec : Cannot get memory for dictionary tables");
+    }
 }
 
 // The adaptive Huffman code of the literals and match lengths: a symbol's code is the path from
