@@ -355,9 +355,14 @@ uint16_t TFastCodec::DecompressBlock(const uint8_t* Source, uint8_t* Dest, uint1
     }
     if (SourceSize <= 3) return 0;
 
-    TDecoding d{
-        Source,       Dest, SourceSize, DestSize, uint32_t(Source[1] << 8 | Source[2]) << 16,
-        ItemsPerWord, 0,    3};
+    TDecoding d{.source = Source,
+                .dest = Dest,
+                .sourceSize = SourceSize,
+                .destSize = DestSize,
+                .command = uint32_t(Source[1] << 8 | Source[2]) << 16,
+                .bitsLeft = ItemsPerWord,
+                .x = 0,
+                .y = 3};
     for (;;) {
         if (d.bitsLeft == 0) {
             // A command word is always followed by at least one item.
