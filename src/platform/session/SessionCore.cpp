@@ -330,8 +330,7 @@ void TSessionCore::OnUnreachable(uint32_t reporter, uint32_t other) {
 // whom it hears. A report that comes while answers are awaited waits for the next census, so
 // that the answers it is judged by are younger than it.
 void TSessionCore::AskAboutLinks() {
-    Census.Cases = std::move(Census.Next);
-    Census.Next.clear();
+    Census.Cases = std::exchange(Census.Next, {});
     Census.Open = true;
     Census.Asked = Clock::now();
     if (++Census.Number == 0) Census.Number = 1;
@@ -362,8 +361,7 @@ void TSessionCore::OnLinkReport(uint32_t from, const TFrame& f) {
 // host, who cannot remove itself, keeps its place.
 void TSessionCore::JudgeReports() {
     Census.Open = false;
-    const auto cases = std::move(Census.Cases);
-    Census.Cases.clear();
+    const auto cases = std::exchange(Census.Cases, {});
     for (const auto& [reporter, other] : cases) {
         if (!Peers.count(other) || (reporter != LocalId && !Peers.count(reporter))) continue;
         const auto answer = Census.Hears.find(other);

@@ -2,6 +2,8 @@
 // stranger, not the game) against players of the transport, over TCP/IP on loopback.
 #include "SessionProbe.h"
 
+#include "platform/session/SessionCore.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,16 +13,25 @@
 #include <thread>
 
 using namespace session_test;
+using session_core::Encoded;
 using Kind = TSessionEventKind;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<uint8_t> Bytes(const TFrame& f) {
-    std::vector<uint8_t> out;
-    EncodeFrame(f, out);
-    return out;
+// A TCP link to the port on loopback; -1 when it does not come up.
+int Connect(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // One link of the hand-made player, its frames read as they come.
@@ -68,7 +79,7 @@ class TRawPlayer {
         join.Instance = instance;
         join.Port = listenPort_;
         join.Name = name;
-        Write(host_, Bytes(join));
+        Write(host_, Encoded(join));
         if (!PumpUntil([&] { return !host_.Frames.empty(); }, 3000)) return 0;
         const TFrame& accept = host_.Frames.front();
         if (accept.Kind != TFrameKind::Accept) return 0;
@@ -81,7 +92,8 @@ class TRawPlayer {
     // Sends a frame on the link to the host, or to the player given.
     void Send(const TFrame& f, uint32_t to = 0) {
         for (TRawLink* l : All())
-            if (l->Fd >= 0 && (to == 0 ? l == &host_ : l->Player == to)) return Write(*l, Bytes(f));
+            if (l->Fd >= 0 && (to == 0 ? l == &host_ : l->Player == to))
+                return Write(*l, Encoded(f));
         ADD_FAILURE() << "no link to " << to;
     }
     // Whether a link to that player is up.
@@ -112,18 +124,6 @@ class TRawPlayer {
     }
 
   private:
-    static int Connect(uint16_t port) {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
     void Write(TRawLink& l, const std::vector<uint8_t>& bytes) {
         ASSERT_EQ(send(l.Fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
     }
@@ -155,7 +155,7 @@ class TRawPlayer {
             beat.Kind = TFrameKind::Heartbeat;
             if (id_ != 0)
                 for (TRawLink* l : All())
-                    if (l->Fd >= 0 && l->Player != 0) Write(*l, Bytes(beat));
+                    if (l->Fd >= 0 && l->Player != 0) Write(*l, Encoded(beat));
         }
     }
 
@@ -190,7 +190,7 @@ class TRawPlayer {
             hello.Instance = instance_;
             hello.Id = id_;
             hello.Key = f.Players[0].Key;
-            if (l.Fd >= 0) Write(l, Bytes(hello));
+            if (l.Fd >= 0) Write(l, Encoded(hello));
         }
         if (f.Kind == TFrameKind::LinkQuery && Answer) {
             TFrame report;
@@ -198,7 +198,7 @@ class TRawPlayer {
             report.Id = f.Id;
             for (const uint32_t id : Answer())
                 report.Players.push_back({id, 0, 0, {}});
-            Write(host_, Bytes(report));
+            Write(host_, Encoded(report));
         }
     }
 
@@ -417,16 +417,12 @@ TEST_F(SessionRoles, ALinkInAnotherPlayersNameIsRefused) {
     hello.Instance = host.Session->Instance();
     hello.Id = e;
     hello.Key = CreateGUID();
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(guest.Session->ListenPort());
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const int fd = Connect(guest.Session->ListenPort());
+    ASSERT_GE(fd, 0);
     TFrame message;
     message.Kind = TFrameKind::Message;
     message.Data = {7, 7, 7, 7};
-    std::vector<uint8_t> out = Bytes(hello);
+    std::vector<uint8_t> out = Encoded(hello);
     EncodeFrame(message, out);
     ASSERT_EQ(send(fd, out.data(), out.size(), MSG_NOSIGNAL), ssize_t(out.size()));
     // The guest closes the link and hears nothing in the early player's name.
