@@ -165,11 +165,6 @@ std::string RefusalText(int64_t storedChecksum, const std::vector<uint8_t>& file
 
 bool SaveRunning = false;
 
-// The message goes to the player as it stands.
-[[noreturn]] void RaiseWriteError(const std::string& fileName, TFileFault fault) {
-    throw EWriteError(FileFaultMessage(3416, "Игра не сохранена."_cp, fileName, fault));
-}
-
 } // namespace
 
 TSavedState::TSavedState()
@@ -346,8 +341,9 @@ void SaveGame(const std::string& fileName) {
     } guard;
     CheckState("При сохранении игры:"_cp);
     TFileFault fault;
+    // The message goes to the player as it stands.
     if (!WriteFileChecked(fileName, PackSave(SaveHeader(), EncodeSaveBody()), fault))
-        RaiseWriteError(fileName, fault);
+        throw EWriteError(FileFaultMessage(3416, "Игра не сохранена."_cp, fileName, fault));
 }
 
 bool LoadGameBytes(const std::vector<uint8_t>& file, const std::string& fileName) {

@@ -374,6 +374,10 @@ bool ReadFileHead(std::string_view path, std::size_t count, std::vector<uint8_t>
 
 namespace {
 
+std::string_view Chars(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -462,8 +466,7 @@ bool WriteFileChecked(std::string_view path, std::string_view bytes, TFileFault&
 }
 
 bool WriteFileChecked(std::string_view path, std::span<const uint8_t> bytes, TFileFault& fault) {
-    return WriteFileChecked(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), fault);
+    return WriteFileChecked(path, Chars(bytes), fault);
 }
 
 void WriteWholeFile(std::string_view path, std::string_view bytes) {
@@ -474,6 +477,5 @@ void WriteWholeFile(std::string_view path, std::string_view bytes) {
 }
 
 void WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
-    WriteWholeFile(path,
-                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    WriteWholeFile(path, Chars(bytes));
 }

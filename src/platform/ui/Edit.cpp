@@ -265,8 +265,6 @@ void TCustomEdit::TextChanged() {
         // Text set whole takes its attributes first: the lines are measured with them.
         TextSet();
         BuildLines();
-    }
-    if (!inEdit_) {
         caret_ = anchor_ = 0;
         topLine_ = 0;
         scrollX_ = 0;
